@@ -1,0 +1,52 @@
+#pragma once
+// The few things the utility asks of the desktop besides its own windows: the beep, modal
+// message boxes, the file dialog and starting the browser. Tests replace this interface to
+// count beeps and to answer boxes and dialogs.
+
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QWidget;
+
+class UiServices {
+public:
+    enum class Icon { None, Critical, Information };
+    enum class Buttons { Ok, YesNo };
+    enum class Answer { Ok, Yes, No };
+
+    virtual ~UiServices() = default;
+
+    virtual void beep() = 0;
+
+    // A modal message box; `defaultAnswer` is the button that Enter presses.
+    virtual Answer messageBox(const QString& text, const QString& title, Icon icon = Icon::None,
+                              Buttons buttons = Buttons::Ok,
+                              Answer defaultAnswer = Answer::Ok) = 0;
+
+    // The open and save dialogs, starting with `pattern` in the file-name box. They hand back
+    // the chosen path, or nothing when the user cancels.
+    virtual std::optional<QString> openFileName(const QString& pattern) = 0;
+    virtual std::optional<QString> saveFileName(const QString& pattern) = 0;
+
+    // Opens an address in the user's browser; false when no browser could be started.
+    virtual bool openUrl(const QUrl& url) = 0;
+};
+
+// The real thing, on Qt's widgets.
+class QtUiServices : public UiServices {
+public:
+    explicit QtUiServices(QWidget* parent = nullptr) : parent_(parent) {}
+    void setParent(QWidget* parent) { parent_ = parent; }
+
+    void beep() override;
+    Answer messageBox(const QString& text, const QString& title, Icon icon, Buttons buttons,
+                      Answer defaultAnswer) override;
+    std::optional<QString> openFileName(const QString& pattern) override;
+    std::optional<QString> saveFileName(const QString& pattern) override;
+    bool openUrl(const QUrl& url) override;
+
+private:
+    QWidget* parent_;
+};

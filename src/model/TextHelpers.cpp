@@ -58,4 +58,19 @@ std::string_view Mid(std::string_view text, std::size_t start, std::size_t count
     return text.substr(start - 1, count);
 }
 
+std::string HexByte(unsigned value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    return {kDigits[(value >> 4) & 0x0F], kDigits[value & 0x0F]};
+}
+
+int UpperHexDigitValue(char ch) {
+    if (ch >= '0' && ch <= '9') {
+        return ch - '0';
+    }
+    if (ch >= 'A' && ch <= 'F') {
+        return ch - 'A' + 10;
+    }
+    return -1;
+}
+
 } // namespace qz4t

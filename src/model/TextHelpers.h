@@ -1,6 +1,7 @@
 #pragma once
 // The two text conventions every part of the utility shares.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,12 @@ std::string NumberToText(long long value);
 // The characters from 1-based position `start`, at most `count` of them; shorter (or
 // empty) where the text ends first.
 std::string_view Mid(std::string_view text, std::size_t start, std::size_t count);
+
+// A byte as two upper-case hexadecimal digits, high digit first ("0A" for 10).
+std::string HexByte(unsigned value);
+
+// The value 0..15 of an upper-case hexadecimal digit ("0".."9", "A".."F"); -1 for any other
+// character, lower-case letters included.
+int UpperHexDigitValue(char ch);
 
 } // namespace qz4t

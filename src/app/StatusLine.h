@@ -1,0 +1,63 @@
+#pragma once
+// The status line at the bottom of every tab: one message label over one help label per
+// tab. A message shows for 15 ticks of Timer2 (300 ms, 4.5 s) after it was last placed, on
+// the tab that was visible when it was placed, and then clears itself.
+
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+class ClickableLabel;
+class QLabel;
+class QTabWidget;
+class QTimer;
+
+class StatusLine : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kTickMs = 300;
+    static constexpr int kCountdownStart = 14;
+
+    // `tabs` is SSTab1; the labels are ErrMsg1..3 and Info1..3, one pair per tab.
+    StatusLine(QTabWidget* tabs, std::array<ClickableLabel*, 3> errMsg,
+               std::array<QLabel*, 3> info, QObject* parent = nullptr);
+
+    // Placing a message: the normal way for every caller, whatever tab is visible.
+    void setErrMsg1(const QString& text);
+    // Callers serving the fields of the "Advanced" tab may place a message there directly.
+    void setErrMsg2(const QString& text);
+    QString errMsg1() const;
+    QString errMsg2() const;
+    QString errMsg3() const;
+
+    // Help line of a tab (0..2), and all three at once.
+    void setInfo(int tab, const QString& text);
+    void clearInfo();
+
+    ClickableLabel* ErrMsg1() const { return errMsg_[0]; }
+    ClickableLabel* ErrMsg2() const { return errMsg_[1]; }
+    ClickableLabel* ErrMsg3() const { return errMsg_[2]; }
+    QLabel* Info1() const { return info_[0]; }
+    QLabel* Info2() const { return info_[1]; }
+    QLabel* Info3() const { return info_[2]; }
+
+    QTimer* Timer2() const { return timer2_; }
+    int StatusCountdown() const { return countdown_; }
+
+    // A longer tick period after a message (the remote exchanges use 2000 ms).
+    void setTickInterval(int ms);
+
+    // One tick of Timer2 (public so tests can drive the timer without waiting).
+    void tick();
+
+private:
+    void restartCountdown();
+    void clickErrMsg(int index);
+
+    QTabWidget* tabs_;
+    std::array<ClickableLabel*, 3> errMsg_;
+    std::array<QLabel*, 3> info_;
+    QTimer* timer2_;
+    int countdown_ = 0; // StatusCountdown
+};

@@ -1,0 +1,67 @@
+#pragma once
+// Moves data between the channel table and the grid: TableToForm, FormToTable,
+// ApplyModeRules, EncodePowerSave, the frequency normalisation of one box, LoadDefaults.
+
+#include "model/ChannelTable.h"
+#include "model/FrequencyCoding.h"
+
+#include <QObject>
+
+#include <optional>
+
+class ChannelGrid;
+class StatusLine;
+class UiServices;
+class QLineEdit;
+
+class FormConversion : public QObject {
+    Q_OBJECT
+public:
+    FormConversion(qz4t::ModelState& model, ChannelGrid& grid, StatusLine& status, UiServices& ui,
+                   QObject* parent = nullptr);
+
+    // Fills every control of every channel from the table (option rules run as the check
+    // boxes change), then decodes the frequencies, which rewrites fields 2..13 canonically.
+    void TableToForm();
+    // Stores the grid into fields 2..19 and 22..26 of every channel.
+    void FormToTable();
+    // Fields 20 and 21 of every channel from field 19 and the PwSavOff boxes.
+    void EncodePowerSave();
+    // Brings the enabled states of channel c's options in line with Broad, Echo and Ack.
+    void ApplyModeRules(int channel);
+    // The factory configuration of CurrentBand into the table and the grid; locks the
+    // frequency boxes for the bands with fixed frequencies.
+    void LoadDefaults();
+
+    // NormalizeRxFrequency / NormalizeTxFrequency: clamp, snap, rewrite the box and store
+    // fields 2..7 / 8..13 of the channel. The value is parsed from the box unless `presetKhz`
+    // is given. Out of band: the limit message on ErrMsg1, the beep and the focus to the
+    // box; in band: ErrMsg1 emptied.
+    void NormalizeRxFrequency(int channel, std::optional<double> presetKhz = std::nullopt);
+    void NormalizeTxFrequency(int channel, std::optional<double> presetKhz = std::nullopt);
+    void NormalizeFrequency(qz4t::Side side, int channel,
+                            std::optional<double> presetKhz = std::nullopt);
+
+    // Limits of the band as the last normalisation set them (read by the stepping keys).
+    int BandLowerKhz() const { return bandLowerKhz_; }
+    int BandUpperKhz() const { return bandUpperKhz_; }
+
+    // Lock state of the RxFreq and TxFreq columns (read-only boxes).
+    void setFrequencyLocked(bool locked);
+    bool frequencyLocked() const;
+
+signals:
+    // A grid value that the table cannot hold (above 255) was left out of FormToTable.
+    void valueNotStored(const QString& column, int channel);
+
+private:
+    QLineEdit* frequencyBox(qz4t::Side side, int channel) const;
+    void storeNumber(int channel, int field, const QString& column, const QString& text);
+
+    qz4t::ModelState& model_;
+    ChannelGrid& grid_;
+    StatusLine& status_;
+    UiServices& ui_;
+    int bandLowerKhz_ = 0;
+    int bandUpperKhz_ = 0;
+};

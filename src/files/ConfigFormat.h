@@ -5,6 +5,7 @@
 #include "model/ChannelTable.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@
 namespace qz4t {
 
 constexpr std::string_view kConfigMarker = "rMnFoRmAt";
+constexpr std::size_t kConfigDataDigits = 2 * kChannelCount * kRecordFields; // 416
+// A line is marker, band digit, one or two port digits and the data digits.
+constexpr std::size_t kConfigLineShortest = kConfigMarker.size() + 2 + kConfigDataDigits; // 427
+constexpr std::size_t kConfigLineLongest = kConfigLineShortest + 1;                       // 428
 
 using ChannelRecords = std::array<std::array<std::uint8_t, kRecordFields>, kChannelCount>;
 
@@ -22,6 +27,10 @@ std::string BuildConfigLine(const ChannelTable& table, int band, int port);
 // then the text up to the first CR, LF or comma.
 std::string_view FirstTextField(std::string_view contents);
 
+// Whether the contents hold a field at all: false for an empty file or one of blanks only,
+// where a reader runs past the end of the file.
+bool HasTextField(std::string_view contents);
+
 enum class ConfigError {
     None,
     Format, // wrong length, wrong marker or a character that is not upper-case hex
@@ -30,7 +39,7 @@ enum class ConfigError {
 
 struct ParsedConfig {
     ConfigError error = ConfigError::Format;
-    int band = 0;         // the band value read (also for ConfigError::Band)
+    int band = 0; // the band value read (also for ConfigError::Band)
     int port = 0;
     ChannelRecords records{}; // fields 1..26 of channels 0..7, valid when error is None
 };

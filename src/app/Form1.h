@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class ChannelGrid;
@@ -57,6 +58,14 @@ public:
     void setProgress(int linkChannel);
     void resetProgress();
     void showProgressFrames(bool shown);
+    int progressWidthTwips() const;
+
+    // Focus to ReadData / WriteData, which lands on the twin of the visible tab.
+    void focusReadData();
+    void focusWriteData();
+
+    // What Exit does (tests replace it); by default the event loop ends at once.
+    void setExitHandler(std::function<void()> handler);
 
     // Controls, named as the rest of the utility knows them (also their objectNames).
     QTabWidget* SSTab1 = nullptr;
@@ -120,4 +129,5 @@ private:
     StatusLine* status_ = nullptr;
     FormConversion* conversion_ = nullptr;
     ModelSelection* modelSelection_ = nullptr;
+    std::function<void()> exitHandler_;
 };

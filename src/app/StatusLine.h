@@ -20,8 +20,8 @@ public:
     static constexpr int kCountdownStart = 14;
 
     // `tabs` is SSTab1; the labels are ErrMsg1..3 and Info1..3, one pair per tab.
-    StatusLine(QTabWidget* tabs, std::array<ClickableLabel*, 3> errMsg,
-               std::array<QLabel*, 3> info, QObject* parent = nullptr);
+    StatusLine(QTabWidget* tabs, std::array<ClickableLabel*, 3> errMsg, std::array<QLabel*, 3> info,
+               QObject* parent = nullptr);
 
     // Placing a message: the normal way for every caller, whatever tab is visible.
     void setErrMsg1(const QString& text);

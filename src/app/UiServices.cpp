@@ -5,7 +5,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-void QtUiServices::beep() { QApplication::beep(); }
+void QtUiServices::beep() {
+    QApplication::beep();
+}
 
 UiServices::Answer QtUiServices::messageBox(const QString& text, const QString& title, Icon icon,
                                             Buttons buttons, Answer defaultAnswer) {
@@ -51,4 +53,6 @@ std::optional<QString> QtUiServices::saveFileName(const QString& pattern) {
     return runFileDialog(parent_, QFileDialog::AcceptSave, pattern);
 }
 
-bool QtUiServices::openUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+bool QtUiServices::openUrl(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}

@@ -22,8 +22,7 @@ public:
 
     // A modal message box; `defaultAnswer` is the button that Enter presses.
     virtual Answer messageBox(const QString& text, const QString& title, Icon icon = Icon::None,
-                              Buttons buttons = Buttons::Ok,
-                              Answer defaultAnswer = Answer::Ok) = 0;
+                              Buttons buttons = Buttons::Ok, Answer defaultAnswer = Answer::Ok) = 0;
 
     // The open and save dialogs, starting with `pattern` in the file-name box. They hand back
     // the chosen path, or nothing when the user cancels.

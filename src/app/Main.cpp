@@ -1,0 +1,19 @@
+#include "app/Main.h"
+
+#include "app/Form1.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+#include "app/UiServices.h"
+
+#include <QApplication>
+
+int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& options) {
+    if (instance.anotherInstanceRunning()) {
+        ui.messageBox(QStringLiteral("Program already running"), QStringLiteral("PrevInstance"),
+                      UiServices::Icon::Critical, UiServices::Buttons::Ok, UiServices::Answer::Ok);
+        return 0;
+    }
+    std::unique_ptr<Form1> form = CreateMainWindow(ui, options);
+    form->show();
+    return QApplication::exec();
+}

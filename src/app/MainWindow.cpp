@@ -1,0 +1,14 @@
+#include "app/MainWindow.h"
+
+#include "app/Form1.h"
+#include "editor/OptionRules.h"
+
+std::unique_ptr<Form1> CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
+    Q_UNUSED(options);
+    auto form = std::make_unique<Form1>(ui);
+    // Each subsystem attaches itself to the window's controls here, before the load
+    // sequence fills the grid (the grid's rules must already be in place for that).
+    new OptionRules(form->grid(), form->model().table, form.get());
+    form->load();
+    return form;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Whether another copy of the utility already runs for this user.
+
+#include <QLockFile>
+#include <QString>
+
+#include <memory>
+
+class InstanceQuery {
+public:
+    virtual ~InstanceQuery() = default;
+    virtual bool anotherInstanceRunning() = 0;
+};
+
+// A per-user lock file, held for the life of the process. A copy that crashed leaves the
+// file behind, but the lock names its process, so the next start takes it over.
+class LockFileInstance : public InstanceQuery {
+public:
+    // The default place is the per-user runtime folder (or the per-user data folder).
+    explicit LockFileInstance(QString lockPath = defaultLockPath());
+    bool anotherInstanceRunning() override;
+
+    static QString defaultLockPath();
+
+private:
+    QString path_;
+    std::unique_ptr<QLockFile> lock_;
+};

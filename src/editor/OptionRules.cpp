@@ -1,0 +1,131 @@
+#include "editor/OptionRules.h"
+
+#include "app/ChannelGrid.h"
+#include "app/ClickableLabel.h"
+#include "model/ChannelTable.h"
+#include "model/Codes.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+
+void clearAndDisable(QCheckBox* box) {
+    box->setChecked(false);
+    box->setEnabled(false);
+}
+
+QString tableText(const qz4t::ChannelTable& table, int channel, int field) {
+    return QString::number(table.at(channel, field));
+}
+
+} // namespace
+
+OptionRules::OptionRules(ChannelGrid& grid, const qz4t::ChannelTable& table, QObject* parent)
+    : QObject(parent), grid_(grid), table_(table) {
+    for (int c = 0; c < kGridChannels; ++c) {
+        connect(grid_.Broad[c], &QCheckBox::toggled, this,
+                [this, c](bool ticked) { broadChanged(c, ticked); });
+        connect(grid_.Ack[c], &QCheckBox::toggled, this,
+                [this, c](bool ticked) { ackChanged(c, ticked); });
+        connect(grid_.Echo[c], &QCheckBox::toggled, this,
+                [this, c](bool ticked) { echoChanged(c, ticked); });
+        connect(grid_.AddFromDte[c], &QCheckBox::toggled, this,
+                [this, c](bool ticked) { addFromDteChanged(c, ticked); });
+        connect(grid_.RxAddForTx[c], &QCheckBox::toggled, this,
+                [this, c](bool ticked) { rxAddForTxChanged(c, ticked); });
+        connect(grid_.ParityLabel[c], &ClickableLabel::clicked, this,
+                [this, c] { parityClicked(c); });
+    }
+}
+
+void OptionRules::broadChanged(int c, bool ticked) {
+    if (ticked) {
+        clearAndDisable(grid_.Ack[c]);
+        grid_.Repeat[c]->setText(QStringLiteral("0"));
+        grid_.Repeat[c]->setEnabled(false);
+        clearAndDisable(grid_.Nak2Dte[c]);
+        clearAndDisable(grid_.Echo[c]);
+        grid_.Add2Dte[c]->setChecked(false);
+        grid_.RxAddForTx[c]->setChecked(false);
+        grid_.Add2Dte[c]->setEnabled(false);
+        grid_.RxAddForTx[c]->setEnabled(false);
+    } else {
+        grid_.Ack[c]->setEnabled(true);
+        grid_.Echo[c]->setEnabled(true);
+        grid_.Add2Dte[c]->setEnabled(true);
+        grid_.RxAddForTx[c]->setEnabled(true);
+    }
+}
+
+void OptionRules::ackChanged(int c, bool ticked) {
+    if (ticked) {
+        clearAndDisable(grid_.Broad[c]);
+        clearAndDisable(grid_.Echo[c]);
+        grid_.Nak2Dte[c]->setEnabled(true);
+        grid_.Repeat[c]->setEnabled(true);
+    } else {
+        grid_.Broad[c]->setEnabled(true);
+        grid_.Echo[c]->setEnabled(true);
+        clearAndDisable(grid_.Nak2Dte[c]);
+        grid_.Repeat[c]->setText(QStringLiteral("0"));
+        grid_.Repeat[c]->setEnabled(false);
+    }
+}
+
+void OptionRules::echoChanged(int c, bool ticked) {
+    if (ticked) {
+        clearAndDisable(grid_.Broad[c]);
+        clearAndDisable(grid_.Ack[c]);
+        grid_.Repeat[c]->setText(QStringLiteral("0"));
+        grid_.Repeat[c]->setEnabled(false);
+        clearAndDisable(grid_.Nak2Dte[c]);
+    } else {
+        grid_.Broad[c]->setEnabled(true);
+        grid_.Ack[c]->setEnabled(true);
+    }
+}
+
+void OptionRules::addFromDteChanged(int c, bool ticked) {
+    if (ticked) {
+        clearAndDisable(grid_.RxAddForTx[c]);
+        grid_.SysCode[c]->setText(QStringLiteral("1"));
+        grid_.TarAdr[c]->setText(QStringLiteral("2"));
+        grid_.DigAdr[c]->setText(QStringLiteral("0"));
+        grid_.SysCode[c]->setEnabled(false);
+        grid_.TarAdr[c]->setEnabled(false);
+        grid_.DigAdr[c]->setEnabled(false);
+    } else {
+        grid_.RxAddForTx[c]->setEnabled(true);
+        grid_.SysCode[c]->setEnabled(true);
+        grid_.TarAdr[c]->setEnabled(true);
+        grid_.DigAdr[c]->setEnabled(true);
+        // The table's values, which may differ from what the boxes showed before.
+        grid_.SysCode[c]->setText(tableText(table_, c, qz4t::SysCodeField));
+        grid_.TarAdr[c]->setText(tableText(table_, c, qz4t::TarAdrField));
+        grid_.DigAdr[c]->setText(tableText(table_, c, qz4t::DigAdrField));
+    }
+}
+
+void OptionRules::rxAddForTxChanged(int c, bool ticked) {
+    if (ticked) {
+        clearAndDisable(grid_.AddFromDte[c]);
+        grid_.TarAdr[c]->setText(QStringLiteral("2"));
+        grid_.DigAdr[c]->setText(QStringLiteral("0"));
+        grid_.TarAdr[c]->setEnabled(false);
+        grid_.DigAdr[c]->setEnabled(false);
+    } else {
+        grid_.AddFromDte[c]->setEnabled(true);
+        grid_.TarAdr[c]->setEnabled(true);
+        grid_.DigAdr[c]->setEnabled(true);
+        grid_.TarAdr[c]->setText(tableText(table_, c, qz4t::TarAdrField));
+        grid_.DigAdr[c]->setText(tableText(table_, c, qz4t::DigAdrField));
+    }
+}
+
+void OptionRules::parityClicked(int c) {
+    ClickableLabel* label = grid_.ParityLabel[c];
+    if (const auto next = qz4t::NextParity(label->text().toStdString())) {
+        label->setText(QString::fromLatin1(next->data(), static_cast<qsizetype>(next->size())));
+    }
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The rules between the options of one channel: broadcast, acknowledge and echo exclude
+// each other; the address options fix the addresses the channel uses. A rule runs whenever
+// its box's value changes, by a click or from code, and nests when it changes another box.
+// Also the parity label, which cycles N, E, O.
+
+#include <QObject>
+
+class ChannelGrid;
+namespace qz4t {
+class ChannelTable;
+}
+
+class OptionRules : public QObject {
+    Q_OBJECT
+public:
+    OptionRules(ChannelGrid& grid, const qz4t::ChannelTable& table, QObject* parent = nullptr);
+
+    void broadChanged(int channel, bool ticked);
+    void ackChanged(int channel, bool ticked);
+    void echoChanged(int channel, bool ticked);
+    void addFromDteChanged(int channel, bool ticked);
+    void rxAddForTxChanged(int channel, bool ticked);
+    void parityClicked(int channel);
+
+private:
+    ChannelGrid& grid_;
+    const qz4t::ChannelTable& table_;
+};

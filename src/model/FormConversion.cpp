@@ -241,7 +241,11 @@ void FormConversion::NormalizeFrequency(Side side, int channel, std::optional<do
         } else {
             status_.setErrMsg1(fromView(ClampMessage(result.clamp)));
             ui_.beep();
-            box->setFocus();
+            if (focusRequest_) {
+                focusRequest_(box);
+            } else {
+                box->setFocus();
+            }
         }
         box->setText(QString::fromStdString(result.text));
         StoreFrequency(model_.table, channel, side, result.khz, model_.currentBand);

@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 class ChannelGrid;
@@ -46,6 +47,12 @@ public:
     int BandLowerKhz() const { return bandLowerKhz_; }
     int BandUpperKhz() const { return bandUpperKhz_; }
 
+    // Who moves the focus to a box whose frequency was clamped. By default the box takes the
+    // focus at once; the editor defers it until the focus change in progress has ended.
+    void setFocusRequest(std::function<void(QLineEdit*)> request) {
+        focusRequest_ = std::move(request);
+    }
+
     // Lock state of the RxFreq and TxFreq columns (read-only boxes).
     void setFrequencyLocked(bool locked);
     bool frequencyLocked() const;
@@ -64,4 +71,5 @@ private:
     UiServices& ui_;
     int bandLowerKhz_ = 0;
     int bandUpperKhz_ = 0;
+    std::function<void(QLineEdit*)> focusRequest_;
 };

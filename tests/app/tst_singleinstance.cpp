@@ -1,0 +1,58 @@
+// A second copy is refused with its box and exits; the first is undisturbed; a lock left by
+// a copy that died does not keep the next start out.
+
+#include "FakeUi.h"
+#include "app/Main.h"
+#include "app/MainWindow.h"
+#include "app/SingleInstance.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class SingleInstanceTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void secondCopyIsRefused() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("qz4t.lock"));
+        LockFileInstance first(path);
+        QVERIFY(!first.anotherInstanceRunning());
+        LockFileInstance second(path);
+        QVERIFY(second.anotherInstanceRunning());
+        QVERIFY(!first.anotherInstanceRunning()); // the first keeps its lock
+
+        FakeUi ui;
+        QCOMPARE(Main(ui, second, MainWindowOptions{}), 0);
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].text, QStringLiteral("Program already running"));
+        QCOMPARE(ui.boxes[0].title, QStringLiteral("PrevInstance"));
+        QCOMPARE(ui.boxes[0].icon, UiServices::Icon::Critical);
+        QCOMPARE(ui.boxes[0].buttons, UiServices::Buttons::Ok);
+        QVERIFY(QApplication::topLevelWidgets().isEmpty() ||
+                std::none_of(QApplication::topLevelWidgets().cbegin(),
+                             QApplication::topLevelWidgets().cend(),
+                             [](QWidget* w) { return w->isVisible(); }));
+    }
+
+    void lockOfADeadCopyIsTakenOver() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("qz4t.lock"));
+        // A lock file naming a process that no longer runs, as a crash leaves it.
+        QProcess dead;
+        dead.start(QStringLiteral("true"));
+        QVERIFY(dead.waitForFinished());
+        const qint64 deadPid = dead.processId() ? dead.processId() : 999999;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(deadPid) + "\nqz4t\n" + QSysInfo::machineHostName().toUtf8() +
+                   "\n");
+        file.close();
+        LockFileInstance next(path);
+        QVERIFY(!next.anotherInstanceRunning());
+    }
+};
+
+QTEST_MAIN(SingleInstanceTest)
+#include "tst_singleinstance.moc"

@@ -2,6 +2,8 @@
 
 #include "app/Form1.h"
 #include "editor/OptionRules.h"
+#include "files/FileCommands.h"
+#include "link/LinkController.h"
 
 std::unique_ptr<Form1> CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
     Q_UNUSED(options);
@@ -9,6 +11,8 @@ std::unique_ptr<Form1> CreateMainWindow(UiServices& ui, const MainWindowOptions&
     // Each subsystem attaches itself to the window's controls here, before the load
     // sequence fills the grid (the grid's rules must already be in place for that).
     new OptionRules(form->grid(), form->model().table, form.get());
+    AttachLocalLink(*form, options.makeSerialPort);
+    AttachFileCommands(*form);
     form->load();
     return form;
 }

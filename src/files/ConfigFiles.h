@@ -1,0 +1,60 @@
+#pragma once
+// Saving and loading a whole configuration as one ".rmn" line: the file named by
+// CurrentFileName, the band, the serial port number and fields 1..26 of every channel.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class Form1;
+
+class ConfigFiles : public QObject {
+    Q_OBJECT
+public:
+    explicit ConfigFiles(Form1& form, QObject* parent = nullptr);
+
+    // CurrentFileName: the file to save or load (empty at start-up).
+    QString CurrentFileName() const { return currentFileName_; }
+    void setCurrentFileName(const QString& name) { currentFileName_ = name; }
+    // SavedFileName: the user's CurrentFileName, held aside while the link test uses its
+    // temporary file; the link-test hooks put it back into CurrentFileName.
+    QString SavedFileName() const { return savedFileName_; }
+    void setSavedFileName(const QString& name) { savedFileName_ = name; }
+
+    // ComPort belongs to the serial link; it attaches its own value here. Until then the
+    // files keep a port number of their own (1).
+    void setComPortAccess(std::function<int()> get, std::function<void(int)> set);
+    int comPort() const;
+
+    // Takes the grid into the table and writes the line and CR LF to CurrentFileName, at most
+    // three attempts, each failure with its ".  Protected disk ?" box. The file is replaced
+    // only once the new contents are completely written, so a failed save leaves the previous
+    // file whole. True when the file was written.
+    bool SaveConfigFile();
+
+    // Reads CurrentFileName; when the whole line is good, replaces CurrentBand, ComPort and
+    // fields 1..26 of every channel, ticks the model menu and refreshes the grid. Failures are
+    // reported with their boxes and change nothing (a bad format or band disables Save).
+    // True when the configuration was taken.
+    bool LoadConfigFile();
+
+signals:
+    // The link test's save of the modem's configuration is done ("Link Test" shows
+    // "Step 1"); CurrentFileName already names the user's file again.
+    void savedForLinkTest();
+    // The link test's saved configuration is loaded back ("Link Test" shows "Step 3");
+    // CurrentFileName already names the user's file again. The modem is to be written.
+    void loadedForLinkTest();
+
+private:
+    bool attemptSave(QString& failure);
+    void reportLoadFailure(const QString& description);
+
+    Form1& form_;
+    QString currentFileName_;
+    QString savedFileName_;
+    int ownComPort_ = 1;
+    std::function<int()> getComPort_;
+    std::function<void(int)> setComPort_;
+};

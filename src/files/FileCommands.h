@@ -1,0 +1,41 @@
+#pragma once
+// The File menu: Open, Save and Save As, with the file dialog, the extension and overwrite
+// rules and the enabling of "&Save".
+
+#include <QObject>
+#include <QString>
+
+class ConfigFiles;
+class Form1;
+
+class FileCommands : public QObject {
+    Q_OBJECT
+public:
+    // Connects itself to the `open`, `save` and `saveas` entries of the window.
+    FileCommands(Form1& form, ConfigFiles& files, QObject* parent = nullptr);
+
+    // Open: nothing while an exchange runs or when the dialog is cancelled; a name without
+    // the ".rmn" extension (any letter case) is refused; otherwise "&Save" is enabled and the
+    // file loaded.
+    void Open();
+    // Save: writes the file last opened or saved.
+    void Save();
+    // Save As: nothing while an exchange runs or when the dialog is cancelled; an existing
+    // file is overwritten only after a Yes (No asks for a name again); ".rmn" is appended to
+    // a new name without it. "&Save" is enabled afterwards, also when the save failed.
+    void SaveAs();
+
+    ConfigFiles& files() { return files_; }
+
+    // The pattern the file dialogs start with: "*.rmn".
+    static QString Pattern();
+    static bool HasConfigExtension(const QString& name);
+
+private:
+    Form1& form_;
+    ConfigFiles& files_;
+};
+
+// Creates the configuration files and the File menu commands of the window (both owned by
+// it; the files are found with form.findChild<ConfigFiles*>()).
+FileCommands* AttachFileCommands(Form1& form);

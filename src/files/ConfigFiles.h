@@ -22,8 +22,8 @@ public:
     QString SavedFileName() const { return savedFileName_; }
     void setSavedFileName(const QString& name) { savedFileName_ = name; }
 
-    // ComPort belongs to the serial link; it attaches its own value here. Until then the
-    // files keep a port number of their own (1).
+    // ComPort belongs to the serial link: AttachFileCommands routes it there when the link
+    // is attached first. Without a link the files keep a port number of their own (1).
     void setComPortAccess(std::function<int()> get, std::function<void(int)> set);
     int comPort() const;
 

@@ -9,6 +9,7 @@
 #include "files/ConfigFiles.h"
 #include "files/ConfigFormat.h"
 #include "files/FileCommands.h"
+#include "link/LinkController.h"
 #include "model/Defaults.h"
 #include "model/FormConversion.h"
 #include "model/ModelSelection.h"
@@ -186,6 +187,7 @@ private slots:
         QVERIFY(ui.boxes.isEmpty());
         QCOMPARE(form->model().currentBand, 8);
         QCOMPARE(files().comPort(), 12);
+        QCOMPARE(LinkController::of(*form)->link().ComPort(), 12);
         QCOMPARE(int(form->model().table.at(7, qz4t::PwSavaField)), 0xAB);
         QCOMPARE(form->grid().PwSava[7]->text(), QStringLiteral("171"));
         QCOMPARE(form->grid().RxFreq[0]->text(), QStringLiteral("169.406.25"));

@@ -414,6 +414,16 @@ private slots:
                  before.size() + (before.contains(written) ? 0 : 1));
     }
 
+    void saveAsEnablesSaveAlsoAfterAFailure() {
+        write("plain", "previous");
+        ui.saveAnswers.enqueue(path("plain/conf"));
+        form->saveas->trigger();
+        QCOMPARE(ui.boxes.size(), 3);
+        QCOMPARE(files().CurrentFileName(), path("plain/conf.rmn"));
+        QVERIFY(form->save->isEnabled());
+        QCOMPARE(read("plain"), QByteArray("previous"));
+    }
+
     void busyLinkStopsOpenAndSaveAsButNotSave() {
         write("conf.rmn", "previous");
         files().setCurrentFileName(path("conf.rmn"));

@@ -4,4 +4,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
+# Without arguments the utility starts with a simulated modem attached as COM 1 (for this run
+# only; the port settings are not touched). "--no-simulator" starts it on the real serial
+# ports; any other arguments are passed on unchanged ("--simulator=7": a band-7 modem).
+if [ $# -eq 0 ]; then
+    set -- --simulator
+elif [ "$1" = "--no-simulator" ]; then
+    shift
+fi
 exec ./build/src/qz4t "$@"

@@ -2,6 +2,7 @@
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "app/UiServices.h"
+#include "link/SimulatorMode.h"
 
 #include <QApplication>
 
@@ -10,6 +11,12 @@ int main(int argc, char* argv[]) {
     QApplication::setOrganizationName(QStringLiteral("qz4t"));
     QApplication::setApplicationName(QStringLiteral("qz4t"));
     QApplication::setApplicationDisplayName(QStringLiteral("QZ4T Configuration Utility"));
+
+    // --simulator[=band]: a simulated modem attached as COM 1 for this run.
+    SimulatorMode simulator;
+    if (!simulator.start(QCoreApplication::arguments())) {
+        return 2;
+    }
 
     MainWindowOptions options;
     QtUiServices ui;

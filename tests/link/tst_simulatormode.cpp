@@ -1,0 +1,84 @@
+// "qz4t --simulator": the simulated modem attached as COM 1 for one run.
+
+#include "FakeUi.h"
+
+#include "app/Form1.h"
+#include "app/MainWindow.h"
+#include "app/StatusLine.h"
+#include "link/PortMap.h"
+#include "link/SimulatorMode.h"
+#include "sim/ModemSimulator.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+class TestSimulatorMode : public QObject {
+    Q_OBJECT
+private slots:
+    void parse_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("wanted");
+        QTest::addColumn<int>("band");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("error");
+        QTest::newRow("nothing") << QStringList{"qz4t"} << false << 3 << "" << false;
+        QTest::newRow("program name only counts as argument 0")
+            << QStringList{"--simulator"} << false << 3 << "" << false;
+        QTest::newRow("plain") << QStringList{"qz4t", "--simulator"} << true << 3 << "" << false;
+        QTest::newRow("band 7") << QStringList{"qz4t", "--simulator=7"} << true << 7 << "" << false;
+        QTest::newRow("band 9") << QStringList{"qz4t", "--simulator=9"} << true << 9 << "" << true;
+        QTest::newRow("band text")
+            << QStringList{"qz4t", "--simulator=x"} << true << 0 << "" << true;
+        const QString name = ModemSimulator::faultName(ModemSimulator::Fault::Silence);
+        QTest::newRow("fault") << QStringList{"qz4t", "--simulator-fault=" + name} << true << 3
+                               << name << false;
+        QTest::newRow("unknown fault")
+            << QStringList{"qz4t", "--simulator-fault=nonsense"} << true << 3 << "nonsense" << true;
+    }
+
+    void parse() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, wanted);
+        QFETCH(int, band);
+        QFETCH(QString, fault);
+        QFETCH(bool, error);
+        const SimulatorRequest request = ParseSimulatorArguments(arguments);
+        QCOMPARE(request.wanted, wanted);
+        if (!error) {
+            QCOMPARE(request.band, band);
+        }
+        QCOMPARE(request.fault, fault);
+        QCOMPARE(!request.error.isEmpty(), error);
+    }
+
+    void comOneReadsTheSimulatedModemForThisRunOnly() {
+        const QString stored = PortMap::storedPath(1);
+        {
+            SimulatorMode mode;
+            QVERIFY(mode.start({"qz4t", "--simulator=8"}));
+            QVERIFY(mode.active());
+            QCOMPARE(PortMap::devicePath(1), mode.simulator()->devicePath());
+            FakeUi ui;
+            auto form = CreateMainWindow(ui);
+            form->ReadData->click();
+            QTRY_VERIFY_WITH_TIMEOUT(form->linkIdle(), 8000);
+            QCOMPARE(form->statusLine().errMsg1(),
+                     QStringLiteral("All Channels are succesfully read"));
+            QCOMPARE(form->model().currentBand, 8);
+        }
+        QVERIFY(!PortMap::hasOverride(1));
+        QCOMPARE(PortMap::storedPath(1), stored);
+    }
+
+    void withoutTheOptionNothingStarts() {
+        SimulatorMode mode;
+        QVERIFY(mode.start({"qz4t"}));
+        QVERIFY(!mode.active());
+        QVERIFY(!PortMap::hasOverride(1));
+        QVERIFY(!mode.start({"qz4t", "--simulator=0"}));
+        QVERIFY(!mode.active());
+    }
+};
+
+QTEST_MAIN(TestSimulatorMode)
+#include "tst_simulatormode.moc"

@@ -1,0 +1,33 @@
+#include "editor/ChannelEditor.h"
+
+#include "app/Form1.h"
+#include "editor/ChannelCopyPaste.h"
+#include "editor/FieldHelp.h"
+#include "editor/FieldValidation.h"
+#include "editor/FrequencyBoxes.h"
+#include "editor/GridFocus.h"
+#include "editor/KeyNavigation.h"
+#include "editor/ServiceMode.h"
+#include "model/FormConversion.h"
+
+ChannelEditor::ChannelEditor(Form1& form)
+    : QObject(&form), focus_(new GridFocus(this)), serviceMode_(new ServiceMode(form, this)),
+      validation_(new FieldValidation(
+          form.grid(), form.statusLine(), form.ui(), *focus_,
+          [mode = serviceMode_] { return mode->IsServiceMode(); }, this)),
+      frequency_(new FrequencyBoxes(form.grid(), form.conversion(), form.statusLine(), form.ui(),
+                                    *focus_, this)),
+      navigation_(new KeyNavigation(
+          form, [mode = serviceMode_] { mode->openPasswordDialog(); }, this)),
+      copyPaste_(new ChannelCopyPaste(
+          form, [focus = focus_] { focus->recheckFocused(); }, this)),
+      help_(new FieldHelp(form, this)) {
+    setObjectName(QStringLiteral("ChannelEditor"));
+    // A clamped frequency takes the focus back once the focus change in progress is over.
+    form.conversion().setFocusRequest(
+        [focus = focus_](QLineEdit* box) { focus->returnFocus(box); });
+}
+
+ChannelEditor* AttachChannelEditor(Form1& form) {
+    return new ChannelEditor(form);
+}

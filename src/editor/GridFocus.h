@@ -1,0 +1,66 @@
+#pragma once
+// The focus events of the grid's text boxes. A box that is left runs its check; a box whose
+// value is refused takes the focus back once the focus change in progress has ended (a
+// queued call), and the boxes the focus merely passed through meanwhile run neither their
+// entry nor their leave steps, so two refused boxes never pull the focus back and forth.
+// Losing the focus to a pop-up menu, the menu bar or another window is no leave.
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+
+class QKeyEvent;
+class QLineEdit;
+
+// What one kind of grid box does; the channel is the box's index in its column.
+class BoxRules {
+public:
+    virtual ~BoxRules() = default;
+    virtual void gotFocus(QLineEdit* box, int channel) = 0;
+    virtual void lostFocus(QLineEdit* box, int channel) = 0;
+    // A key pressed in the box (after the window's own key handling); true swallows it.
+    virtual bool keyPress(QLineEdit* box, int channel, QKeyEvent* event) = 0;
+    virtual void keyRelease(QLineEdit* box, int channel) = 0;
+    // The box could not take the focus back (hidden, another window active): show its
+    // pending message all the same.
+    virtual void showPendingMessage(QLineEdit* box, int channel) = 0;
+};
+
+class GridFocus : public QObject {
+    Q_OBJECT
+public:
+    explicit GridFocus(QObject* parent = nullptr);
+
+    void attach(QLineEdit* box, int channel, BoxRules* rules);
+
+    // The box is to have the focus back as soon as the current event has been handled.
+    void returnFocus(QLineEdit* box);
+    bool returnPending() const { return !pending_.isNull(); }
+
+    // Runs the focused box's leave check in place, as if the focus had left it and come
+    // back: afterwards the box is entered again (selected, its message shown).
+    void recheckFocused();
+
+    // CheckForMouse: selects the whole text when nothing of it is selected.
+    static void CheckForMouse(QLineEdit* box);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Entry {
+        int channel;
+        BoxRules* rules;
+    };
+    void focusIn(QLineEdit* box, const Entry& entry, Qt::FocusReason reason);
+    void focusOut(QLineEdit* box, const Entry& entry, Qt::FocusReason reason);
+    void executeReturn();
+
+    QHash<const QObject*, Entry> boxes_;
+    QPointer<QLineEdit> pending_;        // the box that is to get the focus back
+    QSet<const QObject*> passedThrough_; // boxes entered while a return was pending
+    QPointer<QLineEdit> suspended_;      // focus lent to a pop-up or another window
+    bool scheduled_ = false;
+    bool inHandler_ = false;
+};

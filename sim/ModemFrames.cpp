@@ -1,0 +1,137 @@
+#include "ModemFrames.h"
+
+#include "model/TextHelpers.h"
+
+#include <algorithm>
+
+namespace qz4tsim {
+
+void FrameSplitter::feed(const QByteArray& bytes) {
+    buffer_.append(bytes);
+    if (buffer_.size() > kMaxBuffered) {
+        buffer_.remove(0, buffer_.size() - kMaxBuffered);
+    }
+}
+
+const std::vector<FrameSplitter::Matcher>& FrameSplitter::matchers() {
+    static const std::vector<Matcher> list{&FrameSplitter::matchLocal};
+    return list;
+}
+
+std::optional<IncomingFrame> FrameSplitter::next() {
+    while (!buffer_.isEmpty()) {
+        bool needMore = false;
+        for (const Matcher matcher : matchers()) {
+            IncomingFrame frame;
+            switch (matcher(buffer_, frame)) {
+            case Match::Yes:
+                buffer_.remove(0, frame.bytes.size());
+                return frame;
+            case Match::NeedMore:
+                needMore = true;
+                break;
+            case Match::No:
+                break;
+            }
+        }
+        if (needMore) {
+            return std::nullopt;
+        }
+        buffer_.remove(0, 1); // no frame starts here
+    }
+    return std::nullopt;
+}
+
+FrameSplitter::Match FrameSplitter::matchLocal(const QByteArray& buffer, IncomingFrame& frame) {
+    if (buffer.isEmpty() || buffer[0] != kLocalStart) {
+        return Match::No;
+    }
+    const int limit = std::min<int>(static_cast<int>(buffer.size()), kLocalFrameLength);
+    for (int i = 1; i < limit; ++i) {
+        const char ch = buffer[i];
+        if (ch == kLocalStart) {
+            return Match::No; // a new frame starts before this one ended
+        }
+        if (ch != kLocalEnd) {
+            continue;
+        }
+        const int length = i + 1;
+        if (length == kLocalRequestLength && buffer[1] == '0') {
+            const int digit = qz4t::UpperHexDigitValue(buffer[2]);
+            frame.kind = FrameKind::LocalRead;
+            frame.bytes = buffer.left(length);
+            frame.channel = (digit >= 0 && digit < qz4t::kChannelCount) ? digit : -1;
+            return Match::Yes;
+        }
+        if (length == kLocalFrameLength) {
+            const int nibble = qz4t::UpperHexDigitValue(buffer[2]);
+            frame.kind = FrameKind::LocalWrite;
+            frame.bytes = buffer.left(length);
+            frame.channel = (nibble >= 0 && nibble < qz4t::kChannelCount) ? nibble : -1;
+            return Match::Yes;
+        }
+        return Match::No;
+    }
+    return buffer.size() >= kLocalFrameLength ? Match::No : Match::NeedMore;
+}
+
+WireBytes AnswerBytes(const qz4t::ChannelTable& table, int band, int channel) {
+    WireBytes bytes{};
+    bytes[0] = static_cast<std::uint8_t>((band * 16 + channel) & 0xFF);
+    for (int field = 2; field <= qz4t::kRecordFields; ++field) {
+        bytes[static_cast<std::size_t>(field - 1)] = table.at(channel, field);
+    }
+    SetChecksum(bytes);
+    return bytes;
+}
+
+namespace {
+
+int WireSum(const WireBytes& bytes) {
+    int sum = 0;
+    for (int i = 0; i < qz4t::kRecordFields; ++i) {
+        sum += bytes[static_cast<std::size_t>(i)];
+    }
+    return sum;
+}
+
+} // namespace
+
+void SetChecksum(WireBytes& bytes) {
+    const int sum = WireSum(bytes);
+    bytes[26] = static_cast<std::uint8_t>((sum >> 8) & 0xFF);
+    bytes[27] = static_cast<std::uint8_t>(sum & 0xFF);
+}
+
+bool ChecksumMatches(const WireBytes& bytes) {
+    return WireSum(bytes) == bytes[26] * 256 + bytes[27];
+}
+
+QByteArray EncodeAnswer(const WireBytes& bytes) {
+    QByteArray answer;
+    answer.reserve(kLocalFrameLength);
+    answer.append(kAnswerStart);
+    for (const std::uint8_t byte : bytes) {
+        answer.append(qz4t::HexByte(byte).c_str());
+    }
+    answer.append(kAnswerEnd);
+    return answer;
+}
+
+std::optional<WireBytes> DecodeWriteFrame(const QByteArray& frame) {
+    if (frame.size() != kLocalFrameLength) {
+        return std::nullopt;
+    }
+    WireBytes bytes{};
+    for (int k = 0; k < kWireBytes; ++k) {
+        const int high = qz4t::UpperHexDigitValue(frame[1 + 2 * k]);
+        const int low = qz4t::UpperHexDigitValue(frame[2 + 2 * k]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        bytes[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(high * 16 + low);
+    }
+    return bytes;
+}
+
+} // namespace qz4tsim

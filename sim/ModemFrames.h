@@ -1,0 +1,80 @@
+#pragma once
+// The modem's side of the line: splitting what arrives into frames, decoding write frames and
+// building read answers.
+//
+// Incoming bytes are kept in a bounded buffer and handed to a list of frame matchers, each of
+// which recognises one kind of frame at the start of the buffer. Bytes that no matcher can
+// start a frame with are dropped one by one, so garbage and the remains of broken frames are
+// skipped until the next frame starts. New kinds of frame are added as new matchers.
+
+#include "model/ChannelTable.h"
+
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace qz4tsim {
+
+constexpr char kLocalStart = 0x03;
+constexpr char kLocalEnd = 0x0D;
+constexpr int kLocalFrameLength = 58; // read answer and write frame alike
+constexpr int kLocalRequestLength = 4;
+constexpr int kWireBytes = 28; // B1..B28 of a read answer or a write frame
+
+// The characters a read answer starts and ends with (the utility does not examine them).
+constexpr char kAnswerStart = 0x03;
+constexpr char kAnswerEnd = 0x0D;
+
+enum class FrameKind {
+    LocalRead,  // 0x03, "0", channel digit "0".."7", 0x0D
+    LocalWrite, // 0x03, 56 characters, 0x0D
+};
+
+struct IncomingFrame {
+    FrameKind kind = FrameKind::LocalRead;
+    QByteArray bytes; // the frame, byte-exact
+    int channel = -1; // the channel it names, -1 when it names none that can be read
+};
+
+class FrameSplitter {
+public:
+    static constexpr int kMaxBuffered = 4096;
+
+    void feed(const QByteArray& bytes);
+    // The next complete frame, if any; garbage before it is dropped.
+    std::optional<IncomingFrame> next();
+    int buffered() const { return static_cast<int>(buffer_.size()); }
+    void clear() { buffer_.clear(); }
+
+private:
+    enum class Match { No, NeedMore, Yes };
+    using Matcher = Match (*)(const QByteArray& buffer, IncomingFrame& frame);
+
+    static Match matchLocal(const QByteArray& buffer, IncomingFrame& frame);
+
+    static const std::vector<Matcher>& matchers();
+
+    QByteArray buffer_;
+};
+
+using WireBytes = std::array<std::uint8_t, kWireBytes>;
+
+// B1..B28 of channel c as a modem of `band` answers it: B1 = 16 x band + channel, B2..B26 the
+// fields 2..26, B27/B28 the sum of B1..B26.
+WireBytes AnswerBytes(const qz4t::ChannelTable& table, int band, int channel);
+// Recomputes B27 and B28 from B1..B26.
+void SetChecksum(WireBytes& bytes);
+// The sum B1 + ... + B26 compared with B27 x 256 + B28.
+bool ChecksumMatches(const WireBytes& bytes);
+
+// kAnswerStart, the 28 bytes as upper-case hexadecimal, kAnswerEnd.
+QByteArray EncodeAnswer(const WireBytes& bytes);
+
+// The 28 bytes of a 58-character write frame; nullopt when a character in positions 2..57 is
+// not upper-case hexadecimal.
+std::optional<WireBytes> DecodeWriteFrame(const QByteArray& frame);
+
+} // namespace qz4tsim

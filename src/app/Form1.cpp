@@ -374,8 +374,9 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         } else if (watched == WriteData) {
             WriteData2->setFocus();
         }
-    } else if (event->type() == QEvent::MouseMove) {
-        // The bare tab control (not one of its child controls) clears the help lines.
+    } else if (event->type() == QEvent::MouseMove && watched != ReadData && watched != WriteData) {
+        // The bare tab control (not one of its child controls) clears the help lines; the
+        // two buttons watched for their focus have help texts of their own.
         auto* widget = qobject_cast<QWidget*>(watched);
         auto* move = static_cast<QMouseEvent*>(event);
         if (widget && !widget->childAt(move->position().toPoint())) {

@@ -25,7 +25,7 @@ ChannelEditor::ChannelEditor(Form1& form)
     setObjectName(QStringLiteral("ChannelEditor"));
     // A clamped frequency takes the focus back once the focus change in progress is over.
     form.conversion().setFocusRequest(
-        [focus = focus_](QLineEdit* box) { focus->returnFocus(box); });
+        [frequency = frequency_](QLineEdit* box) { frequency->clamped(box); });
 }
 
 ChannelEditor* AttachChannelEditor(Form1& form) {

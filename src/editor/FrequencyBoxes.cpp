@@ -31,6 +31,11 @@ bool FrequencyBoxes::columnLocked(Side side) const {
     return (side == Side::Rx ? grid_.RxFreq[0] : grid_.TxFreq[0])->isReadOnly();
 }
 
+void FrequencyBoxes::clamped(QLineEdit* box) {
+    messageOf(sideOf(box)) = status_.errMsg1();
+    focus_.returnFocus(box);
+}
+
 void FrequencyBoxes::gotFocus(QLineEdit* box, int) {
     GridFocus::CheckForMouse(box);
     status_.setErrMsg1(messageOf(sideOf(box)));
@@ -48,7 +53,7 @@ void FrequencyBoxes::lostFocus(QLineEdit* box, int channel) {
         messageOf(side) = status_.errMsg1();
         return;
     }
-    // Out of band, the normalisation asks for the focus back itself (through GridFocus).
+    // Out of band, the normalisation asks for the focus back itself (see clamped()).
     conversion_.NormalizeFrequency(side, channel);
     messageOf(side) = status_.errMsg1();
 }

@@ -24,6 +24,11 @@ public:
     QString RxFreqMessage() const { return rxMessage_; }
     QString TxFreqMessage() const { return txMessage_; }
 
+    // A box's frequency was clamped to the band (also while the grid is read into the table or
+    // filled from it): the limit message becomes its column's message and the box takes the
+    // focus back.
+    void clamped(QLineEdit* box);
+
     void gotFocus(QLineEdit* box, int channel) override;
     void lostFocus(QLineEdit* box, int channel) override;
     bool keyPress(QLineEdit* box, int channel, QKeyEvent* event) override;

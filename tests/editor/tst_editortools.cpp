@@ -117,6 +117,7 @@ private slots:
     void pasteKeepsTheGridEditsOfOtherChannels();
     void rightClickChecksTheFocusedBoxFirst_data();
     void rightClickChecksTheFocusedBoxFirst();
+    void aFrequencyClampedByTheCopyTakesTheFocus();
 
     void helpTexts_data();
     void helpTexts();
@@ -237,6 +238,19 @@ void EditorToolsTest::rightClickChecksTheFocusedBoxFirst() {
     }
 }
 
+void EditorToolsTest::aFrequencyClampedByTheCopyTakesTheFocus() {
+    QLineEdit* rx = f.grid().RxFreq[4];
+    rx->setText("4"); // never entered, so never checked
+    f.enter(f.grid().SysCode[0]);
+    rightClick(label(false, 1));
+    QVERIFY(choose(f.form->copy)); // reads the whole grid into the table
+    QCOMPARE(rx->text(), QStringLiteral("430.000.00"));
+    QCOMPARE(EditorFixture::focused(), rx);
+    // Later channels in band empty the message line; the box shows its message on entry.
+    QCOMPARE(f.status().errMsg1(), QStringLiteral("Frequency below lower limit"));
+    QCOMPARE(f.ui.beeps, 1);
+}
+
 // ---- help texts --------------------------------------------------------------------------
 
 void EditorToolsTest::helpTexts_data() {
@@ -301,24 +315,24 @@ void EditorToolsTest::helpTexts() {
         f.status().setInfo(tab, QString());
         QTest::mouseMove(widget);
         QTest::mouseMove(widget, widget->rect().center() + QPoint(1, 1));
-        EditorFixture::settle();
-        const QString shown = tab == 0 ? f.status().Info1()->text() : f.status().Info2()->text();
-        QCOMPARE(shown, text);
+        QLabel* info = tab == 0 ? f.status().Info1() : f.status().Info2();
+        QTRY_COMPARE(info->text(), text);
         QCOMPARE(widget->accessibleDescription(), text);
     }
 }
 
 void EditorToolsTest::helpFollowsTheMouseOnly() {
     f.form->SSTab1->setCurrentIndex(1);
+    f.grid().Broad[0]->setChecked(false);
+    f.grid().Ack[0]->setChecked(true); // Ack and Repeat usable
     QTest::mouseMove(f.grid().Ack[0]);
-    EditorFixture::settle();
-    QCOMPARE(f.status().Info2()->text(), QStringLiteral("Enable Packet Acknowledge"));
+    QTRY_COMPARE(f.status().Info2()->text(), QStringLiteral("Enable Packet Acknowledge"));
     QTest::mouseMove(f.grid().Repeat[0]);
-    EditorFixture::settle();
-    QCOMPARE(f.status().Info2()->text(), QStringLiteral("Packet repetition number"));
+    QTRY_COMPARE(f.status().Info2()->text(), QStringLiteral("Packet repetition number"));
     // The keyboard focus does not change the help line.
     f.enter(f.grid().PwSava[3]);
     EditorFixture::press(Qt::Key_Up);
+    QCOMPARE(EditorFixture::focused(), f.grid().PwSava[2]);
     QCOMPARE(f.status().Info2()->text(), QStringLiteral("Packet repetition number"));
 }
 

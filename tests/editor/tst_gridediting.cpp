@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QTabBar>
 
 namespace {
 const QString kDteMsg = "Incorrect Parameter, allowed value: 1200,2400,4800,9600,19200,38400";
@@ -51,6 +52,7 @@ private slots:
     void leftAndRight();
     void keysOnControlsWithoutText_data();
     void keysOnControlsWithoutText();
+    void upAndDownDoNothingOnTheLinkTestTab();
 };
 
 // ---- the numeric columns -------------------------------------------------------------
@@ -534,6 +536,16 @@ void GridEditingTest::keysOnControlsWithoutText() {
     f.enter(widget);
     EditorFixture::press(static_cast<Qt::Key>(key));
     QTEST(f.status().errMsg1(), "message");
+}
+
+void GridEditingTest::upAndDownDoNothingOnTheLinkTestTab() {
+    f.form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+    QTabBar* steps = f.form->LTSSTab2->tabBar();
+    f.enter(steps);
+    QCOMPARE(EditorFixture::focused(), steps);
+    EditorFixture::press(Qt::Key_Up);
+    EditorFixture::press(Qt::Key_Down);
+    QCOMPARE(f.status().errMsg1(), QString()); // elsewhere: "Error Number  343"
 }
 
 QTEST_MAIN(GridEditingTest)

@@ -45,6 +45,8 @@ LocalLink::LocalLink(LinkHost& host, std::unique_ptr<SerialPort> port, QObject* 
     setObjectName(QStringLiteral("LocalLink"));
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setSingleShot(true);
+    // The answer window is judged at its end: it must never close early.
+    timer1_->setTimerType(Qt::PreciseTimer);
     connect(timer1_, &QTimer::timeout, this, &LocalLink::tick);
     settleTimer_->setObjectName(QStringLiteral("SettleTimer"));
     settleTimer_->setSingleShot(true);

@@ -1,0 +1,192 @@
+// qz4t-link-bench: the application's main window doing full local Reads and Writes against a
+// modem on a serial device (the simulator in another process, run by link_benchmark.sh).
+// Prints, per exchange kind, the wall time against the answer timer's schedule and against the
+// time the bytes take on a 9600-baud line, the application's CPU time, and the peak RSS.
+
+#include "app/Form1.h"
+#include "app/MainWindow.h"
+#include "app/StatusLine.h"
+#include "app/UiServices.h"
+#include "link/LinkController.h"
+#include "link/LinkFrames.h"
+#include "link/PortMap.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+// Beeps and boxes are not wanted here; a box would only come from a band mismatch.
+class SilentUi : public UiServices {
+public:
+    void beep() override {}
+    Answer messageBox(const QString&, const QString&, Icon, Buttons, Answer answer) override {
+        return answer;
+    }
+    std::optional<QString> openFileName(const QString&) override { return std::nullopt; }
+    std::optional<QString> saveFileName(const QString&) override { return std::nullopt; }
+    bool openUrl(const QUrl&) override { return false; }
+};
+
+// Calls back whenever one of the buttons changes its enabled state.
+class ButtonWatch : public QObject {
+public:
+    ButtonWatch(std::initializer_list<QPushButton*> buttons, std::function<void()> changed)
+        : changed_(std::move(changed)) {
+        for (QPushButton* button : buttons) {
+            button->installEventFilter(this);
+        }
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::EnabledChange) {
+            changed_();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> changed_;
+};
+
+double CpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+long PeakRssKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+struct Sample {
+    double wallMs;
+    double cpuMs;
+};
+
+struct Kind {
+    const char* name;
+    QPushButton* button;
+    QString success;
+    double scheduleMs; // 8 answer-timer intervals
+    double lineMs;     // the bytes of both directions at 9600 baud, 10 bits each
+};
+
+constexpr double kByteMs = 10.0 / 9.6; // 1.0417 ms
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("qz4t"));
+    QApplication::setApplicationName(QStringLiteral("qz4t-link-bench"));
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption deviceOption(QStringLiteral("device"),
+                                          QStringLiteral("Serial device of the modem."),
+                                          QStringLiteral("path"));
+    const QCommandLineOption roundsOption(QStringLiteral("rounds"),
+                                          QStringLiteral("Reads and writes each (default 10)."),
+                                          QStringLiteral("n"), QStringLiteral("10"));
+    parser.addOptions({deviceOption, roundsOption});
+    parser.process(app);
+    if (!parser.isSet(deviceOption)) {
+        std::fprintf(stderr, "qz4t-link-bench: --device is required\n");
+        return 2;
+    }
+    const int rounds = std::max(1, parser.value(roundsOption).toInt());
+    PortMap::setOverride(1, parser.value(deviceOption));
+
+    SilentUi ui;
+    const long rssBeforeWindow = PeakRssKb();
+    std::unique_ptr<Form1> form = CreateMainWindow(ui);
+    form->show();
+    LocalLink& link = LinkController::of(*form)->link();
+    const auto over = [&] { return form->linkIdle() && !link.exchangeRunning(); };
+
+    // The exchange ends when the link buttons are enabled again; the event loop sleeps until
+    // then, as the application's own does (a polling wait would delay every tick).
+    QEventLoop loop;
+    ButtonWatch watch({form->ReadData, form->ReadData2, form->WriteData, form->WriteData2}, [&] {
+        if (over()) {
+            loop.quit();
+        }
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+
+    const auto exchange = [&](QPushButton* button, const QString& success) -> Sample {
+        const double cpu = CpuMs();
+        QElapsedTimer clock;
+        clock.start();
+        button->click();
+        deadline.start(30000);
+        if (!over()) {
+            loop.exec();
+        }
+        deadline.stop();
+        if (!over() || form->statusLine().errMsg1() != success) {
+            std::fprintf(stderr, "qz4t-link-bench: exchange failed: %s\n",
+                         qPrintable(form->statusLine().errMsg1()));
+            std::exit(1);
+        }
+        return {static_cast<double>(clock.nsecsElapsed()) / 1e6, CpuMs() - cpu};
+    };
+
+    // The first Read opens the port (and makes the settling pause); it is reported apart.
+    const Sample first =
+        exchange(form->ReadData, QStringLiteral("All Channels are succesfully read"));
+
+    const Kind kinds[] = {
+        {"read", form->ReadData, QStringLiteral("All Channels are succesfully read"),
+         8.0 * LocalLink::kReadAnswerMs, 8.0 * (4 + 58) * kByteMs},
+        {"write", form->WriteData, QStringLiteral("All channels are successfully written"),
+         8.0 * LocalLink::kWriteAckMs, 8.0 * (58 + 1) * kByteMs},
+    };
+    std::printf("| exchange | rounds | wall ms (median) | wall ms (max) | schedule ms | wall / "
+                "schedule | line ms | wall / line | CPU ms (median) | CPU / wall |\n");
+    std::printf("|---|---|---|---|---|---|---|---|---|---|\n");
+    std::printf("| first read (opens port) | 1 | %.1f | %.1f | %.0f | %.3f | %.1f | %.2f | %.1f | "
+                "%.1f %% |\n",
+                first.wallMs, first.wallMs, kinds[0].scheduleMs, first.wallMs / kinds[0].scheduleMs,
+                kinds[0].lineMs, first.wallMs / kinds[0].lineMs, first.cpuMs,
+                100.0 * first.cpuMs / first.wallMs);
+    for (const Kind& kind : kinds) {
+        std::vector<double> walls;
+        std::vector<double> cpus;
+        for (int i = 0; i < rounds; ++i) {
+            const Sample sample = exchange(kind.button, kind.success);
+            walls.push_back(sample.wallMs);
+            cpus.push_back(sample.cpuMs);
+        }
+        const double wall = Median(walls);
+        const double cpu = Median(cpus);
+        std::printf("| %s | %d | %.1f | %.1f | %.0f | %.3f | %.1f | %.2f | %.1f | %.1f %% |\n",
+                    kind.name, rounds, wall, *std::max_element(walls.begin(), walls.end()),
+                    kind.scheduleMs, wall / kind.scheduleMs, kind.lineMs, wall / kind.lineMs, cpu,
+                    100.0 * cpu / wall);
+    }
+    std::printf("\npeak RSS: %ld KiB (%ld KiB before the main window was built)\n", PeakRssKb(),
+                rssBeforeWindow);
+    return 0;
+}

@@ -4,16 +4,12 @@
 #include "app/ClickableLabel.h"
 #include "model/ChannelTable.h"
 #include "model/Codes.h"
+#include "model/FormConversion.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 
 namespace {
-
-void clearAndDisable(QCheckBox* box) {
-    box->setChecked(false);
-    box->setEnabled(false);
-}
 
 QString tableText(const qz4t::ChannelTable& table, int channel, int field) {
     return QString::number(table.at(channel, field));
@@ -41,11 +37,11 @@ OptionRules::OptionRules(ChannelGrid& grid, const qz4t::ChannelTable& table, QOb
 
 void OptionRules::broadChanged(int c, bool ticked) {
     if (ticked) {
-        clearAndDisable(grid_.Ack[c]);
+        ClearAndDisable(grid_.Ack[c]);
         grid_.Repeat[c]->setText(QStringLiteral("0"));
         grid_.Repeat[c]->setEnabled(false);
-        clearAndDisable(grid_.Nak2Dte[c]);
-        clearAndDisable(grid_.Echo[c]);
+        ClearAndDisable(grid_.Nak2Dte[c]);
+        ClearAndDisable(grid_.Echo[c]);
         grid_.Add2Dte[c]->setChecked(false);
         grid_.RxAddForTx[c]->setChecked(false);
         grid_.Add2Dte[c]->setEnabled(false);
@@ -60,14 +56,14 @@ void OptionRules::broadChanged(int c, bool ticked) {
 
 void OptionRules::ackChanged(int c, bool ticked) {
     if (ticked) {
-        clearAndDisable(grid_.Broad[c]);
-        clearAndDisable(grid_.Echo[c]);
+        ClearAndDisable(grid_.Broad[c]);
+        ClearAndDisable(grid_.Echo[c]);
         grid_.Nak2Dte[c]->setEnabled(true);
         grid_.Repeat[c]->setEnabled(true);
     } else {
         grid_.Broad[c]->setEnabled(true);
         grid_.Echo[c]->setEnabled(true);
-        clearAndDisable(grid_.Nak2Dte[c]);
+        ClearAndDisable(grid_.Nak2Dte[c]);
         grid_.Repeat[c]->setText(QStringLiteral("0"));
         grid_.Repeat[c]->setEnabled(false);
     }
@@ -75,11 +71,11 @@ void OptionRules::ackChanged(int c, bool ticked) {
 
 void OptionRules::echoChanged(int c, bool ticked) {
     if (ticked) {
-        clearAndDisable(grid_.Broad[c]);
-        clearAndDisable(grid_.Ack[c]);
+        ClearAndDisable(grid_.Broad[c]);
+        ClearAndDisable(grid_.Ack[c]);
         grid_.Repeat[c]->setText(QStringLiteral("0"));
         grid_.Repeat[c]->setEnabled(false);
-        clearAndDisable(grid_.Nak2Dte[c]);
+        ClearAndDisable(grid_.Nak2Dte[c]);
     } else {
         grid_.Broad[c]->setEnabled(true);
         grid_.Ack[c]->setEnabled(true);
@@ -88,13 +84,7 @@ void OptionRules::echoChanged(int c, bool ticked) {
 
 void OptionRules::addFromDteChanged(int c, bool ticked) {
     if (ticked) {
-        clearAndDisable(grid_.RxAddForTx[c]);
-        grid_.SysCode[c]->setText(QStringLiteral("1"));
-        grid_.TarAdr[c]->setText(QStringLiteral("2"));
-        grid_.DigAdr[c]->setText(QStringLiteral("0"));
-        grid_.SysCode[c]->setEnabled(false);
-        grid_.TarAdr[c]->setEnabled(false);
-        grid_.DigAdr[c]->setEnabled(false);
+        FixAddressesFromDte(grid_, c);
     } else {
         grid_.RxAddForTx[c]->setEnabled(true);
         grid_.SysCode[c]->setEnabled(true);
@@ -109,11 +99,7 @@ void OptionRules::addFromDteChanged(int c, bool ticked) {
 
 void OptionRules::rxAddForTxChanged(int c, bool ticked) {
     if (ticked) {
-        clearAndDisable(grid_.AddFromDte[c]);
-        grid_.TarAdr[c]->setText(QStringLiteral("2"));
-        grid_.DigAdr[c]->setText(QStringLiteral("0"));
-        grid_.TarAdr[c]->setEnabled(false);
-        grid_.DigAdr[c]->setEnabled(false);
+        FixAddressesForReceivedAddress(grid_, c);
     } else {
         grid_.AddFromDte[c]->setEnabled(true);
         grid_.TarAdr[c]->setEnabled(true);

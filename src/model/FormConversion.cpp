@@ -38,12 +38,30 @@ std::array<QCheckBox*, 8> optionBoxes(const ChannelGrid& grid, int c) {
             grid.Add2Dte[c], grid.RxAddForTx[c], grid.AddFromDte[c], grid.Cts485[c]};
 }
 
-void clearAndDisable(QCheckBox* box) {
+} // namespace
+
+void ClearAndDisable(QCheckBox* box) {
     box->setChecked(false);
     box->setEnabled(false);
 }
 
-} // namespace
+void FixAddressesFromDte(ChannelGrid& grid, int c) {
+    ClearAndDisable(grid.RxAddForTx[c]);
+    grid.SysCode[c]->setText(QStringLiteral("1"));
+    grid.TarAdr[c]->setText(QStringLiteral("2"));
+    grid.DigAdr[c]->setText(QStringLiteral("0"));
+    grid.SysCode[c]->setEnabled(false);
+    grid.TarAdr[c]->setEnabled(false);
+    grid.DigAdr[c]->setEnabled(false);
+}
+
+void FixAddressesForReceivedAddress(ChannelGrid& grid, int c) {
+    ClearAndDisable(grid.AddFromDte[c]);
+    grid.TarAdr[c]->setText(QStringLiteral("2"));
+    grid.DigAdr[c]->setText(QStringLiteral("0"));
+    grid.TarAdr[c]->setEnabled(false);
+    grid.DigAdr[c]->setEnabled(false);
+}
 
 FormConversion::FormConversion(ModelState& model, ChannelGrid& grid, StatusLine& status,
                                UiServices& ui, QObject* parent)
@@ -80,22 +98,12 @@ void FormConversion::TableToForm() {
         grid_.TarAdr[c]->setText(decimal(table.at(c, TarAdrField)));
         grid_.DigAdr[c]->setText(decimal(table.at(c, DigAdrField)));
         if (grid_.AddFromDte[c]->isChecked()) {
-            clearAndDisable(grid_.RxAddForTx[c]);
-            grid_.SysCode[c]->setText(QStringLiteral("1"));
-            grid_.TarAdr[c]->setText(QStringLiteral("2"));
-            grid_.DigAdr[c]->setText(QStringLiteral("0"));
-            grid_.SysCode[c]->setEnabled(false);
-            grid_.TarAdr[c]->setEnabled(false);
-            grid_.DigAdr[c]->setEnabled(false);
+            FixAddressesFromDte(grid_, c);
         } else if (grid_.RxAddForTx[c]->isChecked()) {
-            clearAndDisable(grid_.AddFromDte[c]);
-            grid_.TarAdr[c]->setText(QStringLiteral("2"));
-            grid_.DigAdr[c]->setText(QStringLiteral("0"));
-            grid_.TarAdr[c]->setEnabled(false);
-            grid_.DigAdr[c]->setEnabled(false);
+            FixAddressesForReceivedAddress(grid_, c);
         } else {
             if (grid_.Broad[c]->isChecked()) {
-                clearAndDisable(grid_.RxAddForTx[c]);
+                ClearAndDisable(grid_.RxAddForTx[c]);
             } else {
                 grid_.RxAddForTx[c]->setEnabled(true);
             }
@@ -125,27 +133,27 @@ void FormConversion::ApplyModeRules(int c) {
     };
     if (broad->isChecked()) {
         broad->setEnabled(true);
-        clearAndDisable(ack);
+        ClearAndDisable(ack);
         repeatOff();
-        clearAndDisable(nak);
-        clearAndDisable(echo);
-        clearAndDisable(grid_.Add2Dte[c]);
-        clearAndDisable(grid_.RxAddForTx[c]);
+        ClearAndDisable(nak);
+        ClearAndDisable(echo);
+        ClearAndDisable(grid_.Add2Dte[c]);
+        ClearAndDisable(grid_.RxAddForTx[c]);
     } else if (echo->isChecked()) {
         echo->setEnabled(true);
-        clearAndDisable(broad);
-        clearAndDisable(ack);
+        ClearAndDisable(broad);
+        ClearAndDisable(ack);
         repeatOff();
-        clearAndDisable(nak);
+        ClearAndDisable(nak);
     } else if (ack->isChecked()) {
-        clearAndDisable(broad);
-        clearAndDisable(echo);
+        ClearAndDisable(broad);
+        ClearAndDisable(echo);
         nak->setEnabled(true);
         repeat->setEnabled(true);
     } else {
         broad->setEnabled(true);
         echo->setEnabled(true);
-        clearAndDisable(nak);
+        ClearAndDisable(nak);
         repeatOff();
     }
 }

@@ -13,7 +13,17 @@
 class ChannelGrid;
 class StatusLine;
 class UiServices;
+class QCheckBox;
 class QLineEdit;
+
+// Unticks a check box (its rule runs if that changes it) and disables it.
+void ClearAndDisable(QCheckBox* box);
+// The addresses a channel uses when the DTE sends them: RxAddForTx off, system code "1",
+// target "2", digipeater "0", all three boxes disabled.
+void FixAddressesFromDte(ChannelGrid& grid, int channel);
+// The addresses a channel uses when it answers the last sender: AddFromDte off, target "2",
+// digipeater "0", both boxes disabled.
+void FixAddressesForReceivedAddress(ChannelGrid& grid, int channel);
 
 class FormConversion : public QObject {
     Q_OBJECT

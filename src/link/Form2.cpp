@@ -33,7 +33,7 @@ QString Describe(const SerialDeviceInfo& device) {
 
 } // namespace
 
-Form2::Form2(int comPort, QWidget* parent) : QDialog(parent) {
+Form2::Form2(int comPort, QWidget* parent) : QDialog(parent), devices_(PortMap::detectedDevices()) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Serial Port Selector"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -56,7 +56,7 @@ Form2::Form2(int comPort, QWidget* parent) : QDialog(parent) {
     DevicePath->setEditable(true);
     DevicePath->setInsertPolicy(QComboBox::NoInsert);
     DevicePath->lineEdit()->setPlaceholderText(QStringLiteral("empty: the default device"));
-    for (const SerialDeviceInfo& device : PortMap::detectedDevices()) {
+    for (const SerialDeviceInfo& device : devices_) {
         DevicePath->addItem(device.path);
         DevicePath->setItemData(DevicePath->count() - 1, Describe(device), Qt::ToolTipRole);
     }
@@ -125,9 +125,8 @@ void Form2::showEntry(int number) {
         path += QStringLiteral("  (this run only)");
     }
     item->setText(DeviceColumn, path);
-    const QList<SerialDeviceInfo> devices = PortMap::detectedDevices();
     const SerialDeviceInfo* device = PortMap::findDetected(
-        devices, chosenHere ? assigned_.value(number) : PortMap::devicePath(number));
+        devices_, chosenHere ? assigned_.value(number) : PortMap::devicePath(number));
     item->setText(DescriptionColumn, device ? Describe(*device) : QString());
 }
 
@@ -155,6 +154,8 @@ void Form2::assign() {
 void Form2::ok() {
     for (auto it = assigned_.cbegin(); it != assigned_.cend(); ++it) {
         PortMap::setDevicePath(it.key(), it.value());
+        // The user's own choice replaces a device attached for this run only.
+        PortMap::clearOverride(it.key());
     }
     QTreeWidgetItem* item = List1->currentItem();
     chosenPort_ = item != nullptr && item->isSelected() ? List1->indexOfTopLevelItem(item) + 1 : 0;

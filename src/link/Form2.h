@@ -3,7 +3,10 @@
 // opens, and the choice of ComPort. A number can also be given another device, detected or
 // typed; that assignment is a setting, written on OK.
 
+#include "link/PortMap.h"
+
 #include <QDialog>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -36,6 +39,8 @@ private:
     void ok();
     void cancel();
 
+    // The serial devices the system knew about when the dialog opened.
+    const QList<SerialDeviceInfo> devices_;
     QMap<int, QString> assigned_; // number -> device path chosen in this dialog
     int chosenPort_ = 0;
 };

@@ -9,7 +9,8 @@
 //   COM3, COM4  /dev/ttyACM0, /dev/ttyACM1
 //   COM5..COM16 /dev/ttyS0 .. /dev/ttyS11 (built-in serial ports)
 // An override holds a device for one run only and is never written to the settings (a modem
-// simulator attached as COM 1, for example); it wins over the setting and the default.
+// simulator attached as COM 1, for example); it wins over the setting and the default until
+// the user gives that number a device of their own in the port selector.
 
 #include <QList>
 #include <QString>

@@ -171,6 +171,32 @@ private slots:
         }));
         QVERIFY(PortMap::storedPath(3).isEmpty());
     }
+
+    // A device the user gives a number wins over one attached for this run only (the
+    // simulated modem of "--simulator" on COM 1); the other numbers keep theirs.
+    void anAssignedDeviceReplacesTheRunOnlyOne() {
+        const QString simulated = QStringLiteral("/tmp/qz4t-simulated-modem");
+        const QString adapter = QStringLiteral("/dev/ttyQZ4T-adapter");
+        PortMap::setOverride(1, simulated);
+        PortMap::setOverride(2, simulated);
+        QVERIFY(selector([&](Form2& dialog) {
+            dialog.List1->setCurrentItem(dialog.List1->topLevelItem(0));
+            dialog.DevicePath->setEditText(adapter);
+            dialog.SelComAssign->click();
+            dialog.SelComCancel->click();
+        }));
+        QCOMPARE(PortMap::devicePath(1), simulated);
+        QVERIFY(selector([&](Form2& dialog) {
+            dialog.List1->setCurrentItem(dialog.List1->topLevelItem(0));
+            dialog.DevicePath->setEditText(adapter);
+            dialog.SelComAssign->click();
+            dialog.SelComOk->click();
+        }));
+        QCOMPARE(PortMap::devicePath(1), adapter);
+        QCOMPARE(PortMap::storedPath(1), adapter);
+        QCOMPARE(PortMap::devicePath(2), simulated);
+        PortMap::resetDevicePath(1);
+    }
 };
 
 QTEST_MAIN(TestForm2)

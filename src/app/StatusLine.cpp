@@ -25,6 +25,9 @@ void StatusLine::restartCountdown() {
 void StatusLine::setErrMsg1(const QString& text) {
     errMsg_[0]->setText(text);
     if (text.isEmpty()) {
+        // An empty message label is hidden, so that it does not cover the help line; the
+        // timer goes on as it was.
+        errMsg_[0]->hide();
         return;
     }
     errMsg_[0]->show();
@@ -41,6 +44,7 @@ void StatusLine::setErrMsg1(const QString& text) {
 void StatusLine::setErrMsg2(const QString& text) {
     errMsg_[1]->setText(text);
     if (text.isEmpty()) {
+        errMsg_[1]->hide();
         return;
     }
     errMsg_[1]->show();

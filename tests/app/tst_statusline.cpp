@@ -92,6 +92,33 @@ private slots:
         ticks(3);
         status().setErrMsg1(QString());
         QCOMPARE(status().StatusCountdown(), 11);
+        QVERIFY(status().Timer2()->isActive());
+    }
+
+    // A message emptied by its caller (a frequency back in band, a field without a pending
+    // message) leaves no empty box over the help line.
+    void anEmptiedMessageUncoversTheHelpLine_data() {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("ErrMsg1 on Basic") << 0;
+        QTest::newRow("ErrMsg2 on Advanced") << 1;
+    }
+
+    void anEmptiedMessageUncoversTheHelpLine() {
+        QFETCH(int, tab);
+        form->SSTab1->setCurrentIndex(tab);
+        status().setInfo(tab, QStringLiteral("help"));
+        status().setErrMsg1(QStringLiteral("Frequency below lower limit"));
+        ticks(2);
+        if (tab == 0) {
+            status().setErrMsg1(QString());
+        } else {
+            status().setErrMsg2(QString());
+        }
+        ClickableLabel* label = tab == 0 ? status().ErrMsg1() : status().ErrMsg2();
+        QVERIFY(label->text().isEmpty());
+        QVERIFY(label->isHidden());
+        QVERIFY((tab == 0 ? status().Info1() : status().Info2())->isVisible());
+        QCOMPARE(status().StatusCountdown(), 12);
     }
 
     void clickOnBasicOrAdvancedRemovesTheMessage_data() {

@@ -19,6 +19,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -365,6 +367,20 @@ void Form1::exitNow() {
 void Form1::closeEvent(QCloseEvent* event) {
     emit closing();
     event->accept();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    if (!placed_ && !event->spontaneous()) {
+        placed_ = true;
+        if (const QScreen* shownOn = screen()) {
+            const QRect available = shownOn->availableGeometry();
+            QRect frame = frameGeometry();
+            frame.moveCenter(available.center());
+            // A window larger than the screen keeps its title bar on it.
+            move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
+        }
+    }
+    QMainWindow::showEvent(event);
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {

@@ -114,6 +114,8 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The first time the window is shown it is centred on its screen.
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -130,4 +132,5 @@ private:
     FormConversion* conversion_ = nullptr;
     ModelSelection* modelSelection_ = nullptr;
     std::function<void()> exitHandler_;
+    bool placed_ = false;
 };

@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -80,6 +81,27 @@ private slots:
         QCOMPARE(form->LTSSTab2->tabText(0), QStringLiteral("Step 1"));
         QCOMPARE(form->LTSSTab2->tabText(2), QStringLiteral("Step 3"));
         QCOMPARE(form->SSTab1->currentIndex(), 0);
+    }
+
+    void firstShownCentredOnTheScreen() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QPoint centre = form->screen()->availableGeometry().center();
+        const QPoint shown = form->frameGeometry().center();
+        // Within the window frame, which is not known before the window is first shown.
+        QVERIFY2((shown - centre).manhattanLength() <= 8,
+                 qPrintable(QStringLiteral("centre %1,%2 shown %3,%4")
+                                .arg(centre.x())
+                                .arg(centre.y())
+                                .arg(shown.x())
+                                .arg(shown.y())));
+        // Shown again later, it stays where the user put it.
+        form->hide();
+        form->move(form->pos() + QPoint(30, 20));
+        const QPoint moved = form->pos();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->pos(), moved);
     }
 
     void startStateOfTheShell() {
@@ -149,6 +171,39 @@ private slots:
         QCOMPARE(g.BaudDte[0]->maxLength(), 5);
         QCOMPARE(g.BaudRadio[0]->maxLength(), 4);
         QVERIFY(!g.cellOf(form->ReadData));
+
+        // Every element of every column: its array's name, its own channel, its row label.
+        const QStringList texts{"SysCode", "RxFreq", "TxFreq", "TimeDtx", "BaudDte",  "BaudRadio",
+                                "ItsAdr",  "TarAdr", "DigAdr", "Repeat",  "PwSavOff", "PwSava"};
+        const QStringList checks{"Broad",   "Cts485",     "Ack",  "Nak2Dte",
+                                 "Add2Dte", "RxAddForTx", "Echo", "AddFromDte"};
+        struct Named {
+            QString array;
+            int channel;
+            QWidget* control;
+        };
+        QList<Named> named;
+        for (int c = 0; c < 8; ++c) {
+            for (const QString& name : texts) {
+                named.append({name, c, (*g.textColumn(name))[c]});
+            }
+            for (const QString& name : checks) {
+                named.append({name, c, (*g.checkColumn(name))[c]});
+            }
+            named.append({QStringLiteral("ParityLabel"), c, g.ParityLabel[c]});
+        }
+        QSet<QString> accessibleNames;
+        for (const Named& n : named) {
+            QCOMPARE(n.control->objectName(), n.array);
+            const auto where = g.cellOf(n.control);
+            QVERIFY(where);
+            QCOMPARE(where->channel, n.channel);
+            const QString name = n.control->accessibleName();
+            const QString row = QStringLiteral(", Channel %1").arg(n.channel + 1);
+            QVERIFY2(name.endsWith(row) && name.size() > row.size(), qPrintable(name));
+            accessibleNames << name;
+        }
+        QCOMPARE(accessibleNames.size(), named.size()); // no two controls share a name
     }
 
     void localAndRemoteKeepExactlyOneMark() {

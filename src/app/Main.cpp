@@ -7,6 +7,11 @@
 
 #include <QApplication>
 
+void ConfigureApplication() {
+    QCoreApplication::setOrganizationName(QStringLiteral("qz4t"));
+    QCoreApplication::setApplicationName(QStringLiteral("qz4t"));
+}
+
 int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& options) {
     if (instance.anotherInstanceRunning()) {
         ui.messageBox(QStringLiteral("Program already running"), QStringLiteral("PrevInstance"),

@@ -8,9 +8,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("qz4t"));
-    QApplication::setApplicationName(QStringLiteral("qz4t"));
-    QApplication::setApplicationDisplayName(QStringLiteral("QZ4T Configuration Utility"));
+    ConfigureApplication();
 
     // --simulator[=band]: a simulated modem attached as COM 1 for this run.
     SimulatorMode simulator;

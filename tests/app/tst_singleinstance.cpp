@@ -52,6 +52,15 @@ private slots:
         LockFileInstance next(path);
         QVERIFY(!next.anotherInstanceRunning());
     }
+
+    // The names the settings live under, and no display name that the platform would add to
+    // the title of every window ("PrevInstance" must show as it is).
+    void applicationNamesLeaveWindowTitlesAlone() {
+        ConfigureApplication();
+        QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("qz4t"));
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("qz4t"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    }
 };
 
 QTEST_MAIN(SingleInstanceTest)

@@ -48,31 +48,30 @@ QAction* makeAction(QMenu* menu, const char* name, const QString& caption) {
     return action;
 }
 
-ClickableLabel* makeMessageLabel(QWidget* parent, const char* name) {
-    auto* label = new ClickableLabel(parent);
+// The look both labels of a status line share: bordered, centred, 12 points, 375 twips high.
+template <typename Label> Label* makeStatusLabel(QWidget* parent, const char* name, bool bold) {
+    auto* label = new Label(parent);
     label->setObjectName(QString::fromLatin1(name));
     label->setFrameShape(QFrame::Box);
     label->setAlignment(Qt::AlignCenter);
     QFont font = label->font();
     font.setPointSize(12);
-    font.setBold(true);
+    font.setBold(bold);
     label->setFont(font);
-    label->setStyleSheet(QStringLiteral("color: #006400;"));
-    label->setAutoFillBackground(true);
     label->setFixedHeight(twips(375));
     return label;
 }
 
-QLabel* makeHelpLabel(QWidget* parent, const char* name) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setFrameShape(QFrame::Box);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setPointSize(12);
-    label->setFont(font);
-    label->setFixedHeight(twips(375));
+// Message label: bold dark green, opaque so that it covers the help label beneath it.
+ClickableLabel* makeMessageLabel(QWidget* parent, const char* name) {
+    auto* label = makeStatusLabel<ClickableLabel>(parent, name, true);
+    label->setStyleSheet(QStringLiteral("color: #006400;"));
+    label->setAutoFillBackground(true);
     return label;
+}
+
+QLabel* makeHelpLabel(QWidget* parent, const char* name) {
+    return makeStatusLabel<QLabel>(parent, name, false);
 }
 
 ClickableLabel* makeWebLink(QWidget* parent, const char* name) {

@@ -22,16 +22,23 @@ void StatusLine::restartCountdown() {
     countdown_ = kCountdownStart;
 }
 
-void StatusLine::setErrMsg1(const QString& text) {
-    errMsg_[0]->setText(text);
+bool StatusLine::place(ClickableLabel* label, const QString& text) {
+    label->setText(text);
     if (text.isEmpty()) {
         // An empty message label is hidden, so that it does not cover the help line; the
         // timer goes on as it was.
-        errMsg_[0]->hide();
+        label->hide();
+        return false;
+    }
+    label->show();
+    restartCountdown();
+    return true;
+}
+
+void StatusLine::setErrMsg1(const QString& text) {
+    if (!place(errMsg_[0], text)) {
         return;
     }
-    errMsg_[0]->show();
-    restartCountdown();
     const int tab = tabs_->currentIndex();
     if (tab == 1) {
         setErrMsg2(text);
@@ -42,13 +49,7 @@ void StatusLine::setErrMsg1(const QString& text) {
 }
 
 void StatusLine::setErrMsg2(const QString& text) {
-    errMsg_[1]->setText(text);
-    if (text.isEmpty()) {
-        errMsg_[1]->hide();
-        return;
-    }
-    errMsg_[1]->show();
-    restartCountdown();
+    place(errMsg_[1], text);
 }
 
 QString StatusLine::errMsg1() const {

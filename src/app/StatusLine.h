@@ -53,6 +53,9 @@ public:
 
 private:
     void restartCountdown();
+    // Sets the caption of a message label; a non-empty one shows it and restarts the
+    // countdown. False for an empty caption.
+    bool place(ClickableLabel* label, const QString& text);
     void clickErrMsg(int index);
 
     QTabWidget* tabs_;

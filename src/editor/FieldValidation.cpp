@@ -106,7 +106,13 @@ void FieldValidation::keyRelease(QLineEdit* box, int) {
 }
 
 void FieldValidation::showPendingMessage(QLineEdit* box, int) {
-    showMessage(fieldNumberOf(box));
+    const int fieldNumber = fieldNumberOf(box);
+    if (box->isVisible()) {
+        showMessage(fieldNumber);
+    } else {
+        // The box's tab is no longer shown: the message goes to the line of the tab that is.
+        status_.setErrMsg1(FieldMessage(fieldNumber));
+    }
 }
 
 void FieldValidation::applyReservedCodeRule(QLineEdit* sysCode) {

@@ -63,7 +63,19 @@ void GridFocus::executeReturn() {
         }
         if (!box->hasFocus()) {
             pending_ = nullptr;
+            // The box the focus went to instead keeps it: it is entered now, and the refused
+            // box's message is shown after that, so that it stays on the line.
+            auto* reached = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            const bool enterReached = reached != nullptr && passedThrough_.contains(reached);
             passedThrough_.clear();
+            if (enterReached) {
+                const auto entered = boxes_.constFind(reached);
+                if (entered != boxes_.constEnd()) {
+                    const Entry entry = *entered;
+                    Reentry guard(inHandler_);
+                    entry.rules->gotFocus(reached, entry.channel);
+                }
+            }
             const auto it = boxes_.constFind(box);
             if (it != boxes_.constEnd()) {
                 it->rules->showPendingMessage(box, it->channel);

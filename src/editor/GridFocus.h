@@ -3,7 +3,10 @@
 // value is refused takes the focus back once the focus change in progress has ended (a
 // queued call), and the boxes the focus merely passed through meanwhile run neither their
 // entry nor their leave steps, so two refused boxes never pull the focus back and forth.
-// Losing the focus to a pop-up menu, the menu bar or another window is no leave.
+// When the refused box cannot take the focus back (its tab was left, another window is
+// active), the box that has the focus is entered after all and the refused box's message is
+// shown on the line of the tab in view. Losing the focus to a pop-up menu, the menu bar or
+// another window is no leave.
 
 #include <QHash>
 #include <QObject>

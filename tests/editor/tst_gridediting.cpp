@@ -32,10 +32,13 @@ private slots:
     void aRefusedMessageShowsUntilAValueOfTheColumnPasses();
     void reservedSystemCodes_data();
     void reservedSystemCodes();
+    void aReservedCodeKeptFromServiceModeGoesAtTheNextKeyRelease();
     void aBlankEmptiesTheBox_data();
     void aBlankEmptiesTheBox();
     void twoRefusedBoxesDoNotFightForTheFocus();
     void aMouseClickAwayFromARefusedBoxComesBack();
+    void aBoxRefusedWhileItsTabIsLeftShowsItsMessageOnTheTabShown_data();
+    void aBoxRefusedWhileItsTabIsLeftShowsItsMessageOnTheTabShown();
 
     void leavingAFrequencyBox_data();
     void leavingAFrequencyBox();
@@ -197,15 +200,29 @@ void GridEditingTest::reservedSystemCodes() {
     QCOMPARE(f.status().errMsg1(), QString());
 }
 
+void GridEditingTest::aReservedCodeKeptFromServiceModeGoesAtTheNextKeyRelease() {
+    QLineEdit* box = f.grid().SysCode[3];
+    f.editor->serviceMode().takeEntry(QStringLiteral("731kzt"));
+    f.type(box, QStringLiteral("129"));
+    f.editor->serviceMode().takeEntry(QString()); // service mode ends; the text stays
+    QCOMPARE(box->text(), QStringLiteral("129"));
+    QTest::keyPress(box, Qt::Key_End);
+    QCOMPARE(box->text(), QStringLiteral("129"));
+    QTest::keyRelease(box, Qt::Key_End);
+    QCOMPARE(box->text(), QStringLiteral("63"));
+    QCOMPARE(f.ui.beeps, 0);
+    QCOMPARE(f.status().errMsg1(), QString());
+}
+
 void GridEditingTest::aBlankEmptiesTheBox_data() {
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("typed");
-    QTest::newRow("TimeDtx at the end") << "TimeDtx"
-                                        << "12 ";
-    QTest::newRow("PwSava in the middle") << "PwSava"
-                                          << "1 ";
+    QTest::newRow("TimeDtx") << "TimeDtx"
+                             << "12";
+    QTest::newRow("PwSava") << "PwSava"
+                            << "1";
     QTest::newRow("RxFreq") << "RxFreq"
-                            << "433 ";
+                            << "433";
 }
 
 void GridEditingTest::aBlankEmptiesTheBox() {
@@ -213,9 +230,19 @@ void GridEditingTest::aBlankEmptiesTheBox() {
     QFETCH(QString, typed);
     QLineEdit* box = f.box(column, 0);
     f.type(box, typed);
+    QTest::keyPress(box, Qt::Key_Space);
+    QCOMPARE(box->text(), typed + ' '); // typed; the rule waits for the key release
+    QTest::keyRelease(box, Qt::Key_Space);
     QCOMPARE(box->text(), QString());
     QTest::keyClicks(box, "7");
     QCOMPARE(box->text(), QStringLiteral("7"));
+    // A blank anywhere in the text, put there without typing, goes at the next key release.
+    box->setText(QStringLiteral("4 3"));
+    QTest::keyPress(box, Qt::Key_End);
+    QCOMPARE(box->text(), QStringLiteral("4 3"));
+    QTest::keyRelease(box, Qt::Key_End);
+    QCOMPARE(box->text(), QString());
+    QCOMPARE(f.ui.beeps, 0);
 }
 
 void GridEditingTest::twoRefusedBoxesDoNotFightForTheFocus() {
@@ -253,6 +280,49 @@ void GridEditingTest::aMouseClickAwayFromARefusedBoxComesBack() {
     QCOMPARE(f.status().errMsg1(), QStringLiteral("Maximum allowed value: 255"));
     QCOMPARE(other->text(), QStringLiteral("5"));
     QCOMPARE(f.ui.beeps, 1);
+}
+
+void GridEditingTest::aBoxRefusedWhileItsTabIsLeftShowsItsMessageOnTheTabShown_data() {
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("tab"); // the tab switched to
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("Advanced to Basic") << "ItsAdr"
+                                       << "999" << 0 << "255"
+                                       << "Maximum allowed value: 255";
+    QTest::newRow("Advanced to Link Test") << "PwSavOff"
+                                           << "241" << 2 << "240"
+                                           << "Maximum allowed value: 240";
+    QTest::newRow("Basic to Advanced") << "SysCode"
+                                       << "99" << 1 << "63"
+                                       << "Maximum allowed value: 63";
+    QTest::newRow("frequency, Basic to Advanced") << "RxFreq"
+                                                  << "43O" << 1 << ""
+                                                  << "Frequency input error";
+}
+
+void GridEditingTest::aBoxRefusedWhileItsTabIsLeftShowsItsMessageOnTheTabShown() {
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(int, tab);
+    QFETCH(QString, result);
+    QFETCH(QString, message);
+    QLineEdit* box = f.box(column, 2);
+    f.type(box, typed);
+    // A click on another tab: the box is hidden and cannot take the focus back.
+    f.form->SSTab1->setCurrentIndex(tab);
+    EditorFixture::settle();
+    QCOMPARE(box->text(), result);
+    QCOMPARE(f.ui.beeps, 1);
+    const QString shown = tab == 0   ? f.status().errMsg1()
+                          : tab == 1 ? f.status().errMsg2()
+                                     : f.status().errMsg3();
+    QCOMPARE(shown, message);
+    // The box the focus went to instead was entered like any other.
+    if (auto* reached = qobject_cast<QLineEdit*>(EditorFixture::focused())) {
+        QCOMPARE(reached->selectedText(), reached->text());
+    }
 }
 
 // ---- the frequency boxes ---------------------------------------------------------------
@@ -360,16 +430,29 @@ void GridEditingTest::stepping_data() {
 void GridEditingTest::stepping() {
     QFETCH(QString, text);
     QFETCH(QList<int>, keys);
-    for (QLineEdit* box : {f.grid().RxFreq[1], f.grid().TxFreq[7]}) {
+    const struct {
+        QLineEdit* box;
+        int channel;
+        qz4t::Side side;
+    } boxes[] = {{f.grid().RxFreq[1], 1, qz4t::Side::Rx}, {f.grid().TxFreq[7], 7, qz4t::Side::Tx}};
+    for (const auto& [box, channel, side] : boxes) {
         f.enter(box);
         box->setText(text);
-        const QByteArray before = QByteArray(1, static_cast<char>(f.form->model().table.at(1, 7)));
+        const int first = qz4t::FirstFrequencyField(side);
+        const auto bytes = [this, channel = channel, first] {
+            QByteArray out;
+            for (int field = first; field < first + 6; ++field) {
+                out += static_cast<char>(f.form->model().table.at(channel, field));
+            }
+            return out;
+        };
+        const QByteArray before = bytes();
         for (int key : keys) {
             EditorFixture::press(static_cast<Qt::Key>(key));
         }
         QTEST(box->text(), "result");
         // Stepping changes the text only; the table follows when the box is left.
-        QCOMPARE(QByteArray(1, static_cast<char>(f.form->model().table.at(1, 7))), before);
+        QCOMPARE(bytes(), before);
     }
 }
 
@@ -536,6 +619,7 @@ void GridEditingTest::keysOnControlsWithoutText() {
     f.enter(widget);
     EditorFixture::press(static_cast<Qt::Key>(key));
     QTEST(f.status().errMsg1(), "message");
+    QCOMPARE(EditorFixture::focused(), widget); // nothing else changes
 }
 
 void GridEditingTest::upAndDownDoNothingOnTheLinkTestTab() {

@@ -69,7 +69,8 @@ QStringList GridTexts(ChannelGrid& grid) {
     return texts;
 }
 
-enum class Path { Read, Write };
+// The exchanges: the Read and Write commands, and WriteTableToModem on a port already open.
+enum class Path { Read, Write, Table };
 
 } // namespace
 
@@ -86,10 +87,15 @@ class TestLinkEndToEnd : public QObject {
     LocalLink& link() { return LinkController::of(*form_)->link(); }
     ChannelGrid& grid() { return form_->grid(); }
 
-    // A fresh modem of `band` as COM 1 and a fresh main window.
-    bool setUp(int band) {
+    // A fresh modem of `band` as COM 1 and a fresh main window. The modem shares this
+    // thread with the window, so a stall of the test process (a busy CI machine) stalls the
+    // modem too, and the answer timer fires as soon as the process runs again: unpaced, a
+    // modem's whole answer is on the line as soon as it has read the request, which keeps
+    // such a stall well inside the answer windows. `paced`: at the speed of a 9600-baud line.
+    bool setUp(int band, bool paced = false) {
         form_.reset();
         sim_ = std::make_unique<ModemSimulator>(band);
+        sim_->setPacing(paced);
         if (!sim_->start()) {
             qWarning() << sim_->errorString();
             return false;
@@ -139,7 +145,7 @@ private slots:
     }
 
     void fullReadShowsTheModemAndAdoptsItsBand() {
-        QVERIFY(setUp(7));
+        QVERIFY(setUp(7, true)); // a modem at line speed fits the answer windows
         for (int c = 0; c < kChannelCount; ++c) {
             sim_->channels().set(c, SysCodeField, static_cast<std::uint8_t>(10 + c));
             sim_->channels().set(c, ItsAdrField, static_cast<std::uint8_t>(20 + c));
@@ -291,6 +297,11 @@ private slots:
                 << Path::Read << row.fault << row.read << row.readBeeps;
             QTest::addRow("write, %s", row.name)
                 << Path::Write << row.fault << row.write << row.writeBeeps;
+            // The faults of read answers do not concern it.
+            if (row.write != writeOk) {
+                QTest::addRow("table, %s", row.name)
+                    << Path::Table << row.fault << row.write << row.writeBeeps;
+            }
         }
     }
 
@@ -309,7 +320,13 @@ private slots:
         const QStringList gridBefore = GridTexts(grid());
         const bool succeeds = message.startsWith(QStringLiteral("All "));
 
-        QVERIFY(press(path == Path::Read ? form_->ReadData : form_->WriteData));
+        if (path == Path::Table) {
+            link().OpenLinkPort();
+            link().WriteTableToModem();
+            QVERIFY(QTest::qWaitFor([this] { return exchangeOver(); }, kExchangeTimeoutMs));
+        } else {
+            QVERIFY(press(path == Path::Read ? form_->ReadData : form_->WriteData));
+        }
         verifyIdle();
         QCOMPARE(this->message(), message);
         QCOMPARE(ui_.beeps, beeps);
@@ -346,6 +363,9 @@ private slots:
         } else {
             QVERIFY(ui_.boxes.isEmpty());
             QCOMPARE(form_->model().currentBand, 3);
+            // The write's own finish disables the model menu; a refused acknowledgement or a
+            // port failure at the answer timer leaves it as it was.
+            QCOMPARE(form_->modelSelection().entry(3)->isEnabled(), !succeeds);
         }
     }
 
@@ -408,7 +428,6 @@ private slots:
         QFETCH(QByteArray, noise);
         QVERIFY(setUp(3));
         sim_->setFault(Fault::Silence);
-        sim_->setPacing(false);
         connect(sim_.get(), &ModemSimulator::frameReceived, this,
                 [this, noise] { sim_->injectOutput(noise); });
         for (QPushButton* button : {form_->ReadData, form_->WriteData}) {

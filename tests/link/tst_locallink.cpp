@@ -178,39 +178,42 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("sent");
+        // The write's own finish disables the model menu, also when sending a frame fails;
+        // a failure before the first frame or at an acknowledgement leaves the menu alone.
+        QTest::addColumn<bool>("modelMenuOff");
         const int open = int(FakePort::Op::Open);
         const int write = int(FakePort::Op::Write);
         const int read = int(FakePort::Op::Read);
         // Read: opening, the first request, the tick's read, a later request.
-        QTest::newRow("read: open 8002")
-            << false << false << open << 0 << 8002 << "Device unavailable, change serial port" << 0;
+        QTest::newRow("read: open 8002") << false << false << open << 0 << 8002
+                                         << "Device unavailable, change serial port" << 0 << false;
         QTest::newRow("read: open 8005")
-            << false << false << open << 0 << 8005 << "Run-time error, code:  8005" << 0;
+            << false << false << open << 0 << 8005 << "Run-time error, code:  8005" << 0 << false;
         QTest::newRow("read: first request 57")
-            << false << true << write << 0 << 57 << "I/O Error, code: 57" << 0;
+            << false << true << write << 0 << 57 << "I/O Error, code: 57" << 0 << false;
         QTest::newRow("read: discarding 68")
-            << false << true << read << 0 << 68 << "Run-time error, code:  68" << 0;
-        QTest::newRow("read: tick 68")
-            << false << true << read << 1 << 68 << "Device unavailable, change serial port" << 1;
+            << false << true << read << 0 << 68 << "Run-time error, code:  68" << 0 << false;
+        QTest::newRow("read: tick 68") << false << true << read << 1 << 68
+                                       << "Device unavailable, change serial port" << 1 << false;
         QTest::newRow("read: tick 57")
-            << false << true << read << 3 << 57 << "I/O Error, code: 57" << 2;
+            << false << true << read << 3 << 57 << "I/O Error, code: 57" << 2 << false;
         QTest::newRow("read: tick 8002")
-            << false << true << read << 1 << 8002 << "Run-time error, code:  8002" << 1;
+            << false << true << read << 1 << 8002 << "Run-time error, code:  8002" << 1 << false;
         QTest::newRow("read: request 3, 57")
-            << false << true << write << 3 << 57 << "Error code: 57" << 3;
+            << false << true << write << 3 << 57 << "Error code: 57" << 3 << false;
         QTest::newRow("read: request 3, 68")
-            << false << true << write << 3 << 68 << "Error code: 68" << 3;
+            << false << true << write << 3 << 68 << "Error code: 68" << 3 << false;
         // Write: the same places.
-        QTest::newRow("write: open 8002")
-            << true << false << open << 0 << 8002 << "Device unavailable, change serial port" << 0;
+        QTest::newRow("write: open 8002") << true << false << open << 0 << 8002
+                                          << "Device unavailable, change serial port" << 0 << false;
         QTest::newRow("write: open 68")
-            << true << false << open << 0 << 68 << "Run-time error, code:  68" << 0;
+            << true << false << open << 0 << 68 << "Run-time error, code:  68" << 0 << false;
         QTest::newRow("write: first frame 57")
-            << true << true << write << 0 << 57 << "I/O Error, code: 57" << 0;
-        QTest::newRow("write: tick 68")
-            << true << true << read << 1 << 68 << "Device unavailable, change serial port" << 1;
+            << true << true << write << 0 << 57 << "I/O Error, code: 57" << 0 << false;
+        QTest::newRow("write: tick 68") << true << true << read << 1 << 68
+                                        << "Device unavailable, change serial port" << 1 << false;
         QTest::newRow("write: frame 5, 57")
-            << true << true << write << 5 << 57 << "Error code:  57" << 5;
+            << true << true << write << 5 << 57 << "Error code:  57" << 5 << true;
     }
 
     void portFailures() {
@@ -221,6 +224,7 @@ private slots:
         QFETCH(int, number);
         QFETCH(QString, message);
         QFETCH(int, sent);
+        QFETCH(bool, modelMenuOff);
         Rig rig;
         rig.port->opened = portOpen;
         rig.port->failure = FakePort::Failure{FakePort::Op(op), call, number};
@@ -235,6 +239,7 @@ private slots:
         QVERIFY(rig.idle());
         QCOMPARE(rig.port->written.size(), sent);
         QCOMPARE(rig.link->ComPort(), 1);
+        QCOMPARE(rig.host.disableModelMenu, modelMenuOff ? 1 : 0);
     }
 
     void settlingPauseOnlyWhenOpening() {
@@ -326,6 +331,7 @@ private slots:
         QCOMPARE(rig.port->written.size(), 6);
         QCOMPARE(rig.host.state.currentBand, 3);
         QCOMPARE(rig.host.loadDefaults, 0);
+        QCOMPARE(rig.host.disableModelMenu, 0);
         QVERIFY(rig.host.boxes.isEmpty());
         QCOMPARE(rig.host.focus, QStringList{QStringLiteral("WriteData")});
         QVERIFY(rig.idle());

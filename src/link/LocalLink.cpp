@@ -60,6 +60,16 @@ void LocalLink::reportFailure(LinkStep step) {
     host_.setMessage(Text(PortFailureMessage(step, CurrentFailureNumber())));
 }
 
+void LocalLink::abandonStart(LinkStep step) {
+    reportFailure(step);
+    timer1_->stop();
+    exchange_ = Exchange::None;
+    host_.EnableLinkButtons();
+    if (step == LinkStep::WriteCommand) {
+        host_.focusWriteData();
+    }
+}
+
 bool LocalLink::openIfClosed() {
     if (port_->isOpen()) {
         return false;
@@ -120,9 +130,7 @@ void LocalLink::readCommand() {
             return;
         }
     } catch (...) {
-        reportFailure(LinkStep::ReadCommand);
-        exchange_ = Exchange::None;
-        host_.EnableLinkButtons();
+        abandonStart(LinkStep::ReadCommand);
         return;
     }
     startRead();
@@ -135,10 +143,7 @@ void LocalLink::startRead() {
         sendFrame(ReadRequest(0), kReadAnswerMs);
         host_.showProgressFrames(true);
     } catch (...) {
-        reportFailure(LinkStep::ReadCommand);
-        timer1_->stop();
-        exchange_ = Exchange::None;
-        host_.EnableLinkButtons();
+        abandonStart(LinkStep::ReadCommand);
     }
 }
 
@@ -221,10 +226,7 @@ void LocalLink::writeCommand() {
             return;
         }
     } catch (...) {
-        reportFailure(LinkStep::WriteCommand);
-        exchange_ = Exchange::None;
-        host_.EnableLinkButtons();
-        host_.focusWriteData();
+        abandonStart(LinkStep::WriteCommand);
         return;
     }
     startWrite();
@@ -239,11 +241,7 @@ void LocalLink::startWrite() {
         sendFrame(frame, kWriteAckMs);
         host_.showProgressFrames(true);
     } catch (...) {
-        reportFailure(LinkStep::WriteCommand);
-        timer1_->stop();
-        exchange_ = Exchange::None;
-        host_.EnableLinkButtons();
-        host_.focusWriteData();
+        abandonStart(LinkStep::WriteCommand);
     }
 }
 
@@ -274,10 +272,7 @@ void LocalLink::WriteTableToModem() {
         exchange_ = Exchange::Local;
         sendFrame(frame, kWriteAckMs);
     } catch (...) {
-        reportFailure(LinkStep::WriteTableToModem);
-        timer1_->stop();
-        exchange_ = Exchange::None;
-        host_.EnableLinkButtons();
+        abandonStart(LinkStep::WriteTableToModem);
     }
 }
 

@@ -133,6 +133,9 @@ private:
     void endExchange(bool write);
     // Fails an exchange: the message of `step` for the failure being handled.
     void reportFailure(qz4t::LinkStep step);
+    // A command or WriteTableToModem failed before its first frame went out: its message, the
+    // link idle again (the Write command also gives the focus to WriteData).
+    void abandonStart(qz4t::LinkStep step);
     bool openIfClosed();
     void sendFrame(const std::string& frame, int intervalMs);
 

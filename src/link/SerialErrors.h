@@ -30,6 +30,7 @@
 //
 // After a failure during an exchange the port counts as closed; the next open() opens it anew.
 
+#include "link/LinkFrames.h"
 #include "link/SerialPort.h"
 
 #include <QSerialPort>
@@ -51,9 +52,8 @@ enum class SerialCondition {
     Unknown,
 };
 
-constexpr int kFailureDeviceIo = 57;
-constexpr int kFailureDeviceUnavailable = 68;
-constexpr int kFailureInvalidPort = 8002;
+// 57, 68 and 8002 are the numbers of qz4t::kIoFailure, kDeviceUnavailable and
+// kInvalidPortNumber (link/LinkFrames.h); the others are this port's own.
 constexpr int kFailurePortBusy = 8005;
 constexpr int kFailurePermissionDenied = 8006;
 constexpr int kFailureBadSettings = 8007;
@@ -68,21 +68,22 @@ struct SerialConditionInfo {
 
 // The failure number and the readable description of every condition.
 inline constexpr std::array<SerialConditionInfo, 11> kSerialConditions{{
-    {SerialCondition::InvalidPortNumber, kFailureInvalidPort,
+    {SerialCondition::InvalidPortNumber, qz4t::kInvalidPortNumber,
      "Invalid port number: serial ports are numbered 1 to 16"},
-    {SerialCondition::NoDevicePath, kFailureInvalidPort,
+    {SerialCondition::NoDevicePath, qz4t::kInvalidPortNumber,
      "No device is assigned to this port number"},
-    {SerialCondition::DeviceNotFound, kFailureInvalidPort, "No such device"},
-    {SerialCondition::NotASerialDevice, kFailureInvalidPort, "The device is not a serial port"},
+    {SerialCondition::DeviceNotFound, qz4t::kInvalidPortNumber, "No such device"},
+    {SerialCondition::NotASerialDevice, qz4t::kInvalidPortNumber,
+     "The device is not a serial port"},
     {SerialCondition::PortBusy, kFailurePortBusy, "The port is in use by another program"},
     {SerialCondition::PermissionDenied, kFailurePermissionDenied,
      "Permission denied: no read and write access to the device"},
     {SerialCondition::BadSettings, kFailureBadSettings,
      "Line settings not understood or not supported by the device"},
     {SerialCondition::NotOpen, kFailureNotOpen, "The port is not open"},
-    {SerialCondition::DeviceRemoved, kFailureDeviceUnavailable,
+    {SerialCondition::DeviceRemoved, qz4t::kDeviceUnavailable,
      "Device unavailable: unplugged or hung up"},
-    {SerialCondition::IoFailure, kFailureDeviceIo, "Device input/output error"},
+    {SerialCondition::IoFailure, qz4t::kIoFailure, "Device input/output error"},
     {SerialCondition::Unknown, kFailureUnknown, "Unknown serial port failure"},
 }};
 

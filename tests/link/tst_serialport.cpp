@@ -1,13 +1,12 @@
 // QtSerialPort on a real pseudo-terminal served by the modem simulator, and the table of
 // failure numbers.
 
+#include "WireText.h"
+
 #include "link/PortMap.h"
 #include "link/QtSerialPort.h"
 #include "link/SerialErrors.h"
 #include "sim/ModemSimulator.h"
-
-#include "model/ChannelTable.h"
-#include "model/Defaults.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,39 +19,9 @@
 Q_DECLARE_METATYPE(QSerialPort::SerialPortError)
 Q_DECLARE_METATYPE(SerialPhase)
 
+using namespace wiretext;
+
 namespace {
-
-QByteArray hexText(const QList<int>& bytes) {
-    QByteArray text;
-    for (int b : bytes) {
-        text += QByteArray::number(b & 0xFF, 16).rightJustified(2, '0').toUpper();
-    }
-    return text;
-}
-
-QList<int> withChecksum(QList<int> bytes) {
-    int sum = 0;
-    for (int b : bytes) {
-        sum += b;
-    }
-    bytes.append(sum / 256);
-    bytes.append(sum % 256);
-    return bytes;
-}
-
-QByteArray expectedAnswer(int band, int channel) {
-    qz4t::ChannelTable table;
-    qz4t::FillDefaults(table, band);
-    QList<int> bytes{band * 16 + channel};
-    for (int f = 2; f <= 26; ++f) {
-        bytes.append(table.at(channel, f));
-    }
-    return "\x03" + hexText(withChecksum(bytes)) + "\r";
-}
-
-QByteArray readRequest(int channel) {
-    return QByteArray("\x03") + '0' + char('0' + channel) + '\r';
-}
 
 // Reads until `count` bytes have come or the time is up.
 QByteArray collect(SerialPort& port, int count, int timeoutMs = 5000) {
@@ -183,11 +152,11 @@ void TestSerialPort::hangUpDuringExchange() {
         number = failureOf([&] { port.readAll(); });
         QTest::qWait(2);
     }
-    QCOMPARE(number, kFailureDeviceUnavailable);
+    QCOMPARE(number, qz4t::kDeviceUnavailable);
     QVERIFY(!port.isOpen());
     QCOMPARE(failureOf([&] { port.write(readRequest(0)); }), kFailureNotOpen);
     // The device has gone: opening again finds nothing.
-    QCOMPARE(failureOf([&] { port.open(); }), kFailureInvalidPort);
+    QCOMPARE(failureOf([&] { port.open(); }), qz4t::kInvalidPortNumber);
     // A modem on the line again: the same port number works.
     sim_->setFault(ModemSimulator::Fault::None);
     QVERIFY(sim_->start());
@@ -203,11 +172,12 @@ void TestSerialPort::openFailures_data() {
     QTest::addColumn<QString>("settings");
     QTest::addColumn<int>("failure");
     const QString line = QStringLiteral("9600,n,8,1");
-    QTest::newRow("port 0") << 0 << "-" << line << kFailureInvalidPort;
-    QTest::newRow("port 17") << 17 << "-" << line << kFailureInvalidPort;
-    QTest::newRow("missing device") << 2 << "/nonexistent/ttyQZ4T" << line << kFailureInvalidPort;
-    QTest::newRow("no device assigned") << 2 << "" << line << kFailureInvalidPort;
-    QTest::newRow("not a serial device") << 2 << "/dev/null" << line << kFailureInvalidPort;
+    QTest::newRow("port 0") << 0 << "-" << line << qz4t::kInvalidPortNumber;
+    QTest::newRow("port 17") << 17 << "-" << line << qz4t::kInvalidPortNumber;
+    QTest::newRow("missing device")
+        << 2 << "/nonexistent/ttyQZ4T" << line << qz4t::kInvalidPortNumber;
+    QTest::newRow("no device assigned") << 2 << "" << line << qz4t::kInvalidPortNumber;
+    QTest::newRow("not a serial device") << 2 << "/dev/null" << line << qz4t::kInvalidPortNumber;
     QTest::newRow("unknown parity") << 1 << "-"
                                     << "9600,x,8,1" << kFailureBadSettings;
     QTest::newRow("three parts") << 1 << "-"

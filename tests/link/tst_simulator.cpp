@@ -1,6 +1,8 @@
 // The modem simulator seen from the other end of its pseudo-terminal, through a plain file
 // descriptor: answers, acknowledgements, faults, robustness of its frame parsing, pacing.
 
+#include "WireText.h"
+
 #include "sim/ModemSimulator.h"
 
 #include "files/ConfigFormat.h"
@@ -21,59 +23,10 @@
 #include <unistd.h>
 
 using Fault = ModemSimulator::Fault;
+using namespace wiretext;
 Q_DECLARE_METATYPE(ModemSimulator::Fault)
 
 namespace {
-
-// The 26 wire bytes and the checksum, written independently of the simulator's own code.
-QByteArray hexText(const QList<int>& bytes) {
-    QByteArray text;
-    for (int b : bytes) {
-        text += QByteArray::number(b & 0xFF, 16).rightJustified(2, '0').toUpper();
-    }
-    return text;
-}
-
-QList<int> answerBytes(const qz4t::ChannelTable& table, int b1, int channel) {
-    QList<int> bytes{b1};
-    for (int f = 2; f <= 26; ++f) {
-        bytes.append(table.at(channel, f));
-    }
-    int sum = 0;
-    for (int b : bytes) {
-        sum += b;
-    }
-    bytes.append(sum / 256);
-    bytes.append(sum % 256);
-    return bytes;
-}
-
-QByteArray answerText(const QList<int>& bytes) {
-    return "\x03" + hexText(bytes) + "\r";
-}
-
-QByteArray expectedAnswer(int band, int channel) {
-    qz4t::ChannelTable table;
-    qz4t::FillDefaults(table, band);
-    return answerText(answerBytes(table, band * 16 + channel, channel));
-}
-
-QByteArray readRequest(int channel) {
-    return QByteArray("\x03") + '0' + char('0' + channel) + '\r';
-}
-
-// A write frame of `band` for `channel` with the given fields 2..26 (checksum computed).
-QByteArray writeFrame(int band, int channel, const QList<int>& fields2to26) {
-    QList<int> bytes{band * 16 + channel};
-    bytes += fields2to26;
-    int sum = 0;
-    for (int b : bytes) {
-        sum += b;
-    }
-    bytes.append(sum / 256);
-    bytes.append(sum % 256);
-    return "\x03" + hexText(bytes) + "\r";
-}
 
 QList<int> sampleFields() {
     QList<int> fields;

@@ -156,6 +156,7 @@ private slots:
         QCOMPARE(rig.host.state.currentBand, 3);
         QCOMPARE(rig.host.disableModelMenu, 0);
         QCOMPARE(rig.host.focus, QStringList{QStringLiteral("ReadData")});
+        QCOMPARE(rig.host.progressResets, 0); // the bars keep their width
     }
 
     void theLastAcceptedBandWins() {
@@ -334,6 +335,7 @@ private slots:
         QCOMPARE(rig.host.disableModelMenu, 0);
         QVERIFY(rig.host.boxes.isEmpty());
         QCOMPARE(rig.host.focus, QStringList{QStringLiteral("WriteData")});
+        QCOMPARE(rig.host.progressResets, 0);
         QVERIFY(rig.idle());
     }
 
@@ -358,6 +360,8 @@ private slots:
         QCOMPARE(rig.host.beeps, 1);
         QCOMPARE(rig.host.lastMessage(), text);
         QCOMPARE(rig.host.boxes, QStringList{QStringLiteral("Band mismatch|") + text});
+        QCOMPARE(rig.host.focus, QStringList{QStringLiteral("WriteData")});
+        QCOMPARE(rig.host.progressResets, 0);
         QVERIFY(rig.idle());
     }
 

@@ -26,6 +26,8 @@ ChannelEditor::ChannelEditor(Form1& form)
     // A clamped frequency takes the focus back once the focus change in progress is over.
     form.conversion().setFocusRequest(
         [frequency = frequency_](QLineEdit* box) { frequency->clamped(box); });
+    // Whatever takes the grid into the table first checks the box being edited.
+    form.conversion().setPendingEditCheck([focus = focus_] { focus->recheckFocused(); });
 }
 
 ChannelEditor* AttachChannelEditor(Form1& form) {

@@ -158,24 +158,26 @@ void FormConversion::ApplyModeRules(int c) {
     }
 }
 
-void FormConversion::storeNumber(int channel, int field, const QString& column,
-                                 const QString& text) {
+void FormConversion::storeNumber(int channel, int field, const QString& text) {
     const double value = std::nearbyint(NumericValue(latin1(text)));
     if (value < 0 || value > 255) {
-        // The table holds one byte: such a value is left out rather than wrapped.
-        emit valueNotStored(column, channel);
+        // The table holds one byte: such a value is left out rather than wrapped (the
+        // editor's checks refuse it before it gets here).
         return;
     }
     model_.table.set(channel, field, static_cast<std::uint8_t>(value));
 }
 
 void FormConversion::FormToTable() {
+    if (pendingEditCheck_) {
+        pendingEditCheck_();
+    }
     ChannelTable& table = model_.table;
     for (int c = 0; c < kChannelCount; ++c) {
-        storeNumber(c, SysCodeField, QStringLiteral("SysCode"), grid_.SysCode[c]->text());
-        storeNumber(c, ItsAdrField, QStringLiteral("ItsAdr"), grid_.ItsAdr[c]->text());
-        storeNumber(c, TarAdrField, QStringLiteral("TarAdr"), grid_.TarAdr[c]->text());
-        storeNumber(c, DigAdrField, QStringLiteral("DigAdr"), grid_.DigAdr[c]->text());
+        storeNumber(c, SysCodeField, grid_.SysCode[c]->text());
+        storeNumber(c, ItsAdrField, grid_.ItsAdr[c]->text());
+        storeNumber(c, TarAdrField, grid_.TarAdr[c]->text());
+        storeNumber(c, DigAdrField, grid_.DigAdr[c]->text());
         if (const auto code = DteBaudCode(latin1(grid_.BaudDte[c]->text()))) {
             table.set(c, DteFormat,
                       static_cast<std::uint8_t>((table.at(c, DteFormat) & 0xF0) | *code));
@@ -198,13 +200,13 @@ void FormConversion::FormToTable() {
         }
         table.set(c, ChannelOptions, static_cast<std::uint8_t>(options));
         if (options & AckBit) {
-            storeNumber(c, RepeatField, QStringLiteral("Repeat"), grid_.Repeat[c]->text());
+            storeNumber(c, RepeatField, grid_.Repeat[c]->text());
         } else {
             table.set(c, RepeatField, 0);
         }
-        storeNumber(c, TimeDtxField, QStringLiteral("TimeDtx"), grid_.TimeDtx[c]->text());
-        storeNumber(c, PwSavOffField, QStringLiteral("PwSavOff"), grid_.PwSavOff[c]->text());
-        storeNumber(c, PwSavaField, QStringLiteral("PwSava"), grid_.PwSava[c]->text());
+        storeNumber(c, TimeDtxField, grid_.TimeDtx[c]->text());
+        storeNumber(c, PwSavOffField, grid_.PwSavOff[c]->text());
+        storeNumber(c, PwSavaField, grid_.PwSava[c]->text());
         NormalizeRxFrequency(c);
         NormalizeTxFrequency(c);
     }

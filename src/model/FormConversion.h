@@ -34,7 +34,8 @@ public:
     // Fills every control of every channel from the table (option rules run as the check
     // boxes change), then decodes the frequencies, which rewrites fields 2..13 canonically.
     void TableToForm();
-    // Stores the grid into fields 2..19 and 22..26 of every channel.
+    // Stores the grid into fields 2..19 and 22..26 of every channel. The box being edited is
+    // checked first (see setPendingEditCheck), so its value is stored only once it passed.
     void FormToTable();
     // Fields 20 and 21 of every channel from field 19 and the PwSavOff boxes.
     void EncodePowerSave();
@@ -63,17 +64,18 @@ public:
         focusRequest_ = std::move(request);
     }
 
+    // Runs the check of the grid box that has the focus, as leaving it would. A command from
+    // the menu (Save, say) does not take the focus from the box, so without this its value
+    // would reach the table unchecked.
+    void setPendingEditCheck(std::function<void()> check) { pendingEditCheck_ = std::move(check); }
+
     // Lock state of the RxFreq and TxFreq columns (read-only boxes).
     void setFrequencyLocked(bool locked);
     bool frequencyLocked() const;
 
-signals:
-    // A grid value that the table cannot hold (above 255) was left out of FormToTable.
-    void valueNotStored(const QString& column, int channel);
-
 private:
     QLineEdit* frequencyBox(qz4t::Side side, int channel) const;
-    void storeNumber(int channel, int field, const QString& column, const QString& text);
+    void storeNumber(int channel, int field, const QString& text);
 
     qz4t::ModelState& model_;
     ChannelGrid& grid_;
@@ -82,4 +84,5 @@ private:
     int bandLowerKhz_ = 0;
     int bandUpperKhz_ = 0;
     std::function<void(QLineEdit*)> focusRequest_;
+    std::function<void()> pendingEditCheck_;
 };

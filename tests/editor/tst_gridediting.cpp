@@ -5,6 +5,7 @@
 #include "editor/FieldValidation.h"
 #include "editor/FrequencyBoxes.h"
 #include "editor/KeyNavigation.h"
+#include "model/ChannelTable.h"
 #include "model/FormConversion.h"
 #include "model/ModelSelection.h"
 
@@ -37,6 +38,7 @@ private slots:
     void aBlankEmptiesTheBox();
     void twoRefusedBoxesDoNotFightForTheFocus();
     void aMouseClickAwayFromARefusedBoxComesBack();
+    void aBoxStillBeingEditedIsCheckedBeforeTheGridIsTaken();
     void aBoxRefusedWhileItsTabIsLeftShowsItsMessageOnTheTabShown_data();
     void aBoxRefusedWhileItsTabIsLeftShowsItsMessageOnTheTabShown();
 
@@ -266,6 +268,19 @@ void GridEditingTest::twoRefusedBoxesDoNotFightForTheFocus() {
     QCOMPARE(f.status().errMsg1(), QStringLiteral("Frequency input error"));
     QCOMPARE(f.ui.beeps, 2);
     QCOMPARE(sysCode->text(), QStringLiteral("63"));
+}
+
+// A menu command (File > Save, say) takes the grid into the table while a box still has the
+// focus: the box's check runs first, so no unchecked value reaches the table.
+void GridEditingTest::aBoxStillBeingEditedIsCheckedBeforeTheGridIsTaken() {
+    f.type(f.grid().TimeDtx[2], QStringLiteral("999"));
+    QCOMPARE(f.focused(), f.grid().TimeDtx[2]);
+    f.form->conversion().FormToTable();
+    f.settle();
+    QCOMPARE(f.grid().TimeDtx[2]->text(), QStringLiteral("255"));
+    QCOMPARE(int(f.form->model().table.at(2, qz4t::TimeDtxField)), 255);
+    QCOMPARE(f.ui.beeps, 1);
+    QCOMPARE(f.focused(), f.grid().TimeDtx[2]);
 }
 
 void GridEditingTest::aMouseClickAwayFromARefusedBoxComesBack() {

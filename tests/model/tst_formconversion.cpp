@@ -242,13 +242,10 @@ private slots:
     }
 
     void aValueTheByteCannotHoldIsNotStored() {
-        QSignalSpy refused(&form->conversion(), &FormConversion::valueNotStored);
         table().set(0, SysCodeField, 9);
         grid().SysCode[0]->setText(QStringLiteral("300"));
         form->conversion().FormToTable();
         QCOMPARE(int(table().at(0, SysCodeField)), 9);
-        QCOMPARE(refused.count(), 1);
-        QCOMPARE(refused.at(0).at(0).toString(), QStringLiteral("SysCode"));
     }
 
     void powerSaveFromTheGrid_data() {

@@ -65,7 +65,11 @@ QtSerialPort::QtSerialPort() {
                      [this](QSerialPort::SerialPortError error) { onError(error); });
 }
 
-QtSerialPort::~QtSerialPort() = default;
+QtSerialPort::~QtSerialPort() {
+    // Closing the port as it is destroyed may still report an error: by then the members the
+    // handler uses are gone, so nothing may listen any more.
+    QObject::disconnect(&port_, nullptr, nullptr, nullptr);
+}
 
 bool QtSerialPort::isOpen() const {
     return port_.isOpen() && !pending_;

@@ -42,58 +42,24 @@ private slots:
     void optionRecordsShowTheirRules_data() {
         QTest::addColumn<int>("options");
         QTest::addColumn<int>("repeat");
-        // Expected per box: "ce" = checked+enabled, "c-", "-e", "--".
-        QTest::addColumn<QString>("broad");
-        QTest::addColumn<QString>("ack");
-        QTest::addColumn<QString>("echo");
-        QTest::addColumn<QString>("nak");
-        QTest::addColumn<QString>("add2dte");
-        QTest::addColumn<QString>("rxAddForTx");
+        // Broad Ack Echo Nak2Dte Add2Dte RxAddForTx, each "ce" (checked, enabled), "c-", "-e"
+        // or "--"; then the Repeat box and what FormToTable stores back.
+        QTest::addColumn<QString>("boxes");
         QTest::addColumn<QString>("repeatText");
         QTest::addColumn<bool>("repeatEnabled");
         QTest::addColumn<int>("storedOptions");
         QTest::addColumn<int>("storedRepeat");
-        QTest::newRow("broadcast only") << 0x01 << 5 << "ce"
-                                        << "--"
-                                        << "--"
-                                        << "--"
-                                        << "--"
-                                        << "--"
+        QTest::newRow("broadcast only") << 0x01 << 5 << "ce -- -- -- -- --"
                                         << "0" << false << 0x01 << 0;
-        QTest::newRow("ack, repeat 5") << 0x02 << 5 << "--"
-                                       << "ce"
-                                       << "--"
-                                       << "-e"
-                                       << "-e"
-                                       << "-e"
+        QTest::newRow("ack, repeat 5") << 0x02 << 5 << "-- ce -- -e -e -e"
                                        << "5" << true << 0x02 << 5;
-        QTest::newRow("broadcast and ack") << 0x03 << 5 << "--"
-                                           << "ce"
-                                           << "--"
-                                           << "-e"
-                                           << "-e"
-                                           << "-e"
+        QTest::newRow("broadcast and ack") << 0x03 << 5 << "-- ce -- -e -e -e"
                                            << "5" << true << 0x02 << 5;
-        QTest::newRow("echo") << 0x04 << 7 << "--"
-                              << "--"
-                              << "ce"
-                              << "--"
-                              << "-e"
-                              << "-e"
+        QTest::newRow("echo") << 0x04 << 7 << "-- -- ce -- -e -e"
                               << "0" << false << 0x04 << 0;
-        QTest::newRow("none") << 0x00 << 7 << "-e"
-                              << "-e"
-                              << "-e"
-                              << "--"
-                              << "-e"
-                              << "-e"
+        QTest::newRow("none") << 0x00 << 7 << "-e -e -e -- -e -e"
                               << "0" << false << 0x00 << 0;
-        QTest::newRow("ack, nak, flow control") << 0x8A << 3 << "--"
-                                                << "ce"
-                                                << "--"
-                                                << "ce"
-                                                << "-e"
-                                                << "-e"
+        QTest::newRow("ack, nak, flow control") << 0x8A << 3 << "-- ce -- ce -e -e"
                                                 << "3" << true << 0x8A << 3;
     }
 
@@ -104,18 +70,11 @@ private slots:
         table().set(c, ChannelOptions, static_cast<std::uint8_t>(options));
         table().set(c, RepeatField, static_cast<std::uint8_t>(repeat));
         form->conversion().TableToForm();
-        QFETCH(QString, broad);
-        QFETCH(QString, ack);
-        QFETCH(QString, echo);
-        QFETCH(QString, nak);
-        QFETCH(QString, add2dte);
-        QFETCH(QString, rxAddForTx);
-        QCOMPARE(flags(grid().Broad, c), broad);
-        QCOMPARE(flags(grid().Ack, c), ack);
-        QCOMPARE(flags(grid().Echo, c), echo);
-        QCOMPARE(flags(grid().Nak2Dte, c), nak);
-        QCOMPARE(flags(grid().Add2Dte, c), add2dte);
-        QCOMPARE(flags(grid().RxAddForTx, c), rxAddForTx);
+        QFETCH(QString, boxes);
+        const QStringList shown{flags(grid().Broad, c),   flags(grid().Ack, c),
+                                flags(grid().Echo, c),    flags(grid().Nak2Dte, c),
+                                flags(grid().Add2Dte, c), flags(grid().RxAddForTx, c)};
+        QCOMPARE(shown.join(' '), boxes);
         QFETCH(QString, repeatText);
         QFETCH(bool, repeatEnabled);
         QCOMPARE(grid().Repeat[c]->text(), repeatText);

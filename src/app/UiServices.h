@@ -24,7 +24,7 @@ public:
     virtual Answer messageBox(const QString& text, const QString& title, Icon icon = Icon::None,
                               Buttons buttons = Buttons::Ok, Answer defaultAnswer = Answer::Ok) = 0;
 
-    // The open and save dialogs, starting with `pattern` in the file-name box. They hand back
+    // The open and save dialogs, listing the files that match `pattern` ("*.rmn"). They hand back
     // the chosen path, or nothing when the user cancels.
     virtual std::optional<QString> openFileName(const QString& pattern) = 0;
     virtual std::optional<QString> saveFileName(const QString& pattern) = 0;

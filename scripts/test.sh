@@ -5,4 +5,5 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
-ctest --test-dir build --output-on-failure
+# The suites (and the end-to-end rows, each its own entry) run side by side.
+ctest --test-dir build --output-on-failure -j "$(nproc)"

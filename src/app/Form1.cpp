@@ -2,10 +2,10 @@
 
 #include "app/ChannelGrid.h"
 #include "app/ClickableLabel.h"
+#include "app/FormConversion.h"
 #include "app/StatusLine.h"
 #include "app/UiServices.h"
 #include "model/Bands.h"
-#include "model/FormConversion.h"
 #include "model/ModelSelection.h"
 
 #include <QAction>
@@ -98,7 +98,8 @@ Form1::Form1(UiServices& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
     buildTabs();
     conversion_ = new FormConversion(model_, *grid_, *status_, ui_, this);
     modelSelection_ = new ModelSelection(
-        bandselector, model_, *conversion_, [this] { disablePaste(); }, this);
+        bandselector, model_, [this] { conversion_->LoadDefaults(); }, [this] { disablePaste(); },
+        this);
     setFixedSize(sizeHint());
 }
 

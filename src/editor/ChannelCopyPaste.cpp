@@ -3,7 +3,7 @@
 #include "app/ChannelGrid.h"
 #include "app/ClickableLabel.h"
 #include "app/Form1.h"
-#include "model/FormConversion.h"
+#include "app/FormConversion.h"
 
 #include <QAction>
 #include <QMenu>

@@ -8,7 +8,7 @@
 #include "editor/GridFocus.h"
 #include "editor/KeyNavigation.h"
 #include "editor/ServiceMode.h"
-#include "model/FormConversion.h"
+#include "app/FormConversion.h"
 
 ChannelEditor::ChannelEditor(Form1& form)
     : QObject(&form), focus_(new GridFocus(this)), serviceMode_(new ServiceMode(form, this)),

@@ -5,7 +5,7 @@
 #include "app/UiServices.h"
 #include "editor/FieldRules.h"
 #include "editor/FrequencyEntry.h"
-#include "model/FormConversion.h"
+#include "app/FormConversion.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

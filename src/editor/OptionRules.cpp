@@ -2,9 +2,9 @@
 
 #include "app/ChannelGrid.h"
 #include "app/ClickableLabel.h"
+#include "app/FormConversion.h"
 #include "model/ChannelTable.h"
 #include "model/Codes.h"
-#include "model/FormConversion.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -36,50 +36,15 @@ OptionRules::OptionRules(ChannelGrid& grid, const qz4t::ChannelTable& table, QOb
 }
 
 void OptionRules::broadChanged(int c, bool ticked) {
-    if (ticked) {
-        ClearAndDisable(grid_.Ack[c]);
-        grid_.Repeat[c]->setText(QStringLiteral("0"));
-        grid_.Repeat[c]->setEnabled(false);
-        ClearAndDisable(grid_.Nak2Dte[c]);
-        ClearAndDisable(grid_.Echo[c]);
-        grid_.Add2Dte[c]->setChecked(false);
-        grid_.RxAddForTx[c]->setChecked(false);
-        grid_.Add2Dte[c]->setEnabled(false);
-        grid_.RxAddForTx[c]->setEnabled(false);
-    } else {
-        grid_.Ack[c]->setEnabled(true);
-        grid_.Echo[c]->setEnabled(true);
-        grid_.Add2Dte[c]->setEnabled(true);
-        grid_.RxAddForTx[c]->setEnabled(true);
-    }
+    ApplyModeSteps(grid_, c, qz4t::ModeRule(qz4t::OptionBox::Broad, ticked));
 }
 
 void OptionRules::ackChanged(int c, bool ticked) {
-    if (ticked) {
-        ClearAndDisable(grid_.Broad[c]);
-        ClearAndDisable(grid_.Echo[c]);
-        grid_.Nak2Dte[c]->setEnabled(true);
-        grid_.Repeat[c]->setEnabled(true);
-    } else {
-        grid_.Broad[c]->setEnabled(true);
-        grid_.Echo[c]->setEnabled(true);
-        ClearAndDisable(grid_.Nak2Dte[c]);
-        grid_.Repeat[c]->setText(QStringLiteral("0"));
-        grid_.Repeat[c]->setEnabled(false);
-    }
+    ApplyModeSteps(grid_, c, qz4t::ModeRule(qz4t::OptionBox::Ack, ticked));
 }
 
 void OptionRules::echoChanged(int c, bool ticked) {
-    if (ticked) {
-        ClearAndDisable(grid_.Broad[c]);
-        ClearAndDisable(grid_.Ack[c]);
-        grid_.Repeat[c]->setText(QStringLiteral("0"));
-        grid_.Repeat[c]->setEnabled(false);
-        ClearAndDisable(grid_.Nak2Dte[c]);
-    } else {
-        grid_.Broad[c]->setEnabled(true);
-        grid_.Ack[c]->setEnabled(true);
-    }
+    ApplyModeSteps(grid_, c, qz4t::ModeRule(qz4t::OptionBox::Echo, ticked));
 }
 
 void OptionRules::addFromDteChanged(int c, bool ticked) {

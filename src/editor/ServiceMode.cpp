@@ -2,7 +2,7 @@
 
 #include "app/Form1.h"
 #include "editor/Form4.h"
-#include "model/FormConversion.h"
+#include "app/FormConversion.h"
 
 #include <QCryptographicHash>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "app/StatusLine.h"
 #include "app/UiServices.h"
 #include "files/ConfigFormat.h"
-#include "model/FormConversion.h"
+#include "app/FormConversion.h"
 #include "model/ModelSelection.h"
 #include "model/TextHelpers.h"
 

@@ -6,7 +6,7 @@
 #include "link/Form2.h"
 #include "link/SerialPort.h"
 #include "link/SystemSerialPort.h"
-#include "model/FormConversion.h"
+#include "app/FormConversion.h"
 #include "model/ModelSelection.h"
 
 #include <QAction>

@@ -2,15 +2,14 @@
 
 #include "model/Bands.h"
 #include "model/ChannelTable.h"
-#include "model/FormConversion.h"
 
 #include <QAction>
 #include <QMenu>
 
 ModelSelection::ModelSelection(QMenu* bandselector, qz4t::ModelState& model,
-                               FormConversion& conversion, std::function<void()> disablePaste,
-                               QObject* parent)
-    : QObject(parent), model_(model), conversion_(conversion),
+                               std::function<void()> loadDefaults,
+                               std::function<void()> disablePaste, QObject* parent)
+    : QObject(parent), model_(model), loadDefaults_(std::move(loadDefaults)),
       disablePaste_(std::move(disablePaste)) {
     for (int band : qz4t::BandMenuOrder()) {
         const qz4t::BandInfo* info = qz4t::FindBand(band);
@@ -44,6 +43,6 @@ void ModelSelection::chooseModel(int band) {
         return;
     }
     model_.currentBand = band;
-    conversion_.LoadDefaults();
+    loadDefaults_();
     disablePaste_();
 }

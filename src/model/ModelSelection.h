@@ -7,7 +7,6 @@
 #include <array>
 #include <functional>
 
-class FormConversion;
 class QAction;
 class QMenu;
 namespace qz4t {
@@ -17,9 +16,10 @@ struct ModelState;
 class ModelSelection : public QObject {
     Q_OBJECT
 public:
-    // Fills `bandselector` with the eight model entries in menu order. `disablePaste` is
-    // called when a model of another band is chosen.
-    ModelSelection(QMenu* bandselector, qz4t::ModelState& model, FormConversion& conversion,
+    // Fills `bandselector` with the eight model entries in menu order. When a model of
+    // another band is chosen, `loadDefaults` (LoadDefaults, the table and the grid) and then
+    // `disablePaste` are called.
+    ModelSelection(QMenu* bandselector, qz4t::ModelState& model, std::function<void()> loadDefaults,
                    std::function<void()> disablePaste, QObject* parent = nullptr);
 
     // Puts the check mark on the entry of CurrentBand and removes it from the others.
@@ -35,7 +35,7 @@ public:
 
 private:
     qz4t::ModelState& model_;
-    FormConversion& conversion_;
+    std::function<void()> loadDefaults_;
     std::function<void()> disablePaste_;
     std::array<QAction*, 8> entries_{};
 };

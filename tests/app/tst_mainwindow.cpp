@@ -8,7 +8,7 @@
 #include "app/MainWindow.h"
 #include "app/StatusLine.h"
 #include "model/ChannelTable.h"
-#include "model/FormConversion.h"
+#include "app/FormConversion.h"
 #include "model/ModelSelection.h"
 
 #include <QAction>

@@ -7,7 +7,7 @@
 #include "editor/FieldHelp.h"
 #include "editor/FieldValidation.h"
 #include "editor/Form4.h"
-#include "model/FormConversion.h"
+#include "app/FormConversion.h"
 #include "model/ModelSelection.h"
 
 #include <QAction>

@@ -6,7 +6,7 @@
 #include "editor/FrequencyBoxes.h"
 #include "editor/KeyNavigation.h"
 #include "model/ChannelTable.h"
-#include "model/FormConversion.h"
+#include "app/FormConversion.h"
 #include "model/ModelSelection.h"
 
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "files/ConfigFormat.h"
 #include "files/FileCommands.h"
 #include "model/Defaults.h"
-#include "model/FormConversion.h"
+#include "app/FormConversion.h"
 #include "model/ModelSelection.h"
 
 #include <QAction>

@@ -9,7 +9,7 @@
 #include "app/StatusLine.h"
 #include "model/ChannelTable.h"
 #include "model/Codes.h"
-#include "model/FormConversion.h"
+#include "app/FormConversion.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

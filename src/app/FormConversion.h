@@ -1,14 +1,17 @@
 #pragma once
 // Moves data between the channel table and the grid: TableToForm, FormToTable,
-// ApplyModeRules, EncodePowerSave, the frequency normalisation of one box, LoadDefaults.
+// ApplyModeRules, EncodePowerSave, the frequency normalisation of one box, LoadDefaults. The
+// widget half: what a row shows and what the table takes from it is model/RowConversion.h.
 
 #include "model/ChannelTable.h"
 #include "model/FrequencyCoding.h"
+#include "model/RowConversion.h"
 
 #include <QObject>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class ChannelGrid;
 class StatusLine;
@@ -18,6 +21,10 @@ class QLineEdit;
 
 // Unticks a check box (its rule runs if that changes it) and disables it.
 void ClearAndDisable(QCheckBox* box);
+// The check box of option `box` of a channel.
+QCheckBox* OptionCheckBox(const ChannelGrid& grid, int channel, qz4t::OptionBox box);
+// Carries out the steps of an option rule on channel `channel`'s row, in their order.
+void ApplyModeSteps(ChannelGrid& grid, int channel, const std::vector<qz4t::ModeStep>& steps);
 // The addresses a channel uses when the DTE sends them: RxAddForTx off, system code "1",
 // target "2", digipeater "0", all three boxes disabled.
 void FixAddressesFromDte(ChannelGrid& grid, int channel);
@@ -75,7 +82,8 @@ public:
 
 private:
     QLineEdit* frequencyBox(qz4t::Side side, int channel) const;
-    void storeNumber(int channel, int field, const QString& text);
+    // What the row of `channel` shows, as the table takes it.
+    qz4t::ChannelRow rowFromGrid(int channel) const;
 
     qz4t::ModelState& model_;
     ChannelGrid& grid_;

@@ -71,7 +71,10 @@ ClickableLabel* makeMessageLabel(QWidget* parent, const char* name) {
 }
 
 QLabel* makeHelpLabel(QWidget* parent, const char* name) {
-    return makeStatusLabel<QLabel>(parent, name, false);
+    QLabel* label = makeStatusLabel<QLabel>(parent, name, false);
+    // Help texts and the web address are shown as they stand, never taken for markup.
+    label->setTextFormat(Qt::PlainText);
+    return label;
 }
 
 ClickableLabel* makeWebLink(QWidget* parent, const char* name) {

@@ -4,8 +4,10 @@
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "app/UiServices.h"
+#include "files/FileCommands.h"
 
 #include <QApplication>
+#include <QTimer>
 
 void ConfigureApplication() {
     QCoreApplication::setOrganizationName(QStringLiteral("qz4t"));
@@ -20,5 +22,13 @@ int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& optio
     }
     std::unique_ptr<Form1> form = CreateMainWindow(ui, options);
     form->show();
+    if (!options.fileToOpen.isEmpty()) {
+        // Its boxes, if any, come over the window.
+        QTimer::singleShot(0, form.get(), [&form, &options] {
+            if (auto* files = form->findChild<FileCommands*>()) {
+                files->OpenFile(options.fileToOpen);
+            }
+        });
+    }
     return QApplication::exec();
 }

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -148,6 +149,9 @@ void Form1::buildTabs() {
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->setMouseTracking(true);
     SSTab1->installEventFilter(this);
+    // The tab headers are the bare tab control too: the mouse over them empties the help line.
+    SSTab1->tabBar()->setMouseTracking(true);
+    SSTab1->tabBar()->installEventFilter(this);
     setCentralWidget(SSTab1);
 
     QWidget* basic = buildGridTab(BasicTab);
@@ -391,6 +395,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             ReadData2->setFocus();
         } else if (watched == WriteData) {
             WriteData2->setFocus();
+        }
+    } else if (watched == SSTab1->tabBar()) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+            status_->clearInfo();
         }
     } else if (event->type() == QEvent::MouseMove && watched != ReadData && watched != WriteData) {
         // The bare tab control (not one of its child controls) clears the help lines; the

@@ -366,6 +366,9 @@ void EditorToolsTest::shiftAltJ() {
         QCOMPARE(dialog->Text1->echoMode(), QLineEdit::Password);
         QCOMPARE(f.grid().TimeDtx[1]->text(), before); // the J typed nothing
         finish(dialog, QString(), false);
+    } else if (modifiers & Qt::AltModifier) {
+        // No combination with Alt types its letter, also where the desktop hands it one.
+        QCOMPARE(f.grid().TimeDtx[1]->text(), before);
     }
 }
 

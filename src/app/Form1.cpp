@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/Accessibility.h"
 #include "app/ChannelGrid.h"
 #include "app/ClickableLabel.h"
 #include "app/StatusLine.h"
@@ -68,6 +69,7 @@ ClickableLabel* makeMessageLabel(QWidget* parent, const char* name) {
     auto* label = makeStatusLabel<ClickableLabel>(parent, name, true);
     label->setStyleSheet(QStringLiteral("color: #006400;"));
     label->setAutoFillBackground(true);
+    MarkValueLabel(label, QStringLiteral("Message"));
     return label;
 }
 
@@ -75,6 +77,7 @@ QLabel* makeHelpLabel(QWidget* parent, const char* name) {
     QLabel* label = makeStatusLabel<QLabel>(parent, name, false);
     // Help texts and the web address are shown as they stand, never taken for markup.
     label->setTextFormat(Qt::PlainText);
+    MarkValueLabel(label, QStringLiteral("Help line"));
     return label;
 }
 
@@ -142,6 +145,11 @@ void Form1::buildMenus() {
     copy = makeAction(edit, "copy", QStringLiteral("Copy"));
     paste = makeAction(edit, "paste", QStringLiteral("Paste"));
     paste_to_all = makeAction(edit, "paste_to_all", QStringLiteral("Paste to all channels"));
+
+    // A screen reader names an open menu by its window title: the caption without its '&'.
+    for (QMenu* menu : {file, options, bandselector, help, edit}) {
+        menu->setWindowTitle(QString(menu->title()).remove(QLatin1Char('&')));
+    }
 }
 
 void Form1::buildTabs() {
@@ -215,6 +223,7 @@ QWidget* Form1::buildGridTab(Tab tab) {
     frame->setObjectName(basic ? QStringLiteral("Frame1") : QStringLiteral("Frame2"));
     frame->setFrameShape(QFrame::Box);
     frame->setFixedSize(twips(kProgressFrameTwips), twips(375));
+    MarkProgressFrame(frame, QStringLiteral("Progress"), kGridChannels);
     auto* bar = new QFrame(frame);
     bar->setObjectName(basic ? QStringLiteral("Shape1") : QStringLiteral("Shape2"));
     bar->setStyleSheet(QStringLiteral("background-color: #000080;"));
@@ -341,12 +350,16 @@ void Form1::setProgress(int linkChannel) {
             80.0f;
         bar->setFixedWidth(std::max(1, static_cast<int>(width) / kTwipsPerPixel));
     }
+    SetAccessibleProgress(Frame1, linkChannel);
+    SetAccessibleProgress(Frame2, linkChannel);
 }
 
 void Form1::resetProgress() {
     for (QFrame* bar : {Shape1, Shape2}) {
         bar->setFixedWidth(std::max(1, twips(kProgressRestTwips)));
     }
+    SetAccessibleProgress(Frame1, 0);
+    SetAccessibleProgress(Frame2, 0);
 }
 
 void Form1::showProgressFrames(bool shown) {

@@ -12,6 +12,8 @@
 void ConfigureApplication() {
     QCoreApplication::setOrganizationName(QStringLiteral("qz4t"));
     QCoreApplication::setApplicationName(QStringLiteral("qz4t"));
+    // The desktop entry the windows belong to (its name and icon in the shell).
+    QGuiApplication::setDesktopFileName(QStringLiteral("qz4t"));
 }
 
 int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& options) {

@@ -88,7 +88,14 @@ else()
     endif()
 endif()
 
-# The installed program runs and finds its manual beside it.
+# The installed program finds its manual where it looks for it, relative to its own folder.
+file(STRINGS "${BUILD_DIR}/src/generated/Version.h" line REGEX "kRelativeDataDir")
+string(REGEX REPLACE ".*\"(.*)\".*" "\\1" relative "${line}")
+if(NOT EXISTS "${PREFIX}/bin/${relative}/manual/index.html")
+    message(FATAL_ERROR "the program looks for its manual in bin/${relative}/manual")
+endif()
+
+# The installed program runs.
 execute_process(COMMAND "${PREFIX}/bin/qz4t" --version RESULT_VARIABLE result
                 OUTPUT_VARIABLE out)
 if(NOT result EQUAL 0 OR NOT out MATCHES "^qz4t [0-9]+\\.[0-9]+\\.[0-9]+\n$")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what building and testing the utility needs on Debian 12.
 set -euo pipefail
-packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev clang-format)
+packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libgl-dev clang-format
+          desktop-file-utils shared-mime-info dpkg-dev)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

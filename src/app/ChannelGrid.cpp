@@ -1,11 +1,13 @@
 #include "app/ChannelGrid.h"
 
+#include "app/Accessibility.h"
 #include "app/ClickableLabel.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QVBoxLayout>
 
 namespace {
@@ -71,6 +73,24 @@ QWidget* stacked(QWidget* parent, QWidget* upper, QWidget* lower) {
 ChannelGrid::ChannelGrid(QObject* parent) : QObject(parent) {
     buildBasic();
     buildAdvanced();
+    // The ten plain numeric columns have the desktop's colour of inactive window borders as
+    // their background (the frequency columns keep the ordinary one).
+    for (const TextColumn* column : numericColumns()) {
+        for (QLineEdit* box : *column) {
+            QPalette palette = box->palette();
+            palette.setColor(QPalette::Base, NumericBackground(palette));
+            box->setPalette(palette);
+        }
+    }
+}
+
+QColor ChannelGrid::NumericBackground(const QPalette& palette) {
+    return palette.color(QPalette::Inactive, QPalette::Window);
+}
+
+std::vector<const TextColumn*> ChannelGrid::numericColumns() const {
+    return {&SysCode, &TimeDtx, &BaudDte, &BaudRadio, &ItsAdr,
+            &TarAdr,  &DigAdr,  &Repeat,  &PwSavOff,  &PwSava};
 }
 
 void ChannelGrid::buildBasic() {
@@ -88,7 +108,7 @@ void ChannelGrid::buildBasic() {
                               QStringLiteral("Time DTX"),
                               QStringLiteral("Baud Rate DTE /\nParity"),
                               QStringLiteral("Baud Rate\nRadio")};
-    for (int col = 0; col < headers.size(); ++col) {
+    for (int col = 1; col < headers.size(); ++col) {
         grid->addWidget(makeHeader(basicPage_, headers[col]), 0, col);
     }
     for (int c = 0; c < kGridChannels; ++c) {
@@ -104,7 +124,8 @@ void ChannelGrid::buildBasic() {
         ParityLabel[c] = new ClickableLabel(QStringLiteral("E"), basicPage_);
         ParityLabel[c]->setObjectName(QStringLiteral("ParityLabel"));
         ParityLabel[c]->setProperty(kChannelProperty, c);
-        ParityLabel[c]->setAccessibleName(QStringLiteral("Parity, ") + rowLabel(c));
+        // Its letter is spoken with its name.
+        MarkValueLabel(ParityLabel[c], QStringLiteral("Parity, ") + rowLabel(c));
         ParityLabel[c]->setFrameShape(QFrame::Box);
         ParityLabel[c]->setAlignment(Qt::AlignCenter);
         ParityLabel[c]->setFixedWidth(22);
@@ -149,7 +170,7 @@ void ChannelGrid::buildAdvanced() {
                               QStringLiteral("Repetition"),
                               QStringLiteral("PwsavOff"),
                               QStringLiteral("PwSava")};
-    for (int col = 0; col < headers.size(); ++col) {
+    for (int col = 1; col < headers.size(); ++col) {
         grid->addWidget(makeHeader(advancedPage_, headers[col]), 0, col);
     }
     for (int c = 0; c < kGridChannels; ++c) {

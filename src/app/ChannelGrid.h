@@ -3,6 +3,7 @@
 // ("Channel 1" for c = 0), on two pages, "Basic" and "Advanced". The grid only holds the
 // controls; what they show and how they react is decided by the model and editor layers.
 
+#include <QColor>
 #include <QObject>
 #include <QString>
 
@@ -13,6 +14,7 @@
 class ClickableLabel;
 class QCheckBox;
 class QLineEdit;
+class QPalette;
 class QWidget;
 
 constexpr int kGridChannels = 8;
@@ -67,6 +69,10 @@ public:
     const TextColumn* textColumn(const QString& name) const;
     // The check-box column of an array name, nullptr for others.
     const CheckColumn* checkColumn(const QString& name) const;
+
+    // The ten plain numeric columns (the frequencies excluded), and their background colour.
+    std::vector<const TextColumn*> numericColumns() const;
+    static QColor NumericBackground(const QPalette& palette);
 
     // The focus stops of one page in tab order, row by row (check boxes included, parity
     // label excluded).

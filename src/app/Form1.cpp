@@ -1,5 +1,6 @@
 #include "app/Form1.h"
 
+#include "app/Accessibility.h"
 #include "app/ChannelGrid.h"
 #include "app/ClickableLabel.h"
 #include "app/FormConversion.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -67,11 +69,16 @@ ClickableLabel* makeMessageLabel(QWidget* parent, const char* name) {
     auto* label = makeStatusLabel<ClickableLabel>(parent, name, true);
     label->setStyleSheet(QStringLiteral("color: #006400;"));
     label->setAutoFillBackground(true);
+    MarkValueLabel(label, QStringLiteral("Message"));
     return label;
 }
 
 QLabel* makeHelpLabel(QWidget* parent, const char* name) {
-    return makeStatusLabel<QLabel>(parent, name, false);
+    QLabel* label = makeStatusLabel<QLabel>(parent, name, false);
+    // Help texts and the web address are shown as they stand, never taken for markup.
+    label->setTextFormat(Qt::PlainText);
+    MarkValueLabel(label, QStringLiteral("Help line"));
+    return label;
 }
 
 ClickableLabel* makeWebLink(QWidget* parent, const char* name) {
@@ -139,6 +146,11 @@ void Form1::buildMenus() {
     copy = makeAction(edit, "copy", QStringLiteral("Copy"));
     paste = makeAction(edit, "paste", QStringLiteral("Paste"));
     paste_to_all = makeAction(edit, "paste_to_all", QStringLiteral("Paste to all channels"));
+
+    // A screen reader names an open menu by its window title: the caption without its '&'.
+    for (QMenu* menu : {file, options, bandselector, help, edit}) {
+        menu->setWindowTitle(QString(menu->title()).remove(QLatin1Char('&')));
+    }
 }
 
 void Form1::buildTabs() {
@@ -146,6 +158,9 @@ void Form1::buildTabs() {
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     SSTab1->setMouseTracking(true);
     SSTab1->installEventFilter(this);
+    // The tab headers are the bare tab control too: the mouse over them empties the help line.
+    SSTab1->tabBar()->setMouseTracking(true);
+    SSTab1->tabBar()->installEventFilter(this);
     setCentralWidget(SSTab1);
 
     QWidget* basic = buildGridTab(BasicTab);
@@ -209,6 +224,7 @@ QWidget* Form1::buildGridTab(Tab tab) {
     frame->setObjectName(basic ? QStringLiteral("Frame1") : QStringLiteral("Frame2"));
     frame->setFrameShape(QFrame::Box);
     frame->setFixedSize(twips(kProgressFrameTwips), twips(375));
+    MarkProgressFrame(frame, QStringLiteral("Progress"), kGridChannels);
     auto* bar = new QFrame(frame);
     bar->setObjectName(basic ? QStringLiteral("Shape1") : QStringLiteral("Shape2"));
     bar->setStyleSheet(QStringLiteral("background-color: #000080;"));
@@ -347,12 +363,16 @@ void Form1::setProgress(int linkChannel) {
             80.0f;
         bar->setFixedWidth(std::max(1, static_cast<int>(width) / kTwipsPerPixel));
     }
+    SetAccessibleProgress(Frame1, linkChannel);
+    SetAccessibleProgress(Frame2, linkChannel);
 }
 
 void Form1::resetProgress() {
     for (QFrame* bar : {Shape1, Shape2}) {
         bar->setFixedWidth(std::max(1, twips(kProgressRestTwips)));
     }
+    SetAccessibleProgress(Frame1, 0);
+    SetAccessibleProgress(Frame2, 0);
 }
 
 void Form1::showProgressFrames(bool shown) {
@@ -401,6 +421,10 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
             ReadData2->setFocus();
         } else if (watched == WriteData) {
             WriteData2->setFocus();
+        }
+    } else if (watched == SSTab1->tabBar()) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+            status_->clearInfo();
         }
     } else if (event->type() == QEvent::MouseMove && watched != ReadData && watched != WriteData) {
         // The bare tab control (not one of its child controls) clears the help lines; the

@@ -4,12 +4,16 @@
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "app/UiServices.h"
+#include "files/FileCommands.h"
 
 #include <QApplication>
+#include <QTimer>
 
 void ConfigureApplication() {
     QCoreApplication::setOrganizationName(QStringLiteral("qz4t"));
     QCoreApplication::setApplicationName(QStringLiteral("qz4t"));
+    // The desktop entry the windows belong to (its name and icon in the shell).
+    QGuiApplication::setDesktopFileName(QStringLiteral("qz4t"));
 }
 
 int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& options) {
@@ -20,5 +24,13 @@ int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& optio
     }
     std::unique_ptr<Form1> form = CreateMainWindow(ui, options);
     form->show();
+    if (!options.fileToOpen.isEmpty()) {
+        // Its boxes, if any, come over the window.
+        QTimer::singleShot(0, form.get(), [&form, &options] {
+            if (auto* files = form->findChild<FileCommands*>()) {
+                files->OpenFile(options.fileToOpen);
+            }
+        });
+    }
     return QApplication::exec();
 }

@@ -5,7 +5,8 @@ class InstanceQuery;
 class UiServices;
 struct MainWindowOptions;
 
-// The organisation and application names the settings and data folders are kept under. No
+// The organisation and application names the settings and data folders are kept under, and
+// the desktop entry the windows belong to. No
 // display name is set: the platform would append it to every window title, message boxes
 // included, whose titles are to be shown exactly as given.
 void ConfigureApplication();

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/Form1.h"
+#include "app/HelpMenu.h"
 #include "editor/ChannelEditor.h"
 #include "editor/OptionRules.h"
 #include "files/FileCommands.h"
@@ -15,6 +16,7 @@ std::unique_ptr<Form1> CreateMainWindow(UiServices& ui, const MainWindowOptions&
     AttachChannelEditor(*form);
     AttachLocalLink(*form, options.makeSerialPort);
     AttachFileCommands(*form);
+    AttachHelpMenu(*form);
     form->load();
     return form;
 }

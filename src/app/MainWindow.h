@@ -2,6 +2,8 @@
 // Builds the main window with every subsystem attached to it, in the order the start-up
 // fill needs, and runs its load sequence.
 
+#include <QString>
+
 #include <functional>
 #include <memory>
 
@@ -14,6 +16,10 @@ struct MainWindowOptions {
 
     // Makes the serial port of the link; empty: the PC's own serial ports (see PortMap).
     std::function<std::unique_ptr<SerialPort>()> makeSerialPort;
+
+    // A configuration file given on the command line: opened as File > Open opens the file
+    // chosen in its dialog, once the window is shown. Empty: none.
+    QString fileToOpen;
 };
 
 std::unique_ptr<Form1> CreateMainWindow(UiServices& ui, const MainWindowOptions& options = {});

@@ -32,8 +32,11 @@ std::optional<QString> runFileDialog(QWidget* parent, QFileDialog::AcceptMode mo
                                      const QString& pattern) {
     QFileDialog dialog(parent);
     dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
-                                                       : QFileDialog::AnyFile);
+    // Open too takes any name: a file that does not exist yet is reported by the load, and
+    // the next Save creates it. The desktop's own open dialogs insist on an existing file, so
+    // the open dialog is always Qt's.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, mode == QFileDialog::AcceptOpen);
     dialog.setNameFilter(pattern);
     dialog.setDefaultSuffix(QString());
     // The save dialog leaves the overwrite question to the caller.

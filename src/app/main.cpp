@@ -1,14 +1,30 @@
 #include "app/Main.h"
+#include "app/CommandLine.h"
 #include "app/MainWindow.h"
 #include "app/SingleInstance.h"
 #include "app/UiServices.h"
 #include "link/SimulatorMode.h"
 
 #include <QApplication>
+#include <QFileInfo>
 
 int main(int argc, char* argv[]) {
+    // --help and --version are answered before the window system is asked for anything.
+    QStringList raw;
+    for (int i = 0; i < argc; ++i) {
+        raw << QString::fromLocal8Bit(argv[i]);
+    }
+    if (const int code = AnswerCommandLine(ParseInformationOptions(raw)); code >= 0) {
+        return code;
+    }
+
     QApplication app(argc, argv);
     ConfigureApplication();
+    // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
+    const CommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());
+    if (const int code = AnswerCommandLine(commandLine); code >= 0) {
+        return code;
+    }
 
     // --simulator[=band]: a simulated modem attached as COM 1 for this run.
     SimulatorMode simulator;
@@ -17,6 +33,9 @@ int main(int argc, char* argv[]) {
     }
 
     MainWindowOptions options;
+    if (!commandLine.file.isEmpty()) {
+        options.fileToOpen = QFileInfo(commandLine.file).absoluteFilePath();
+    }
     QtUiServices ui;
     LockFileInstance instance;
     return Main(ui, instance, options);

@@ -6,6 +6,8 @@
 #include "app/FormConversion.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 
 using namespace qz4t;
@@ -30,6 +32,14 @@ ChannelCopyPaste::ChannelCopyPaste(Form1& form, std::function<void()> checkFocus
                     });
         }
     }
+    // From the keyboard (the Menu key, Shift+F10) the menu opens for the row of the control
+    // that has the focus.
+    for (QWidget* control : grid.basicTabStops()) {
+        control->installEventFilter(this);
+    }
+    for (QWidget* control : grid.advancedTabStops()) {
+        control->installEventFilter(this);
+    }
     connect(form_.copy, &QAction::triggered, this, &ChannelCopyPaste::Copy);
     connect(form_.paste, &QAction::triggered, this, &ChannelCopyPaste::Paste);
     connect(form_.paste_to_all, &QAction::triggered, this, &ChannelCopyPaste::PasteToAll);
@@ -47,6 +57,34 @@ void ChannelCopyPaste::labelReleased(Qt::MouseButton button, int channel, const 
     }
     menuChannel_ = channel;
     form_.edit->popup(globalPos);
+}
+
+bool ChannelCopyPaste::eventFilter(QObject* watched, QEvent* event) {
+    bool wanted = false;
+    if (event->type() == QEvent::ContextMenu) {
+        wanted = static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard;
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        wanted = key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier;
+    }
+    if (!wanted) {
+        return false;
+    }
+    const auto cell = form_.grid().cellOf(watched);
+    auto* control = static_cast<QWidget*>(watched);
+    if (cell) {
+        openForKeyboard(cell->channel, control);
+    }
+    return true;
+}
+
+void ChannelCopyPaste::openForKeyboard(int channel, QWidget* control) {
+    // As the right button does: the focused box is checked first, then the menu opens.
+    if (checkFocusedBox_) {
+        checkFocusedBox_();
+    }
+    menuChannel_ = channel;
+    form_.edit->popup(control->mapToGlobal(QPoint(0, control->height())));
 }
 
 void ChannelCopyPaste::Copy() {

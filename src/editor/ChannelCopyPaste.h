@@ -4,7 +4,8 @@
 // menu for the channel of the label. Copy takes the grid into the table and keeps fields
 // 2..26 of the channel; Paste and Paste to all channels also take the grid into the table
 // first (so that no grid edit is replaced by older table values), write the kept fields and
-// refill the grid from the table.
+// refill the grid from the table. The Menu key and Shift+F10 open the same menu for the row of
+// the focused control.
 
 #include "model/ChannelTable.h"
 
@@ -16,6 +17,7 @@
 
 class Form1;
 class QPoint;
+class QWidget;
 
 class ChannelCopyPaste : public QObject {
     Q_OBJECT
@@ -34,7 +36,11 @@ public:
     void Paste();
     void PasteToAll();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void openForKeyboard(int channel, QWidget* control);
     void labelPressed(Qt::MouseButton button);
     void labelReleased(Qt::MouseButton button, int channel, const QPoint& globalPos);
     void pasteInto(int channel);

@@ -43,6 +43,11 @@ void GridFocus::CheckForMouse(QLineEdit* box) {
 
 void GridFocus::returnFocus(QLineEdit* box) {
     pending_ = box;
+    // Asked for outside a focus change (a box clamped while the grid is filled from the table):
+    // remember where the focus stood, so that a move the program makes before the return runs
+    // (the focus to Read at the end of a read) is not undone by it.
+    fillReturn_ = !inHandler_;
+    focusAtRequest_ = box->window()->focusWidget();
     if (!scheduled_) {
         scheduled_ = true;
         QTimer::singleShot(0, this, &GridFocus::executeReturn);
@@ -52,6 +57,16 @@ void GridFocus::returnFocus(QLineEdit* box) {
 void GridFocus::executeReturn() {
     scheduled_ = false;
     QLineEdit* box = pending_;
+    if (box != nullptr && fillReturn_) {
+        QWidget* now = box->window()->focusWidget();
+        if (now != focusAtRequest_ && !boxes_.contains(now)) {
+            // The focus was put elsewhere after the clamp: that later move stands, as it would
+            // have had the box taken the focus at once. The message slot keeps the limit.
+            pending_ = nullptr;
+            passedThrough_.clear();
+            return;
+        }
+    }
     if (box != nullptr && !box->hasFocus()) {
         const bool canTake = box->isVisible() && box->isEnabled() &&
                              box->window()->isActiveWindow() &&

@@ -6,7 +6,8 @@
 // When the refused box cannot take the focus back (its tab was left, another window is
 // active), the box that has the focus is entered after all and the refused box's message is
 // shown on the line of the tab in view. Losing the focus to a pop-up menu, the menu bar or
-// another window is no leave.
+// another window is no leave. A return asked for while the program fills the grid (a clamped
+// frequency) gives way to a focus the program sets elsewhere before it runs.
 
 #include <QHash>
 #include <QObject>
@@ -64,6 +65,8 @@ private:
     QPointer<QLineEdit> pending_;        // the box that is to get the focus back
     QSet<const QObject*> passedThrough_; // boxes entered while a return was pending
     QPointer<QLineEdit> suspended_;      // focus lent to a pop-up or another window
+    bool fillReturn_ = false;            // the pending return was asked for outside a handler
+    QPointer<QWidget> focusAtRequest_;   // the window's focus when it was asked for
     bool scheduled_ = false;
     bool inHandler_ = false;
 };

@@ -98,6 +98,11 @@ bool KeyNavigation::handleKey(QKeyEvent* event, QWidget* focused) {
             // The combination types nothing into the focused box.
             return true;
         }
+        // Any other combination with Alt does nothing either: a desktop that hands such a key
+        // its letter (X11 does) would otherwise type it into the box.
+        if (shiftState & Qt::AltModifier) {
+            return true;
+        }
         break;
     }
     default:

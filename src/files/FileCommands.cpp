@@ -36,11 +36,14 @@ void FileCommands::Open() {
         return;
     }
     const std::optional<QString> name = form_.ui().openFileName(Pattern());
-    if (!name) {
-        return;
+    if (name) {
+        OpenFile(*name);
     }
-    files_.setCurrentFileName(*name);
-    if (!HasConfigExtension(*name)) {
+}
+
+void FileCommands::OpenFile(const QString& name) {
+    files_.setCurrentFileName(name);
+    if (!HasConfigExtension(name)) {
         form_.ui().messageBox(QStringLiteral("Unknow Extension"), QStringLiteral("File Error"),
                               UiServices::Icon::Critical);
         return;

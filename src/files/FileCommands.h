@@ -18,6 +18,8 @@ public:
     // the ".rmn" extension (any letter case) is refused; otherwise "&Save" is enabled and the
     // file loaded.
     void Open();
+    // What Open does with the name its dialog hands back (also a file given at start).
+    void OpenFile(const QString& name);
     // Save: writes the file last opened or saved.
     void Save();
     // Save As: nothing while an exchange runs or when the dialog is cancelled; an existing

@@ -60,6 +60,11 @@ Form2::Form2(int comPort, QWidget* parent) : QDialog(parent), devices_(PortMap::
         DevicePath->addItem(device.path);
         DevicePath->setItemData(DevicePath->count() - 1, Describe(device), Qt::ToolTipRole);
     }
+    // Names a screen reader speaks for the list and the device box.
+    List1->setAccessibleName(Frame1->title());
+    DevicePath->setAccessibleName(QStringLiteral("Device"));
+    DevicePath->lineEdit()->setAccessibleName(QStringLiteral("Device"));
+    DevicePath->view()->setAccessibleName(QStringLiteral("Detected devices"));
     SelComAssign = new QPushButton(QStringLiteral("Use for this port"), Frame1);
     SelComAssign->setObjectName(QStringLiteral("SelComAssign"));
 

@@ -24,7 +24,10 @@ void ChannelTable::set(int channel, int field, std::uint8_t value) {
 std::array<std::uint8_t, kRecordFields> WireRecord(const ChannelTable& table, int channel,
                                                    int band) {
     std::array<std::uint8_t, kRecordFields> record{};
-    record[0] = static_cast<std::uint8_t>((band * 16 + table.at(channel, ChannelNumber)) & 0xFF);
+    // Only the low nibble of field 1 is the channel number: a larger value (from a file, say)
+    // must not change the band nibble.
+    record[0] =
+        static_cast<std::uint8_t>((band * 16 + (table.at(channel, ChannelNumber) & 0x0F)) & 0xFF);
     for (int f = 2; f <= kRecordFields; ++f) {
         record[static_cast<std::size_t>(f - 1)] = table.at(channel, f);
     }
@@ -32,9 +35,9 @@ std::array<std::uint8_t, kRecordFields> WireRecord(const ChannelTable& table, in
 }
 
 int ChannelChecksum(const ChannelTable& table, int channel, int band) {
-    int sum = band * 16;
-    for (int f = 1; f <= kRecordFields; ++f) {
-        sum += table.at(channel, f);
+    int sum = 0;
+    for (const std::uint8_t byte : WireRecord(table, channel, band)) {
+        sum += byte;
     }
     return sum;
 }

@@ -61,11 +61,13 @@ private:
 };
 
 // The 26 bytes of channel c as they go on the wire: byte 1 carries the band in its high
-// nibble and the channel number in its low nibble; bytes 2..26 are fields 2..26.
+// nibble and the low nibble of field 1 (the channel number) in its low nibble; bytes 2..26
+// are fields 2..26.
 std::array<std::uint8_t, kRecordFields> WireRecord(const ChannelTable& table, int channel,
                                                    int band);
 
-// S = 16 x band + the sum of fields 1..26 of channel c: the sum of the wire bytes.
+// S = the sum of the wire bytes: 16 x band + the sum of fields 1..26 of channel c, field 1
+// counting with its low nibble only.
 int ChannelChecksum(const ChannelTable& table, int channel, int band);
 
 // Computes S and stores S div 256 into field 27 and S mod 256 into field 28.

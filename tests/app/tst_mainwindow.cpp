@@ -206,6 +206,24 @@ private slots:
         QCOMPARE(accessibleNames.size(), named.size()); // no two controls share a name
     }
 
+    // The ten numeric columns on the inactive-border colour; the frequencies on the plain one.
+    void numericColumnsHaveTheirBackground() {
+        ChannelGrid& g = form->grid();
+        const QColor numeric = ChannelGrid::NumericBackground(form->palette());
+        QVERIFY(numeric != form->palette().color(QPalette::Base));
+        QCOMPARE(g.numericColumns().size(), std::size_t(10));
+        for (const TextColumn* column : g.numericColumns()) {
+            for (QLineEdit* box : *column) {
+                QCOMPARE(box->palette().color(QPalette::Active, QPalette::Base), numeric);
+                QCOMPARE(box->palette().color(QPalette::Inactive, QPalette::Base), numeric);
+            }
+        }
+        for (const TextColumn* column : {&g.RxFreq, &g.TxFreq}) {
+            QCOMPARE((*column)[0]->palette().color(QPalette::Base),
+                     form->palette().color(QPalette::Base));
+        }
+    }
+
     void localAndRemoteKeepExactlyOneMark() {
         form->remoto->trigger();
         QVERIFY(form->remoto->isChecked());

@@ -60,6 +60,7 @@ private slots:
         QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("qz4t"));
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("qz4t"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+        QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("qz4t")); // qz4t.desktop
     }
 };
 

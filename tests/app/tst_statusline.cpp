@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 #include "app/StatusLine.h"
 
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -189,6 +190,15 @@ private slots:
         QTest::mouseMove(page, bare);
         QTRY_VERIFY(status().Info1()->text().isEmpty());
         QVERIFY(status().Info3()->text().isEmpty());
+
+        // The tab headers belong to the bare tab control as well.
+        for (int tab = 0; tab < 3; ++tab) {
+            status().setInfo(tab, QStringLiteral("help"));
+        }
+        QTabBar* headers = form->SSTab1->tabBar();
+        QTest::mouseMove(headers, headers->tabRect(1).center());
+        QTRY_VERIFY(status().Info1()->text().isEmpty());
+        QVERIFY(status().Info2()->text().isEmpty());
     }
 };
 

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -29,6 +30,20 @@ class EditorToolsTest : public QObject {
         QTest::mousePress(label, Qt::RightButton);
         EditorFixture::settle();
         QTest::mouseRelease(label, Qt::RightButton);
+        EditorFixture::settle();
+    }
+    // The Menu key (the key, then the context-menu request the desktop sends with it) or
+    // Shift+F10 on the focused control.
+    static void menuFromKeyboard(bool menuKey) {
+        QWidget* control = EditorFixture::focused();
+        if (menuKey) {
+            QTest::keyClick(control, Qt::Key_Menu);
+            QContextMenuEvent request(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                      control->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(control, &request);
+        } else {
+            QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+        }
         EditorFixture::settle();
     }
     bool choose(QAction* action) {
@@ -118,6 +133,8 @@ private slots:
     void rightClickChecksTheFocusedBoxFirst_data();
     void rightClickChecksTheFocusedBoxFirst();
     void aFrequencyClampedByTheCopyTakesTheFocus();
+    void keyboardOpensTheMenuForTheFocusedRow_data();
+    void keyboardOpensTheMenuForTheFocusedRow();
 
     void helpTexts_data();
     void helpTexts();
@@ -236,6 +253,35 @@ void EditorToolsTest::rightClickChecksTheFocusedBoxFirst() {
     if (column == "SysCode") {
         QCOMPARE(int(f.editor->copyPaste().ChannelClipboard()[SysCodeField - 1]), 63);
     }
+}
+
+void EditorToolsTest::keyboardOpensTheMenuForTheFocusedRow_data() {
+    QTest::addColumn<bool>("menuKey");
+    QTest::newRow("Menu key") << true;
+    QTest::newRow("Shift+F10") << false;
+}
+
+void EditorToolsTest::keyboardOpensTheMenuForTheFocusedRow() {
+    QFETCH(bool, menuKey);
+    editChannel(2);
+    // As with the right button, the focused box is checked before the menu opens.
+    QLineEdit* box = f.grid().SysCode[2];
+    f.type(box, "99");
+    menuFromKeyboard(menuKey);
+    QCOMPARE(box->text(), QStringLiteral("63"));
+    QCOMPARE(f.status().errMsg1(), QStringLiteral("Maximum allowed value: 63"));
+    QCOMPARE(f.editor->copyPaste().MenuChannel(), 2);
+    QVERIFY(choose(f.form->copy));
+    QCOMPARE(int(f.editor->copyPaste().ChannelClipboard()[SysCodeField - 1]), 63);
+
+    // A box on the other tab: the menu is the channel's, not the box's own edit menu.
+    f.enter(f.grid().PwSava[5]);
+    QCOMPARE(EditorFixture::focused(), f.grid().PwSava[5]);
+    menuFromKeyboard(menuKey);
+    QCOMPARE(f.editor->copyPaste().MenuChannel(), 5);
+    QVERIFY(choose(f.form->paste));
+    compareChannels(2, 5);
+    QCOMPARE(f.grid().SysCode[5]->text(), QStringLiteral("63"));
 }
 
 void EditorToolsTest::aFrequencyClampedByTheCopyTakesTheFocus() {
@@ -366,6 +412,9 @@ void EditorToolsTest::shiftAltJ() {
         QCOMPARE(dialog->Text1->echoMode(), QLineEdit::Password);
         QCOMPARE(f.grid().TimeDtx[1]->text(), before); // the J typed nothing
         finish(dialog, QString(), false);
+    } else if (modifiers & Qt::AltModifier) {
+        // No combination with Alt types its letter, also where the desktop hands it one.
+        QCOMPARE(f.grid().TimeDtx[1]->text(), before);
     }
 }
 

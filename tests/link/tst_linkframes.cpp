@@ -168,6 +168,13 @@ private slots:
         QCOMPARE(Bytes(frame), Bytes(expected));
         QCOMPARE(int(table.at(5, ChecksumHigh)), 0);
         QCOMPARE(int(table.at(5, ChecksumLow)), 0x35);
+
+        // Field 1 above 15 (from a file): the band nibble stays 3 and the frame still judges.
+        table.set(5, ChannelNumber, 0x25);
+        const std::string spoilt = WriteFrame(table, 5, 3);
+        QCOMPARE(spoilt.substr(1, 2), std::string("35"));
+        QCOMPARE(spoilt.substr(53, 4), std::string("0035"));
+        QCOMPARE(JudgeReadAnswer(spoilt, 5).failure, LinkFailure::None);
     }
 
     void writeFrameFieldsInOrder() {

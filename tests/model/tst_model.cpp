@@ -171,6 +171,17 @@ void TestModel::wireRecordCarriesBand() {
         QCOMPARE(record[static_cast<std::size_t>(f - 1)], table.at(2, f));
     }
     QCOMPARE(WireRecord(table, 7, 8)[0], std::uint8_t(0x87));
+
+    // A channel number above 15 (a file may hold one) keeps its low nibble only, and the
+    // checksum is still the sum of the bytes as sent.
+    table.set(3, ChannelNumber, 0x1B);
+    const auto spoilt = WireRecord(table, 3, 2);
+    QCOMPARE(spoilt[0], std::uint8_t(0x2B));
+    int wireSum = 0;
+    for (auto b : spoilt) {
+        wireSum += b;
+    }
+    QCOMPARE(ChannelChecksum(table, 3, 2), wireSum);
 }
 
 // ---- Bands -----------------------------------------------------------------------------

@@ -1,0 +1,17 @@
+#pragma once
+// What a screen reader is told beyond a control's name: the value a label shows (a parity
+// letter, a counter, a message) and how far a progress bar has come. Mark the widget once,
+// right after creating it, before anything asks for its accessible interface (the first
+// question fixes its kind); its accessible interface then speaks its name and its current value.
+
+class QFrame;
+class QString;
+class QLabel;
+
+// The label is called `name`, followed by the text it shows, which is also its value.
+void MarkValueLabel(QLabel* label, const QString& name);
+
+// The frame is a progress bar `name` of 0..maximum steps; SetAccessibleProgress tells it the
+// step.
+void MarkProgressFrame(QFrame* frame, const QString& name, int maximum);
+void SetAccessibleProgress(QFrame* frame, int value);

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -141,6 +142,12 @@ void TestSerialPort::openTwiceIsHarmless() {
 }
 
 void TestSerialPort::hangUpDuringExchange() {
+    // Through a link of this test's own: once the modem has gone, its pseudo-terminal's number
+    // may be taken at once by a simulator of another test running beside this one.
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("modem"));
+    QVERIFY2(sim_->start(link), qPrintable(sim_->errorString()));
+    PortMap::setOverride(1, link);
     QtSerialPort port;
     port.setPortNumber(1);
     port.open();
@@ -159,8 +166,7 @@ void TestSerialPort::hangUpDuringExchange() {
     QCOMPARE(failureOf([&] { port.open(); }), qz4t::kInvalidPortNumber);
     // A modem on the line again: the same port number works.
     sim_->setFault(ModemSimulator::Fault::None);
-    QVERIFY(sim_->start());
-    PortMap::setOverride(1, sim_->devicePath());
+    QVERIFY(sim_->start(link));
     port.open();
     port.write(readRequest(1));
     QCOMPARE(collect(port, 58), expectedAnswer(3, 1));

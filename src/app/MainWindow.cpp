@@ -5,6 +5,7 @@
 #include "editor/OptionRules.h"
 #include "files/FileCommands.h"
 #include "link/LinkController.h"
+#include "linktest/LinkTestAttach.h"
 
 std::unique_ptr<Form1> CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
     Q_UNUSED(options);
@@ -15,6 +16,8 @@ std::unique_ptr<Form1> CreateMainWindow(UiServices& ui, const MainWindowOptions&
     AttachChannelEditor(*form);
     AttachLocalLink(*form, options.makeSerialPort);
     AttachFileCommands(*form);
+    AttachLinkTest(*form);
     form->load();
+    NoticeUnrestoredLinkTest(*form);
     return form;
 }

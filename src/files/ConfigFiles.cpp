@@ -125,7 +125,7 @@ bool ConfigFiles::SaveConfigFile() {
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
         QString failure;
         if (attemptSave(failure)) {
-            if (form_.linkTestPageShown(0)) {
+            if (linkTestFile_ && form_.linkTestPageShown(0)) {
                 currentFileName_ = savedFileName_;
                 emit savedForLinkTest();
             }
@@ -202,9 +202,29 @@ bool ConfigFiles::LoadConfigFile() {
         return false;
     }
 
-    if (form_.linkTestPageShown(2)) {
+    if (linkTestFile_ && form_.linkTestPageShown(2)) {
         currentFileName_ = savedFileName_;
         emit loadedForLinkTest();
     }
     return true;
+}
+
+bool ConfigFiles::SaveForLinkTest(const QString& path) {
+    savedFileName_ = currentFileName_;
+    currentFileName_ = path;
+    linkTestFile_ = true;
+    const bool saved = SaveConfigFile();
+    linkTestFile_ = false;
+    currentFileName_ = savedFileName_;
+    return saved;
+}
+
+bool ConfigFiles::LoadForLinkTest(const QString& path) {
+    savedFileName_ = currentFileName_;
+    currentFileName_ = path;
+    linkTestFile_ = true;
+    const bool loaded = LoadConfigFile();
+    linkTestFile_ = false;
+    currentFileName_ = savedFileName_;
+    return loaded;
 }

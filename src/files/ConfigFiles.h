@@ -39,6 +39,13 @@ public:
     // True when the configuration was taken.
     bool LoadConfigFile();
 
+    // The link test's own save and load of its temporary file `path`. CurrentFileName names
+    // it only while it is written or read, SavedFileName holding the user's name meanwhile;
+    // the user's name is back afterwards, also after a failure. Only these two take the
+    // link-test hooks (a user's Save As or Open on the link test's pages does not).
+    bool SaveForLinkTest(const QString& path);
+    bool LoadForLinkTest(const QString& path);
+
 signals:
     // The link test's save of the modem's configuration is done ("Link Test" shows
     // "Step 1"); CurrentFileName already names the user's file again.
@@ -55,6 +62,7 @@ private:
     QString currentFileName_;
     QString savedFileName_;
     int ownComPort_ = 1;
+    bool linkTestFile_ = false; // the link test's own save or load is running
     std::function<int()> getComPort_;
     std::function<void(int)> setComPort_;
 };

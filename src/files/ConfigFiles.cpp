@@ -88,7 +88,12 @@ int ConfigFiles::comPort() const {
 
 bool ConfigFiles::attemptSave(QString& failure) {
     try {
-        form_.conversion().FormToTable();
+        // The link test keeps the table exactly as it was read from the modem: the grid,
+        // just filled from it, cannot hold every combination a modem may store (a repeat
+        // count without Ack), and its copy is what Step 3 writes back.
+        if (!linkTestFile_) {
+            form_.conversion().FormToTable();
+        }
         const qz4t::ModelState& model = form_.model();
         const std::string line = qz4t::BuildConfigLine(model.table, model.currentBand, comPort());
         const QByteArray bytes =

@@ -42,7 +42,8 @@ public:
     // The link test's own save and load of its temporary file `path`. CurrentFileName names
     // it only while it is written or read, SavedFileName holding the user's name meanwhile;
     // the user's name is back afterwards, also after a failure. Only these two take the
-    // link-test hooks (a user's Save As or Open on the link test's pages does not).
+    // link-test hooks (a user's Save As or Open on the link test's pages does not). The save
+    // writes the table as it stands, without taking the grid in first.
     bool SaveForLinkTest(const QString& path);
     bool LoadForLinkTest(const QString& path);
 

@@ -524,6 +524,10 @@ private slots:
 
         form->LTSSTab2->setCurrentIndex(0);
         QFile::remove(path("LTtemp.rmn"));
+        // The table as read from the modem, also what the grid cannot show (a repeat count
+        // without Ack), goes into the file.
+        form->model().table.set(0, qz4t::ChannelOptions, 0);
+        form->model().table.set(0, qz4t::RepeatField, 3);
         QString nameInHook;
         connect(&files(), &ConfigFiles::savedForLinkTest, this,
                 [&] { nameInHook = files().CurrentFileName(); });
@@ -533,6 +537,7 @@ private slots:
         QCOMPARE(files().CurrentFileName(), path("user.rmn"));
         QCOMPARE(files().SavedFileName(), path("user.rmn"));
         QVERIFY(QFileInfo(path("LTtemp.rmn")).isFile());
+        QCOMPARE(read("LTtemp.rmn").mid(11 + 2 * 23, 2), QByteArray("03"));
 
         // The user's own Open on "Step 3" loads without writing the modem.
         form->LTSSTab2->setCurrentIndex(2);

@@ -4,57 +4,79 @@
 #include "app/UiServices.h"
 #include "files/ConfigFiles.h"
 #include "link/LinkController.h"
-#include "link/LocalLink.h"
+#include "link/LinkEngine.h"
 #include "link/SerialPort.h"
 #include "linktest/LinkTestWizard.h"
+#include "model/FormConversion.h"
 
 #include <QDir>
-#include <QEvent>
 #include <QFileInfo>
-#include <QPushButton>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace {
 
-// The link test over the window's local link.
+// While the test runs it holds the engine: the link is busy, and nothing else uses the port.
+// The frames go out from Timer3's ticks; the engine only passes on what arrives.
+class TestHold : public LinkExchange {
+public:
+    TestHold(LinkTestWizard* wizard, bool& holding) : wizard_(wizard), holding_(holding) {}
+    void start(LinkEngine&) override {}
+    void timerTick(LinkEngine&) override {}
+    void bytesArrived(LinkEngine&) override {
+        if (wizard_) {
+            wizard_->bytesArrived();
+        }
+    }
+    void cancelled(LinkEngine&) override {
+        holding_ = false;
+        if (wizard_) {
+            wizard_->testCancelled();
+        }
+    }
+    qz4t::LinkStep startFailureStep() const override { return qz4t::LinkStep::ReadCommand; }
+
+private:
+    QPointer<LinkTestWizard> wizard_;
+    bool& holding_;
+};
+
+// The link test over the window's link engine.
 class WindowLink : public QObject, public LinkTestLink {
 public:
     WindowLink(Form1& form, LinkController& controller)
-        : QObject(&form), form_(form), controller_(controller) {
-        form_.ReadData->installEventFilter(this);
-        form_.WriteData->installEventFilter(this);
-    }
+        : QObject(&form), form_(form), engine_(controller.engine()) {}
 
     void setWizard(LinkTestWizard* wizard) { wizard_ = wizard; }
 
-    bool idle() const override { return form_.linkIdle(); }
-    void readModem() override { controller_.link().readCommand(); }
-    void writeTableToModem(LinkTestStep) override { controller_.link().WriteTableToModem(); }
-    int linkTestSysCode() const override { return controller_.link().LinkTestSysCode(); }
-    int linkTestPwSavOff() const override { return controller_.link().LinkTestPwSavOff(); }
-    void openPort() override { controller_.link().OpenLinkPort(); }
-    QByteArray readAll() override { return controller_.link().port().readAll(); }
-    void write(const QByteArray& bytes) override { controller_.link().port().write(bytes); }
-    void setTestRunning(bool running) override {
-        if (running) {
-            controller_.DisableLinkButtons();
-        } else {
-            controller_.EnableLinkButtons();
-        }
+    bool idle() const override { return engine_.idle() && form_.linkIdle(); }
+    void readModem() override { engine_.read(form_.model(), LinkTestStep::Step1); }
+    void writeTableToModem(LinkTestStep step) override {
+        engine_.WriteTableToModem(form_.model(), step,
+                                  [this] { form_.conversion().EncodePowerSave(); });
     }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::EnabledChange && wizard_ != nullptr && form_.linkIdle()) {
-            wizard_->linkIdleAgain();
+    int linkTestSysCode() const override { return engine_.LinkTestSysCode(); }
+    int linkTestPwSavOff() const override { return engine_.LinkTestPwSavOff(); }
+    void openPort() override { engine_.OpenLinkPort(form_.model().comPort); }
+    QByteArray readAll() override { return engine_.port().readAll(); }
+    void write(const QByteArray& bytes) override { engine_.port().write(bytes); }
+    void setTestRunning(bool running) override {
+        if (running && !holding_) {
+            LinkEngine::PortUse use;
+            use.open = false; // opened by Start Test, which reports its own failure
+            use.settle = false;
+            holding_ = engine_.run(std::make_unique<TestHold>(wizard_, holding_), use);
+        } else if (!running && holding_) {
+            holding_ = false;
+            engine_.finish();
         }
-        return QObject::eventFilter(watched, event);
     }
 
 private:
     Form1& form_;
-    LinkController& controller_;
+    LinkEngine& engine_;
     LinkTestWizard* wizard_ = nullptr;
+    bool holding_ = false;
 };
 
 } // namespace
@@ -75,11 +97,16 @@ LinkTestWizard* AttachLinkTest(Form1& form) {
     auto* link = new WindowLink(form, *controller);
     auto* wizard = new LinkTestWizard(form, *files, *link, tempFile, &form);
     link->setWizard(wizard);
-    LocalLink& local = controller->link();
-    QObject::connect(&local, &LocalLink::readCompletedOnLinkTestStep1, wizard,
+    LinkEngine& engine = controller->engine();
+    QObject::connect(&engine, &LinkEngine::readCompletedOnLinkTestStep1, wizard,
                      &LinkTestWizard::readCompleted);
-    QObject::connect(&local, &LocalLink::linkTestConfigured, wizard, &LinkTestWizard::configured);
-    QObject::connect(&local, &LocalLink::linkTestRestored, wizard, &LinkTestWizard::restored);
+    QObject::connect(&engine, &LinkEngine::linkTestConfigured, wizard, &LinkTestWizard::configured);
+    QObject::connect(&engine, &LinkEngine::linkTestRestored, wizard, &LinkTestWizard::restored);
+    QObject::connect(&engine, &LinkEngine::idleChanged, wizard, [wizard](bool idle) {
+        if (idle) {
+            wizard->linkIdleAgain();
+        }
+    });
     return wizard;
 }
 

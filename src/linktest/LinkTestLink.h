@@ -3,10 +3,9 @@
 // 1 and 3, and the port itself for the test frames of Step 2, used while the link counts as
 // busy. The window's glue implements it over the exchange engine; tests replace it.
 
-#include <QByteArray>
+#include "link/LinkTestStep.h"
 
-// The page of "Link Test" a link-test exchange serves.
-enum class LinkTestStep { None, Step1, Step3 };
+#include <QByteArray>
 
 class LinkTestLink {
 public:
@@ -27,6 +26,7 @@ public:
     virtual QByteArray readAll() = 0;
     virtual void write(const QByteArray& bytes) = 0;
     // The test holds the port: the link counts as busy (DisableLinkButtons) until released
-    // (EnableLinkButtons).
+    // (EnableLinkButtons). A link taken back from the test (the window closing) calls the
+    // wizard's testCancelled().
     virtual void setTestRunning(bool running) = 0;
 };

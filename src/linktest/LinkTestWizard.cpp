@@ -34,7 +34,6 @@ using namespace qz4t;
 namespace {
 
 constexpr int kTwipsPerPixel = 15;
-constexpr int kStep1 = 0;
 constexpr int kStep2 = 1;
 constexpr int kStep3 = 2;
 
@@ -503,7 +502,7 @@ void LinkTestWizard::judgeReceived(const QByteArray& received) {
 
 void LinkTestWizard::tick() {
     timer3_->stop();
-    if (onPage(kStep1) && QApplication::focusWidget() == LTSaveCfg) {
+    if (form_.linkTestStep() == LinkTestStep::Step1 && QApplication::focusWidget() == LTSaveCfg) {
         LTSaveCfg->setEnabled(false);
         link_.writeTableToModem(LinkTestStep::Step1);
         return;
@@ -521,7 +520,16 @@ void LinkTestWizard::tick() {
     endTest();
 }
 
-void LinkTestWizard::endTest() {
+void LinkTestWizard::testCancelled() {
+    if (!running_) {
+        return;
+    }
+    LTStartTest->setText(Text(LinkTestText::StartTest));
+    LTStartTest->setAccessibleName(LTStartTest->text());
+    endTest(false);
+}
+
+void LinkTestWizard::endTest(bool releaseLink) {
     timer3_->stop();
     frameInFlight_ = false;
     setStartButtonColour(false);
@@ -529,7 +537,9 @@ void LinkTestWizard::endTest() {
     LTCounterReset->setEnabled(true);
     LTExitRestore->setEnabled(true);
     running_ = false;
-    link_.setTestRunning(false);
+    if (releaseLink) {
+        link_.setTestRunning(false);
+    }
 }
 
 void LinkTestWizard::failTest(int number, bool starting) {
@@ -628,10 +638,6 @@ void LinkTestWizard::showMask(bool shown) {
                              static_cast<QWidget*>(LTGoToPg2)}) {
         covered->setVisible(!shown);
     }
-}
-
-bool LinkTestWizard::onPage(int step) const {
-    return form_.linkTestPageShown(step);
 }
 
 void LinkTestWizard::fitWindow() {

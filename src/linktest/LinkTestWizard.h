@@ -45,6 +45,9 @@ public:
     void restored();
     // Bytes came in while the test runs (for the round trip of the echo).
     void bytesArrived();
+    // The link took the port back while the test ran (the window is closing): the test ends
+    // without touching the port again.
+    void testCancelled();
 
     // One tick of Timer3 (public so that tests can drive the wizard without waiting).
     void tick();
@@ -126,12 +129,12 @@ private:
     bool refuseBox(QLineEdit* box);
     void sendFrame();
     void judgeReceived(const QByteArray& received);
-    void endTest();
+    // The test's controls back to the user; the link released unless it took the port back.
+    void endTest(bool releaseLink = true);
     void failTest(int number, bool starting);
     void showCounters();
     void showFigures();
     void setStartButtonColour(bool pink);
-    bool onPage(int step) const;
     // LTFrameMask shown over the second instruction of "Step 1", or hidden.
     void showMask(bool shown);
     void fitWindow();

@@ -152,6 +152,11 @@ private slots:
         QCOMPARE(LinkTestWizard::BoxText(wizard_->LTTextOutput),
                  QStringLiteral("This is the string which is transmitted\r\n"));
         QCOMPARE(sim_->distantModem(kTarget, 5)->linkTestFrames(), 9);
+        // The round trip: the echo's path delay at least, inside the test period.
+        const long long roundTrip = wizard_->statistics().lastRoundTripMs().value_or(-1);
+        QVERIFY2(roundTrip >= kHopDelayMs && roundTrip < kTestPeriodMs,
+                 qPrintable(QString::number(roundTrip)));
+        QCOMPARE(wizard_->LTRoundTrip->text(), QStringLiteral("%1 ms").arg(roundTrip));
 
         // Step 3: the original channels back, byte for byte, and the wizard ready again.
         QTest::mouseClick(wizard_->LTExitRestore, Qt::LeftButton);

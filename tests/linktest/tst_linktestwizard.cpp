@@ -316,8 +316,15 @@ private slots:
         QVERIFY(!wizard->LTExitRestore->isEnabled());
         QVERIFY(link.running);
 
-        // Each tick judges the frame before it and sends the next one.
+        // Each tick judges the frame before it and sends the next one. The round trip is that
+        // of the last correct echo, from its frame to its last bytes.
+        QCOMPARE(wizard->LTRoundTrip->text(), QStringLiteral("-"));
+        QTest::qWait(20);
+        wizard->bytesArrived();
         echoAndTick(goodEcho());
+        QVERIFY2(wizard->LTRoundTrip->text().endsWith(" ms"),
+                 qPrintable(wizard->LTRoundTrip->text()));
+        QVERIFY(wizard->statistics().lastRoundTripMs().value_or(0) >= 20);
         QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 1"));
         QCOMPARE(LinkTestWizard::BoxText(wizard->LTTextOutput), kInitialText);
         QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 2"));

@@ -25,22 +25,60 @@ public:
     }
 };
 
-QAccessibleInterface* StripFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("LinkTestStrip") && object && object->isWidgetType()) {
+// A figure: static text named by its accessible name, its caption as the value.
+class FigureAccessible : public QAccessibleWidget {
+public:
+    explicit FigureAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::StaticText) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) {
+            return static_cast<const QLabel*>(widget())->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* DisplayFactory(const QString& className, QObject* object) {
+    if (object == nullptr || !object->isWidgetType()) {
+        return nullptr;
+    }
+    if (className == QLatin1String("LinkTestStrip")) {
         return new StripAccessible(static_cast<QWidget*>(object));
+    }
+    if (className == QLatin1String("LinkTestFigure")) {
+        return new FigureAccessible(static_cast<QWidget*>(object));
     }
     return nullptr;
 }
 
-} // namespace
-
-LinkTestStrip::LinkTestStrip(QWidget* parent) : QWidget(parent) {
+void InstallDisplayFactory() {
     static const bool installed = [] {
-        QAccessible::installFactory(StripFactory);
+        QAccessible::installFactory(DisplayFactory);
         return true;
     }();
     Q_UNUSED(installed);
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void AnnounceValue(QObject* object, const QString& value) {
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(object, value);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+} // namespace
+
+void LinkTestFigure::setFigure(const QString& text) {
+    InstallDisplayFactory();
+    if (text == this->text()) {
+        return;
+    }
+    setText(text);
+    AnnounceValue(this, text);
+}
+
+LinkTestStrip::LinkTestStrip(QWidget* parent) : QWidget(parent) {
+    InstallDisplayFactory();
 }
 
 void LinkTestStrip::setFrames(const std::deque<bool>& frames) {
@@ -49,10 +87,7 @@ void LinkTestStrip::setFrames(const std::deque<bool>& frames) {
     }
     frames_ = frames;
     update();
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(this, summary());
-        QAccessible::updateAccessibility(&event);
-    }
+    AnnounceValue(this, summary());
 }
 
 QString LinkTestStrip::summary() const {

@@ -3,10 +3,21 @@
 // back, a red crossed one for a frame lost. A screen reader reads it as a summary ("14 of the last
 // 20 frames echoed, 6 lost").
 
+#include <QLabel>
 #include <QString>
 #include <QWidget>
 
 #include <deque>
+
+// A counter or a figure of the test: a label whose text a screen reader hears as its value,
+// under its own accessible name ("Sent frame":  " 12").
+class LinkTestFigure : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    // The caption, also announced as the new value.
+    void setFigure(const QString& text);
+};
 
 class LinkTestStrip : public QWidget {
     Q_OBJECT

@@ -124,8 +124,11 @@ QPlainTextEdit* MakeTextBox(QWidget* page, const char* name, const QString& acce
 }
 
 // White framed centred label for a counter or a figure.
-QLabel* MakeCounter(QWidget* page, const char* name, const QString& accessibleName) {
-    QLabel* label = MakeLabel(page, name, QString());
+LinkTestFigure* MakeCounter(QWidget* page, const char* name, const QString& accessibleName) {
+    auto* label = new LinkTestFigure(page);
+    label->setObjectName(QString::fromLatin1(name));
+    SetPointSize(label, 12);
+    label->setMouseTracking(true);
     label->setAccessibleName(accessibleName);
     label->setFrameShape(QFrame::Box);
     label->setAlignment(Qt::AlignCenter);
@@ -136,10 +139,8 @@ QLabel* MakeCounter(QWidget* page, const char* name, const QString& accessibleNa
     return label;
 }
 
-// A counter's or a figure's caption, which a screen reader hears as the label's value too.
-void SetCaption(QLabel* label, const QString& text) {
-    label->setText(text);
-    label->setAccessibleDescription(text);
+void SetCaption(LinkTestFigure* label, const QString& text) {
+    label->setFigure(text);
 }
 
 // The number of the failure being handled in a catch block.

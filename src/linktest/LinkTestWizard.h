@@ -17,6 +17,7 @@
 
 class ConfigFiles;
 class Form1;
+class LinkTestFigure;
 class LinkTestStrip;
 class QFrame;
 class QLabel;
@@ -91,13 +92,13 @@ public:
     QPushButton* LTCounterReset = nullptr;
     QPushButton* LTExitRestore = nullptr;
     QLabel* Label12 = nullptr;
-    QLabel* LTTXCounter = nullptr;
+    LinkTestFigure* LTTXCounter = nullptr;
     QLabel* Label13 = nullptr;
-    QLabel* LTRXCounter = nullptr;
+    LinkTestFigure* LTRXCounter = nullptr;
     // Beside the counters: the share lost, the round trip and the recent frames.
-    QLabel* LTLostTotal = nullptr;
-    QLabel* LTLostRecent = nullptr;
-    QLabel* LTRoundTrip = nullptr;
+    LinkTestFigure* LTLostTotal = nullptr;
+    LinkTestFigure* LTLostRecent = nullptr;
+    LinkTestFigure* LTRoundTrip = nullptr;
     LinkTestStrip* LTFrameStrip = nullptr;
     // Step 3
     QLabel* Label14 = nullptr;

@@ -11,6 +11,7 @@
 #include "link/SerialPort.h"
 #include "link/SystemSerialPort.h"
 #include "linktest/LinkTestAttach.h"
+#include "linktest/LinkTestStrip.h"
 #include "linktest/LinkTestWizard.h"
 #include "model/ChannelTable.h"
 #include "sim/ModemSimulator.h"

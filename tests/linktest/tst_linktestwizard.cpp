@@ -476,11 +476,19 @@ private slots:
         QCOMPARE(strip->text(QAccessible::Name), QStringLiteral("Recent frames"));
         QCOMPARE(strip->text(QAccessible::Value),
                  QStringLiteral("1 of the last 2 frames echoed, 1 lost"));
-        for (QLabel* figure : {wizard->LTLostTotal, wizard->LTLostRecent, wizard->LTTXCounter}) {
+        const QList<QPair<QLabel*, QString>> figures = {
+            {wizard->LTTXCounter, "Sent frame"},
+            {wizard->LTRXCounter, "Received frame"},
+            {wizard->LTLostTotal, "Frames lost, whole test"},
+            {wizard->LTLostRecent, "Frames lost, last 20 frames"},
+            {wizard->LTRoundTrip, "Round trip of the last correct echo"},
+        };
+        for (const auto& [figure, name] : figures) {
             QAccessibleInterface* label = QAccessible::queryAccessibleInterface(figure);
-            QVERIFY(!label->text(QAccessible::Name).isEmpty());
-            QCOMPARE(label->text(QAccessible::Description), figure->text());
+            QCOMPARE(label->text(QAccessible::Name), name);
+            QCOMPARE(label->text(QAccessible::Value), figure->text());
         }
+        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 3"));
         QCOMPARE(wizard->LTLostRecent->text(), QStringLiteral("50.0 %"));
     }
 

@@ -418,8 +418,9 @@ bool LinkTestWizard::refuseBox(QLineEdit* box) {
 }
 
 void LinkTestWizard::startTest() {
-    // The port belongs to a read or write still under way (or to the test's last tick).
-    if (running_ || !link_.idle()) {
+    // The port belongs to a read or write still under way. A test being stopped (its last
+    // tick still to come) goes on instead.
+    if (!running_ && !link_.idle()) {
         return;
     }
     std::array<std::string, kLinkTestDigiBoxes> digis;
@@ -446,8 +447,10 @@ void LinkTestWizard::startTest() {
         interval_ =
             LinkTestIntervalMs(frame.size(), static_cast<int>(addresses.digipeaters.size()),
                                link_.linkTestPwSavOff(), form_.model().table.at(0, BaudRadioField));
-        running_ = true;
-        link_.setTestRunning(true);
+        if (!running_) {
+            running_ = true;
+            link_.setTestRunning(true);
+        }
         sendFrame();
     } catch (...) {
         failTest(FailureNumber(), true);
@@ -458,6 +461,7 @@ void LinkTestWizard::startTest() {
     LTCounterReset->setEnabled(false);
     LTStartTest->setText(Text(LinkTestText::StopTest));
     LTStartTest->setAccessibleName(LTStartTest->text());
+    setStartButtonColour(false);
 }
 
 void LinkTestWizard::stopTest() {
@@ -614,6 +618,15 @@ void LinkTestWizard::restoreClicked() {
         return;
     }
     form_.selectLocalMode();
+    // The port may have closed since Step 1 (a cable pulled during the test): it is opened
+    // again here, so that the kept configuration can still go back.
+    try {
+        link_.openPort();
+    } catch (...) {
+        form_.statusLine().setErrMsg1(
+            Text(PortFailureMessage(LinkStep::WriteTableToModem, FailureNumber())));
+        return;
+    }
     files_.LoadForLinkTest(tempFile_);
 }
 

@@ -107,6 +107,16 @@ class TestLinkTestEndToEnd : public QObject {
         QVERIFY(form_->ReadData2->isEnabled() && form_->WriteData2->isEnabled());
     }
 
+    // The modem holds fields 1..26 of every channel as in `original`.
+    void verifySameChannels(const ChannelTable& original) {
+        for (int c = 0; c < kChannelCount; ++c) {
+            for (int f = 1; f <= kRecordFields; ++f) {
+                QVERIFY2(sim_->channels().at(c, f) == original.at(c, f),
+                         qPrintable(QStringLiteral("channel %1 field %2").arg(c).arg(f)));
+            }
+        }
+    }
+
 private slots:
     void cleanup() {
         form_.reset();
@@ -165,12 +175,7 @@ private slots:
         QVERIFY(
             waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_->linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
-        for (int c = 0; c < kChannelCount; ++c) {
-            for (int f = 1; f <= kRecordFields; ++f) {
-                QVERIFY2(sim_->channels().at(c, f) == original.at(c, f),
-                         qPrintable(QStringLiteral("channel %1 field %2").arg(c).arg(f)));
-            }
-        }
+        verifySameChannels(original);
         QVERIFY(!wizard_->LTFrameMask->isHidden());
         QVERIFY(wizard_->LTSaveCfg->isEnabled() && wizard_->LTGoToPg2->isEnabled());
         QVERIFY(!QFile::exists(LinkTestTempFile()));
@@ -190,11 +195,15 @@ private slots:
         QCOMPARE(sim_->writeFrameCount(), 0);
     }
 
+    // The line hangs up during the test: the test ends with every control back, and once the
+    // modem is back, Step 3 still puts the kept configuration into it.
     void hangUpEndsTheTest() {
         QVERIFY(setUp());
-        // Without Step 1 the frames carry the start value of LinkTestSysCode, 1.
-        sim_->distantModem(kTarget, 5)->config().systemCode = 1;
-        showStep(1);
+        const ChannelTable original = sim_->channels();
+        showStep(0);
+        QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_->linkIdle(); }));
+        QTest::mouseClick(wizard_->LTGoToPg2, Qt::LeftButton);
         wizard_->LTTargetInput->setText(QString::number(kTarget));
         QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton);
         QVERIFY(waitFor([this] { return wizard_->LinkTestRxCount() >= 2; }));
@@ -202,6 +211,16 @@ private slots:
         QVERIFY(waitFor([this] { return !wizard_->testRunning(); }));
         verifyControlsBack();
         QCOMPARE(message(), QStringLiteral("Device unavailable, change serial port"));
+
+        QVERIFY(sim_->start());
+        PortMap::setOverride(1, sim_->devicePath());
+        QCOMPARE(int(sim_->channels().at(0, ChannelOptions)), 0x50);
+        QTest::mouseClick(wizard_->LTExitRestore, Qt::LeftButton);
+        QTest::mouseClick(wizard_->LTRestoreCfg, Qt::LeftButton);
+        QVERIFY(
+            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_->linkIdle(); }));
+        QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
+        verifySameChannels(original);
     }
 };
 

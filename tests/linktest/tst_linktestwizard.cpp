@@ -366,6 +366,20 @@ private slots:
         QCOMPARE(wizard->LinkTestTxCount(), 0LL);
     }
 
+    void startWhileStoppingGoesOn() {
+        start();
+        QTest::mouseClick(wizard->LTStartTest, Qt::LeftButton); // Stop Test
+        QTest::mouseClick(wizard->LTStartTest, Qt::LeftButton); // Start Test again
+        QCOMPARE(wizard->LTStartTest->text(), QStringLiteral("Stop Test"));
+        QCOMPARE(wizard->LTStartTest->palette().color(QPalette::Button),
+                 QApplication::palette().color(QPalette::Button));
+        QCOMPARE(link.written.size(), 2);
+        echoAndTick(goodEcho());
+        QVERIFY(wizard->testRunning() && link.running);
+        QCOMPARE(link.written.size(), 3);
+        QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 1"));
+    }
+
     void emptyTextSendsZef330() {
         wizard->LTTextInput->clear();
         start(QStringLiteral("200"));
@@ -530,6 +544,18 @@ private slots:
         QCOMPARE(ui.boxes.size(), 1); // the load's own failure box
         QVERIFY(link.tableWrites.isEmpty());
         QVERIFY(wizard->LTRestoreCfg->isEnabled());
+
+        // A port that cannot be opened again: its message, nothing loaded.
+        QFile file(temp);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        link.failOpen = 8002;
+        ui.reset();
+        QTest::mouseClick(wizard->LTRestoreCfg, Qt::LeftButton);
+        QCOMPARE(errMsg(), QStringLiteral("Device unavailable, change serial port"));
+        QVERIFY(ui.boxes.isEmpty());
+        QVERIFY(link.tableWrites.isEmpty());
+        QVERIFY(QFileInfo::exists(temp));
     }
 
     void startUpNoticeOfAnUnrestoredTest() {

@@ -116,9 +116,11 @@ bool NoticeUnrestoredLinkTest(Form1& form) {
         return false;
     }
     form.ui().messageBox(
-        QStringLiteral("A link test did not restore the configuration of its modem. The "
-                       "configuration read from the modem before the test is kept in\n%1\n"
-                       "Load it with File > Open and write it to the modem.")
+        QStringLiteral(
+            "A link test did not restore the configuration of its modem. The "
+            "configuration read from the modem before the test is kept in\n%1\n"
+            "Load it with File > Open and write it to the modem. The file is removed once "
+            "Step 3 of a link test has written it back.")
             .arg(QDir::toNativeSeparators(tempFile)),
         QStringLiteral("Link Test"), UiServices::Icon::Information);
     return true;

@@ -178,15 +178,14 @@ LinkTestWizard::LinkTestWizard(Form1& form, ConfigFiles& files, LinkTestLink& li
     connect(&files_, &ConfigFiles::savedForLinkTest, this, &LinkTestWizard::savedForLinkTest);
     connect(&files_, &ConfigFiles::loadedForLinkTest, this, &LinkTestWizard::loadedForLinkTest);
     setStartValues();
-    // The window keeps a fixed size: now the one that fits the filled pages.
     QSize pages;
     for (QWidget* page : {form_.LTStep1, form_.LTStep2, form_.LTStep3}) {
         pages = pages.expandedTo(page->minimumSize());
     }
     form_.LTSSTab2->setMinimumSize(
         pages.width() + 8, pages.height() + form_.LTSSTab2->tabBar()->sizeHint().height() + 8);
-    // The window keeps a fixed size, the one that also fits these pages: settled when the
-    // window is first shown (before that the layouts do not know the pages' sizes).
+    // The window keeps a fixed size, from now on one that also fits these pages: settled when
+    // the window is first shown (before that the layouts do not know the pages' sizes).
     form_.installEventFilter(this);
 }
 
@@ -507,7 +506,9 @@ void LinkTestWizard::judgeReceived(const QByteArray& received) {
 
 void LinkTestWizard::tick() {
     timer3_->stop();
-    if (form_.linkTestStep() == LinkTestStep::Step1 && QApplication::focusWidget() == LTSaveCfg) {
+    // The tick after the save (a running test keeps its own ticks whatever the page shows).
+    if (!running_ && form_.linkTestStep() == LinkTestStep::Step1 &&
+        QApplication::focusWidget() == LTSaveCfg) {
         LTSaveCfg->setEnabled(false);
         link_.writeTableToModem(LinkTestStep::Step1);
         return;

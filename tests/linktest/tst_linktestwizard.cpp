@@ -380,6 +380,19 @@ private slots:
         QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 1"));
     }
 
+    // A running test keeps its ticks even with "Step 1" shown and the focus on its OK.
+    void testTicksOnStep1() {
+        start();
+        showStep(0);
+        wizard->LTSaveCfg->setFocus();
+        QTRY_VERIFY(wizard->LTSaveCfg->hasFocus());
+        echoAndTick(goodEcho());
+        QVERIFY(link.tableWrites.isEmpty());
+        QVERIFY(wizard->LTSaveCfg->isEnabled());
+        QCOMPARE(link.written.size(), 2);
+        QVERIFY(wizard->Timer3()->isActive());
+    }
+
     void emptyTextSendsZef330() {
         wizard->LTTextInput->clear();
         start(QStringLiteral("200"));

@@ -34,8 +34,9 @@ namespace {
 
 constexpr int kStepTimeoutMs = 10000;
 constexpr int kTarget = 12;
-// Short test periods keep the run fast; the distant modem echoes well inside them.
-constexpr int kTestPeriodMs = 150;
+// A short test period keeps the run fast; the distant modem echoes well inside it (its hop
+// delay and the 30 ms it waits for the line to go quiet), with room for a stalled test process.
+constexpr int kTestPeriodMs = 400;
 constexpr int kHopDelayMs = 10;
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "app/Form1.h"
 #include "app/MainWindow.h"
 #include "app/StatusLine.h"
+#include "link/LinkController.h"
 #include "link/PortMap.h"
 #include "link/SerialPort.h"
 #include "link/SystemSerialPort.h"
@@ -194,6 +195,20 @@ private slots:
         QVERIFY(!QFile::exists(LinkTestTempFile()));
         QTest::qWait(200);
         QCOMPARE(sim_->writeFrameCount(), 0);
+    }
+
+    void closingTheWindowEndsTheTest() {
+        QVERIFY(setUp());
+        showStep(1);
+        wizard_->LTTargetInput->setText(QString::number(kTarget));
+        QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton);
+        QVERIFY(wizard_->testRunning());
+        form_->close();
+        QVERIFY(!wizard_->testRunning());
+        QVERIFY(!wizard_->Timer3()->isActive());
+        QVERIFY(LinkController::of(*form_)->engine().idle());
+        QTest::qWait(kTestPeriodMs + 100); // no tick comes
+        QCOMPARE(wizard_->LinkTestTxCount(), 1LL);
     }
 
     // The line hangs up during the test: the test ends with every control back, and once the

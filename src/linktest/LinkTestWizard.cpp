@@ -126,6 +126,13 @@ void LinkTestWizard::readCompleted() {
 
 void LinkTestWizard::linkIdleAgain() {
     savePending_ = false;
+    if (configuring_) {
+        // The test configuration did not get into the modem whole: "Step 3" can still put
+        // the kept configuration back (OK of "Step 1" stays off, so that the kept copy is not
+        // replaced by a modem half in its test configuration).
+        configuring_ = false;
+        LTRestoreCfg->setEnabled(true);
+    }
 }
 
 void LinkTestWizard::savedForLinkTest() {
@@ -133,6 +140,7 @@ void LinkTestWizard::savedForLinkTest() {
 }
 
 void LinkTestWizard::configured() {
+    configuring_ = false;
     showMask(false);
 }
 
@@ -257,6 +265,7 @@ void LinkTestWizard::tick() {
     if (!running_ && form_.linkTestStep() == LinkTestStep::Step1 &&
         QApplication::focusWidget() == LTSaveCfg) {
         LTSaveCfg->setEnabled(false);
+        configuring_ = true;
         link_.writeTableToModem(LinkTestStep::Step1);
         return;
     }

@@ -147,6 +147,7 @@ private:
     QTimer* timer3_;
 
     bool savePending_ = false; // a read started by LTSaveCfg is under way
+    bool configuring_ = false; // the test configuration is being written
     bool running_ = false;     // the test holds the port (from Start Test to its last tick)
     bool frameInFlight_ = false;
     QByteArray frame_;       // LinkTestFrame

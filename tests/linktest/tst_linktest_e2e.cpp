@@ -197,6 +197,29 @@ private slots:
         QCOMPARE(sim_->writeFrameCount(), 0);
     }
 
+    // The modem refuses the test configuration: "Step 3" can still put the kept one back.
+    void refusedTestConfigurationCanBeRestored() {
+        QVERIFY(setUp());
+        const ChannelTable original = sim_->channels();
+        sim_->setFault(ModemSimulator::Fault::AckLowNibbleNot6, 0);
+        showStep(0);
+        QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        QVERIFY(
+            waitFor([this] { return wizard_->LTRestoreCfg->isEnabled() && form_->linkIdle(); }));
+        QCOMPARE(message(), QStringLiteral("Answer: 35 Expected 6 (ACK)"));
+        QVERIFY(!wizard_->LTFrameMask->isHidden());
+        QVERIFY(!wizard_->LTSaveCfg->isEnabled());
+
+        sim_->setFault(ModemSimulator::Fault::None);
+        showStep(2);
+        QTest::mouseClick(wizard_->LTRestoreCfg, Qt::LeftButton);
+        QVERIFY(
+            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_->linkIdle(); }));
+        QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
+        verifySameChannels(original);
+        QVERIFY(wizard_->LTSaveCfg->isEnabled());
+    }
+
     void closingTheWindowEndsTheTest() {
         QVERIFY(setUp());
         showStep(1);

@@ -250,6 +250,20 @@ private slots:
         QVERIFY(!wizard->Timer3()->isActive());
     }
 
+    void step1FailedWriteLeavesTheRestore() {
+        showStep(0);
+        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        wizard->readCompleted();
+        wizard->linkIdleAgain(); // the read's end
+        QVERIFY(!wizard->LTRestoreCfg->isEnabled());
+        wizard->tick();
+        wizard->linkIdleAgain(); // the write ended without its eighth acknowledgement
+        QVERIFY(!wizard->LTSaveCfg->isEnabled());
+        QVERIFY(!wizard->LTFrameMask->isHidden());
+        QVERIFY(wizard->LTRestoreCfg->isEnabled());
+        QVERIFY(QFileInfo::exists(temp));
+    }
+
     void step1FailedReadSavesNothingLater() {
         showStep(0);
         QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);

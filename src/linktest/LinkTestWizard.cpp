@@ -2,6 +2,7 @@
 
 #include "app/Form1.h"
 #include "app/StatusLine.h"
+#include "app/UiServices.h"
 #include "files/ConfigFiles.h"
 #include "link/LinkFrames.h"
 #include "link/SerialPort.h"
@@ -10,8 +11,10 @@
 #include "model/TextHelpers.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -110,6 +113,20 @@ void LinkTestWizard::setStartValues() {
 void LinkTestWizard::saveClicked() {
     if (!link_.idle()) {
         return;
+    }
+    // A kept configuration that no Step 3 has put back may be the only copy of a modem's own
+    // configuration: it is replaced only when the user says so.
+    if (QFileInfo::exists(tempFile_)) {
+        const UiServices::Answer answer = form_.ui().messageBox(
+            QStringLiteral("A link test did not restore the configuration of its modem. It is "
+                           "kept in\n%1\nReplace it with the configuration of the modem now "
+                           "connected?")
+                .arg(QDir::toNativeSeparators(tempFile_)),
+            QStringLiteral("Link Test"), UiServices::Icon::Information, UiServices::Buttons::YesNo,
+            UiServices::Answer::No);
+        if (answer != UiServices::Answer::Yes) {
+            return;
+        }
     }
     form_.selectLocalMode();
     savePending_ = true;

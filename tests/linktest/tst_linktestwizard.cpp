@@ -585,6 +585,27 @@ private slots:
         QVERIFY(QFileInfo::exists(temp));
     }
 
+    void step1AsksBeforeReplacingAnUnrestoredFile() {
+        QFile file(temp);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+        file.close();
+        showStep(0);
+        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton); // No (the default)
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].buttons, UiServices::Buttons::YesNo);
+        QCOMPARE(ui.boxes[0].defaultAnswer, UiServices::Answer::No);
+        QVERIFY(ui.boxes[0].text.contains(QDir::toNativeSeparators(temp)));
+        QCOMPARE(link.modemReads, 0);
+
+        ui.answers.enqueue(UiServices::Answer::Yes);
+        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        QCOMPARE(link.modemReads, 1);
+        wizard->readCompleted();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("rMnFoRmAt"));
+    }
+
     void startUpNoticeOfAnUnrestoredTest() {
         QVERIFY(!NoticeUnrestoredLinkTest(*form));
         QVERIFY(ui.boxes.isEmpty());

@@ -6,6 +6,7 @@
 #include "editor/OptionRules.h"
 #include "files/FileCommands.h"
 #include "link/LinkController.h"
+#include "linktest/LinkTestAttach.h"
 
 std::unique_ptr<Form1> CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
     Q_UNUSED(options);
@@ -17,6 +18,8 @@ std::unique_ptr<Form1> CreateMainWindow(UiServices& ui, const MainWindowOptions&
     AttachLocalLink(*form, options.makeSerialPort);
     AttachFileCommands(*form);
     AttachHelpMenu(*form);
+    AttachLinkTest(*form);
     form->load();
+    NoticeUnrestoredLinkTest(*form);
     return form;
 }

@@ -79,7 +79,12 @@ ConfigFiles::ConfigFiles(Form1& form, QObject* parent) : QObject(parent), form_(
 
 bool ConfigFiles::attemptSave(QString& failure) {
     try {
-        form_.conversion().FormToTable();
+        // The link test keeps the table exactly as it was read from the modem: the grid,
+        // just filled from it, cannot hold every combination a modem may store (a repeat
+        // count without Ack), and its copy is what Step 3 writes back.
+        if (!linkTestFile_) {
+            form_.conversion().FormToTable();
+        }
         const qz4t::ModelState& model = form_.model();
         const std::string line =
             qz4t::BuildConfigLine(model.table, model.currentBand, model.comPort);
@@ -117,7 +122,7 @@ bool ConfigFiles::SaveConfigFile() {
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
         QString failure;
         if (attemptSave(failure)) {
-            if (form_.linkTestStep() == LinkTestStep::Step1) {
+            if (linkTestFile_ && form_.linkTestStep() == LinkTestStep::Step1) {
                 currentFileName_ = savedFileName_;
                 emit savedForLinkTest();
             }
@@ -190,9 +195,29 @@ bool ConfigFiles::LoadConfigFile() {
         return false;
     }
 
-    if (form_.linkTestStep() == LinkTestStep::Step3) {
+    if (linkTestFile_ && form_.linkTestStep() == LinkTestStep::Step3) {
         currentFileName_ = savedFileName_;
         emit loadedForLinkTest();
     }
     return true;
+}
+
+bool ConfigFiles::SaveForLinkTest(const QString& path) {
+    savedFileName_ = currentFileName_;
+    currentFileName_ = path;
+    linkTestFile_ = true;
+    const bool saved = SaveConfigFile();
+    linkTestFile_ = false;
+    currentFileName_ = savedFileName_;
+    return saved;
+}
+
+bool ConfigFiles::LoadForLinkTest(const QString& path) {
+    savedFileName_ = currentFileName_;
+    currentFileName_ = path;
+    linkTestFile_ = true;
+    const bool loaded = LoadConfigFile();
+    linkTestFile_ = false;
+    currentFileName_ = savedFileName_;
+    return loaded;
 }

@@ -32,6 +32,14 @@ public:
     // True when the configuration was taken.
     bool LoadConfigFile();
 
+    // The link test's own save and load of its temporary file `path`. CurrentFileName names
+    // it only while it is written or read, SavedFileName holding the user's name meanwhile;
+    // the user's name is back afterwards, also after a failure. Only these two take the
+    // link-test hooks (a user's Save As or Open on the link test's pages does not). The save
+    // writes the table as it stands, without taking the grid in first.
+    bool SaveForLinkTest(const QString& path);
+    bool LoadForLinkTest(const QString& path);
+
 signals:
     // The link test's save of the modem's configuration is done ("Link Test" shows
     // "Step 1"); CurrentFileName already names the user's file again.
@@ -47,4 +55,5 @@ private:
     Form1& form_;
     QString currentFileName_;
     QString savedFileName_;
+    bool linkTestFile_ = false; // the link test's own save or load is running
 };

@@ -503,32 +503,51 @@ private slots:
     }
 
     void linkTestHooks() {
-        files().setSavedFileName(path("user.rmn"));
-        files().setCurrentFileName(path("LTtemp.rmn"));
+        files().setCurrentFileName(path("user.rmn"));
         QSignalSpy saved(&files(), &ConfigFiles::savedForLinkTest);
         QSignalSpy loaded(&files(), &ConfigFiles::loadedForLinkTest);
-
-        // Not on the link test's first page: no hook.
         form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-        form->LTSSTab2->setCurrentIndex(1);
-        QVERIFY(files().SaveConfigFile());
-        QCOMPARE(saved.count(), 0);
-        QCOMPARE(files().CurrentFileName(), path("LTtemp.rmn"));
 
+        // The user's own save on "Step 1" is a plain save: no hook, the user's name kept.
         form->LTSSTab2->setCurrentIndex(0);
         QVERIFY(files().SaveConfigFile());
-        QCOMPARE(saved.count(), 1);
+        QCOMPARE(saved.count(), 0);
         QCOMPARE(files().CurrentFileName(), path("user.rmn"));
 
-        // A failed restore keeps the temporary name and runs no hook.
-        form->LTSSTab2->setCurrentIndex(2);
-        files().setCurrentFileName(path("missing.rmn"));
-        QVERIFY(!files().LoadConfigFile());
-        QCOMPARE(loaded.count(), 0);
-        QCOMPARE(files().CurrentFileName(), path("missing.rmn"));
+        // The link test's save off its first page: written, no hook.
+        form->LTSSTab2->setCurrentIndex(1);
+        QVERIFY(files().SaveForLinkTest(path("LTtemp.rmn")));
+        QCOMPARE(saved.count(), 0);
+        QCOMPARE(files().CurrentFileName(), path("user.rmn"));
 
-        files().setCurrentFileName(path("LTtemp.rmn"));
+        form->LTSSTab2->setCurrentIndex(0);
+        QFile::remove(path("LTtemp.rmn"));
+        // The table as read from the modem, also what the grid cannot show (a repeat count
+        // without Ack), goes into the file.
+        form->model().table.set(0, qz4t::ChannelOptions, 0);
+        form->model().table.set(0, qz4t::RepeatField, 3);
+        QString nameInHook;
+        connect(&files(), &ConfigFiles::savedForLinkTest, this,
+                [&] { nameInHook = files().CurrentFileName(); });
+        QVERIFY(files().SaveForLinkTest(path("LTtemp.rmn")));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(nameInHook, path("user.rmn"));
+        QCOMPARE(files().CurrentFileName(), path("user.rmn"));
+        QCOMPARE(files().SavedFileName(), path("user.rmn"));
+        QVERIFY(QFileInfo(path("LTtemp.rmn")).isFile());
+        QCOMPARE(read("LTtemp.rmn").mid(11 + 2 * 23, 2), QByteArray("03"));
+
+        // The user's own Open on "Step 3" loads without writing the modem.
+        form->LTSSTab2->setCurrentIndex(2);
         QVERIFY(files().LoadConfigFile());
+        QCOMPARE(loaded.count(), 0);
+
+        // A failed restore runs no hook and gives the user's name back.
+        QVERIFY(!files().LoadForLinkTest(path("missing.rmn")));
+        QCOMPARE(loaded.count(), 0);
+        QCOMPARE(files().CurrentFileName(), path("user.rmn"));
+
+        QVERIFY(files().LoadForLinkTest(path("LTtemp.rmn")));
         QCOMPARE(loaded.count(), 1);
         QCOMPARE(files().CurrentFileName(), path("user.rmn"));
         QCOMPARE(saved.count(), 1);

@@ -7,6 +7,7 @@
 #include "files/FileCommands.h"
 #include "link/LinkController.h"
 #include "linktest/LinkTestAttach.h"
+#include "remote/RemoteController.h"
 
 std::unique_ptr<Form1> CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
     Q_UNUSED(options);
@@ -16,6 +17,7 @@ std::unique_ptr<Form1> CreateMainWindow(UiServices& ui, const MainWindowOptions&
     new OptionRules(form->grid(), form->model().table, form.get());
     AttachChannelEditor(*form);
     AttachLocalLink(*form, options.makeSerialPort);
+    AttachRemote(*form);
     AttachFileCommands(*form);
     AttachHelpMenu(*form);
     AttachLinkTest(*form);

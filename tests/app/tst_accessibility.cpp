@@ -10,6 +10,8 @@
 #include "app/StatusLine.h"
 #include "editor/Form4.h"
 #include "link/Form2.h"
+#include "remote/Form5.h"
+#include "remote/RemoteEntries.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -106,6 +108,10 @@ private slots:
             [](Form1& f) { return new Form3(&f); });
         QTest::newRow("Form4") << std::function<QWidget*(Form1&)>(
             [](Form1& f) { return new Form4(&f); });
+        QTest::newRow("Form5") << std::function<QWidget*(Form1&)>([](Form1& f) {
+            static qz4t::RemoteState state;
+            return new Form5(state, f.statusLine(), &f);
+        });
     }
     void everyControlHasAName() {
         QFETCH(std::function<QWidget*(Form1&)>, open);

@@ -158,31 +158,42 @@ private slots:
         QCOMPARE(sim.readRequestCount(), 1);
     }
 
-    void answerComesWithinTheWaitTime_data() {
-        QTest::addColumn<int>("digipeaters");
-        QTest::newRow("direct") << 0;
-        QTest::newRow("three digipeaters") << 3;
-    }
-
-    void answerComesWithinTheWaitTime() {
-        QFETCH(int, digipeaters);
+    // The answer comes after the delay of its path (measured from below only) ...
+    void answerWaitsForItsPath() {
         ModemSimulator sim(3); // paced like a 9600-baud line
         DistantModemConfig config = Modem(2, 1);
-        config.hopDelayMs = DistantModemConfig::kDefaultHopDelayMs;
+        config.hopDelayMs = 100;
         sim.addDistantModem(config);
         QVERIFY(sim.start());
         Line line(sim.devicePath());
-        const qz4t::RemoteAddress address =
-            Address(1, 2, std::vector<int>(static_cast<std::size_t>(digipeaters), 9));
         QElapsedTimer clock;
         clock.start();
-        line.send(qz4t::RemoteReadRequest(address));
+        line.send(qz4t::RemoteReadRequest(Address(1, 2, {9, 9})));
         QCOMPARE(line.receive(225, 20000, 0).size(), 225);
-        const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed >= (digipeaters + 1) * config.hopDelayMs,
-                 qPrintable(QString::number(elapsed)));
-        QVERIFY2(elapsed < qz4t::RemoteWaitMs(qz4t::RemoteOperation::Read, address),
-                 qPrintable(QString::number(elapsed)));
+        QVERIFY2(clock.elapsed() >= 3 * 100 + 200, qPrintable(QString::number(clock.elapsed())));
+    }
+
+    // ... and, with the default delay, always inside the utility's wait: the path's delay and
+    // the answer's time on a 9600-baud line against the shortest wait (PwSavOff 0).
+    void defaultDelayFitsEveryWait() {
+        for (int digipeaters = 0; digipeaters <= qz4t::kMaxDigipeaters; ++digipeaters) {
+            DistantModem modem(Modem(2, 1));
+            modem.config().hopDelayMs = DistantModemConfig::kDefaultHopDelayMs;
+            qz4tsim::RemoteFrame frame;
+            frame.systemCode = 1;
+            frame.target = 2;
+            frame.digipeaters.assign(static_cast<std::size_t>(digipeaters), 5);
+            for (const auto operation :
+                 {qz4t::RemoteOperation::Read, qz4t::RemoteOperation::Write}) {
+                const bool read = operation == qz4t::RemoteOperation::Read;
+                frame.kind = read ? qz4tsim::RemoteFrame::Read : qz4tsim::RemoteFrame::Write;
+                const int lineMs = ((read ? 225 : 7) * ModemSimulator::kNsPerByte) / 1000000 + 1;
+                const int due = modem.receive(frame).delayMs + lineMs;
+                QVERIFY2(
+                    due < qz4t::RemoteWaitMs(operation, digipeaters, 0),
+                    qPrintable(QStringLiteral("%1 digipeaters: %2 ms").arg(digipeaters).arg(due)));
+            }
+        }
     }
 
     void writeFrameLandsByteForByte() {

@@ -4,6 +4,7 @@
 #include "editor/ConfigChecks.h"
 #include "files/ConfigDocument.h"
 #include "model/Bands.h"
+#include "sim/ModemSimulator.h"
 
 #include <QMap>
 
@@ -414,6 +415,12 @@ private:
                 return false;
             }
             target.simulatorFault = args_.value(QStringLiteral("--simulator-fault"));
+            if (!ModemSimulator::faultFromName(target.simulatorFault)) {
+                code = usage(QStringLiteral("--simulator-fault=%1: the faults are %2")
+                                 .arg(target.simulatorFault,
+                                      ModemSimulator::faultNames().join(QStringLiteral(", "))));
+                return false;
+            }
         }
         if (port) {
             bool ok = false;

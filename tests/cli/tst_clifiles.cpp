@@ -192,7 +192,8 @@ void TestCliFiles::usageErrors_data() {
     QTest::newRow("two link options") << QStringList{"read", "--port", "2", "--simulator"};
     QTest::newRow("port 17") << QStringList{"read", "--port", "17"};
     QTest::newRow("simulator band 9") << QStringList{"read", "--simulator=9"};
-    QTest::newRow("fault without simulator") << QStringList{"read", "--simulator-fault=Silence"};
+    QTest::newRow("fault without simulator") << QStringList{"read", "--simulator-fault=silence"};
+    QTest::newRow("unknown fault") << QStringList{"read", "--simulator", "--simulator-fault=fire"};
     QTest::newRow("unknown format") << QStringList{"read", "--format", "xml"};
     QTest::newRow("table is for show")
         << QStringList{"defaults", "--band", "3", "--format", "table"};

@@ -36,7 +36,8 @@ struct CommandInfo {
 };
 
 const char* const kLinkHelp =
-    "Link options (one of --port, --device, --simulator; COM 1 when none is given):\n"
+    "Link options (one of --port, --device, --simulator; when none is given, the port a\n"
+    "file names, as the window uses it after Open, or COM 1 for read):\n"
     "  --port N             serial port number 1..16, the device the port selector gives it\n"
     "  --device PATH        a serial device such as /dev/ttyUSB0\n"
     "  --simulator[=BAND]   a simulated modem of band BAND (3 when not given), in-process\n"
@@ -408,6 +409,7 @@ private:
             code = usage(QStringLiteral("give one of --port, --device and --simulator"));
             return false;
         }
+        target.given = port || device || simulator;
         target.trace = args_.has(QStringLiteral("--trace"));
         if (args_.has(QStringLiteral("--simulator-fault"))) {
             if (!simulator) {
@@ -500,6 +502,9 @@ private:
         if (!config) {
             return code;
         }
+        if (!target.given) {
+            target.port = config->port; // the window writes to the port a file names, too
+        }
         const auto problems = CheckConfiguration(*config);
         if (!problems.empty()) {
             reportProblems(path, problems);
@@ -546,6 +551,9 @@ private:
                 firstModem || secondModem ? WriteForm(*config) : *config;
         }
         if (firstModem || secondModem) {
+            if (!target.given) {
+                target.port = sides[firstModem ? 1 : 0].port;
+            }
             auto session = openSession(target, code);
             if (!session) {
                 return code;

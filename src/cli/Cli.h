@@ -26,6 +26,7 @@ enum ExitCode : int {
 struct LinkTarget {
     enum class Kind { Port, Device, Simulator };
     Kind kind = Kind::Port;
+    bool given = false; // false: no link option, COM 1 or the port a file names
     int port = 1;
     QString device;
     int simulatorBand = 3;

@@ -171,8 +171,11 @@ void TestCliFiles::diffOfFiles() {
     QCOMPARE(same.out, QString());
 
     // Against the modem a file stands for what write sends: its Repeat without Ack is 0.
+    // Without a link option the port is the one the file names.
     Configuration modem = a;
-    const SessionFactory sessions = [&](const LinkTarget&, std::ostream&, std::string&) {
+    QList<int> ports;
+    const SessionFactory sessions = [&](const LinkTarget& target, std::ostream&, std::string&) {
+        ports << (target.kind == LinkTarget::Kind::Port ? target.port : -1);
         return std::make_unique<MemoryModem>(modem);
     };
     QCOMPARE(RunCommand({"write", path("a.rmn"), "--simulator"}, sessions).code, int(ExitSuccess));
@@ -180,6 +183,10 @@ void TestCliFiles::diffOfFiles() {
     const CliRun afterWrite = RunCommand({"diff", path("a.rmn"), "modem", "--simulator"}, sessions);
     QCOMPARE(afterWrite.code, int(ExitSuccess));
     QCOMPARE(afterWrite.out, QString());
+    QCOMPARE(RunCommand({"diff", "modem", path("b.json")}, sessions).code, int(ExitDifferences));
+    QCOMPARE(RunCommand({"write", path("b.json"), "--port", "7"}, sessions).code, int(ExitSuccess));
+    QCOMPARE(RunCommand({"read"}, sessions).code, int(ExitSuccess));
+    QCOMPARE(ports, (QList<int>{-1, -1, 2, 7, 1}));
 }
 
 void TestCliFiles::usageErrors_data() {

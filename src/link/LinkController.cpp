@@ -11,23 +11,112 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QTabWidget>
 
 LinkController::LinkController(Form1& form, std::unique_ptr<SerialPort> port)
-    : QObject(&form), form_(form), link_(new LocalLink(*this, std::move(port), this)) {
+    : QObject(&form), form_(form), engine_(new LinkEngine(std::move(port), this)) {
     setObjectName(QStringLiteral("LinkController"));
     for (QPushButton* read : {form.ReadData, form.ReadData2}) {
-        connect(read, &QPushButton::clicked, link_, &LocalLink::readCommand);
+        connect(read, &QPushButton::clicked, this, &LinkController::readCommand);
     }
     for (QPushButton* write : {form.WriteData, form.WriteData2}) {
-        connect(write, &QPushButton::clicked, link_, &LocalLink::writeCommand);
+        connect(write, &QPushButton::clicked, this, &LinkController::writeCommand);
     }
     connect(form.configport, &QAction::triggered, this, &LinkController::openPortSelector);
-    connect(&form, &Form1::closing, link_, &LocalLink::shutdown);
+    connect(&form, &Form1::closing, engine_, &LinkEngine::shutdown);
+    // The exchanges consult the link test's page as it is when they decide.
+    const auto followStep = [this] { engine_->setLinkTestStep(form_.linkTestStep()); };
+    connect(form.SSTab1, &QTabWidget::currentChanged, this, followStep);
+    connect(form.LTSSTab2, &QTabWidget::currentChanged, this, followStep);
+    followStep();
+    subscribe();
+}
+
+void LinkController::subscribe() {
+    LinkEngine* engine = engine_;
+    connect(engine, &LinkEngine::idleChanged, this, [this](bool idle) {
+        if (idle) {
+            EnableLinkButtons();
+        } else {
+            DisableLinkButtons();
+        }
+    });
+    connect(engine, &LinkEngine::message, this,
+            [this](const QString& text) { form_.statusLine().setErrMsg1(text); });
+    connect(engine, &LinkEngine::beepWanted, this, [this] { form_.ui().beep(); });
+    connect(engine, &LinkEngine::progress, this,
+            [this](int linkChannel) { form_.setProgress(linkChannel); });
+    connect(engine, &LinkEngine::progressReset, this, [this] { form_.resetProgress(); });
+    connect(engine, &LinkEngine::progressFramesShown, this,
+            [this](bool shown) { form_.showProgressFrames(shown); });
+    connect(engine, &LinkEngine::focusWanted, this, &LinkController::focus);
+    connect(engine, &LinkEngine::readFinished, this, [this](bool bandChanged) {
+        if (bandChanged) {
+            form_.disablePaste();
+        }
+        form_.modelSelection().CheckBandMenu();
+        form_.modelSelection().DisableModelMenu();
+        form_.conversion().TableToForm();
+    });
+    connect(engine, &LinkEngine::writeFinished, this,
+            [this] { form_.modelSelection().DisableModelMenu(); });
+    connect(engine, &LinkEngine::bandMismatch, this, [this] {
+        form_.modelSelection().CheckBandMenu();
+        form_.modelSelection().DisableModelMenu();
+        form_.conversion().LoadDefaults();
+        form_.disablePaste();
+    });
+    connect(engine, &LinkEngine::bandMismatchReported, this,
+            [this](const QString& text, const QString& title) {
+                form_.ui().messageBox(text, title, UiServices::Icon::None, UiServices::Buttons::Ok,
+                                      UiServices::Answer::Ok);
+            });
 }
 
 LinkController* LinkController::of(Form1& form) {
     return form.findChild<LinkController*>(QStringLiteral("LinkController"),
                                            Qt::FindDirectChildrenOnly);
+}
+
+void LinkController::focus(LinkFocus focus) {
+    if (focus == LinkFocus::ReadData) {
+        form_.focusReadData();
+    } else if (focus == LinkFocus::WriteData) {
+        form_.focusWriteData();
+    }
+}
+
+void LinkController::readCommand() {
+    if (form_.isRemoteMode()) {
+        if (form_.linkIdle() && remote_ != nullptr && engine_->idle()) {
+            remote_->readCommand();
+        }
+        return;
+    }
+    engine_->read(form_.model(), form_.linkTestStep());
+}
+
+void LinkController::writeCommand() {
+    if (form_.isRemoteMode()) {
+        if (form_.linkIdle() && remote_ != nullptr && engine_->idle()) {
+            remote_->writeCommand();
+        }
+        return;
+    }
+    engine_->setLinkTestStep(form_.linkTestStep());
+    engine_->write(form_.model(), [this] {
+        form_.conversion().FormToTable();
+        form_.conversion().EncodePowerSave();
+    });
+}
+
+void LinkController::WriteTableToModem() {
+    engine_->WriteTableToModem(form_.model(), form_.linkTestStep(),
+                               [this] { form_.conversion().EncodePowerSave(); });
+}
+
+void LinkController::OpenLinkPort() {
+    engine_->OpenLinkPort(form_.model().comPort);
 }
 
 void LinkController::EnableLinkButtons() {
@@ -45,74 +134,14 @@ void LinkController::DisableLinkButtons() {
 }
 
 void LinkController::openPortSelector() {
-    if (!form_.linkIdle() || link_->exchangeRunning()) {
+    if (!form_.linkIdle() || !engine_->idle()) {
         return;
     }
-    Form2 dialog(link_->ComPort(), &form_);
+    Form2 dialog(form_.model().comPort, &form_);
     if (dialog.exec() == QDialog::Accepted) {
-        link_->closePort();
-        link_->setComPort(dialog.chosenPort());
+        engine_->closePort();
+        form_.model().comPort = dialog.chosenPort();
     }
-}
-
-qz4t::ModelState& LinkController::model() {
-    return form_.model();
-}
-void LinkController::setMessage(const QString& text) {
-    form_.statusLine().setErrMsg1(text);
-}
-void LinkController::beep() {
-    form_.ui().beep();
-}
-bool LinkController::isRemoteMode() const {
-    return form_.isRemoteMode();
-}
-bool LinkController::linkIdle() const {
-    return form_.linkIdle();
-}
-void LinkController::setProgress(int linkChannel) {
-    form_.setProgress(linkChannel);
-}
-void LinkController::resetProgress() {
-    form_.resetProgress();
-}
-void LinkController::showProgressFrames(bool shown) {
-    form_.showProgressFrames(shown);
-}
-void LinkController::focusReadData() {
-    form_.focusReadData();
-}
-void LinkController::focusWriteData() {
-    form_.focusWriteData();
-}
-bool LinkController::linkTestPageShown(int step) const {
-    return form_.linkTestPageShown(step);
-}
-void LinkController::TableToForm() {
-    form_.conversion().TableToForm();
-}
-void LinkController::FormToTable() {
-    form_.conversion().FormToTable();
-}
-void LinkController::EncodePowerSave() {
-    form_.conversion().EncodePowerSave();
-}
-void LinkController::LoadDefaults() {
-    form_.conversion().LoadDefaults();
-}
-void LinkController::CheckBandMenu() {
-    form_.modelSelection().CheckBandMenu();
-}
-void LinkController::DisableModelMenu() {
-    form_.modelSelection().DisableModelMenu();
-}
-void LinkController::disablePaste() {
-    form_.disablePaste();
-}
-
-void LinkController::bandMismatchBox(const QString& text, const QString& title) {
-    form_.ui().messageBox(text, title, UiServices::Icon::None, UiServices::Buttons::Ok,
-                          UiServices::Answer::Ok);
 }
 
 LinkController* AttachLocalLink(Form1& form, const SerialPortFactory& makePort) {

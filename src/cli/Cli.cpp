@@ -3,6 +3,7 @@
 #include "cli/CliFiles.h"
 #include "editor/ConfigChecks.h"
 #include "files/ConfigDocument.h"
+#include "link/PortMap.h"
 #include "model/Bands.h"
 #include "sim/ModemSimulator.h"
 
@@ -576,7 +577,29 @@ private:
         return differences.empty() ? ExitSuccess : ExitDifferences;
     }
 
-    int ports() { return usage(QStringLiteral("ports is not available in this build")); }
+    int ports() {
+        int code = ExitSuccess;
+        if (!positionalCount(0, code)) {
+            return code;
+        }
+        const QList<SerialDeviceInfo> devices = PortMap::detectedDevices();
+        for (int number = PortMap::kFirstPort; number <= PortMap::kLastPort; ++number) {
+            const QString path = PortMap::devicePath(number);
+            const SerialDeviceInfo* device = PortMap::findDetected(devices, path);
+            QStringList parts;
+            if (device) {
+                for (const QString& part :
+                     {device->description, device->manufacturer, device->serialNumber}) {
+                    if (!part.isEmpty()) {
+                        parts << part;
+                    }
+                }
+            }
+            out_ << "COM " << number << "\t" << path.toStdString() << "\t"
+                 << parts.join(QStringLiteral(", ")).toStdString() << "\n";
+        }
+        return ExitSuccess;
+    }
 
     QString name_;
     const Arguments& args_;

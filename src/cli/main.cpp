@@ -1,6 +1,7 @@
 // qz4t-cli: the command-line front end of the QZ4T Configuration Utility.
 
 #include "cli/Cli.h"
+#include "cli/CliSession.h"
 
 #include <QCoreApplication>
 
@@ -11,5 +12,5 @@ int main(int argc, char* argv[]) {
     QCoreApplication::setOrganizationName(QStringLiteral("qz4t"));
     QCoreApplication::setApplicationName(QStringLiteral("qz4t"));
     QCoreApplication::setApplicationVersion(QString::fromLatin1(CliVersion()));
-    return RunCli(QCoreApplication::arguments(), std::cout, std::cerr, SessionFactory());
+    return RunCli(QCoreApplication::arguments(), std::cout, std::cerr, OpenModemSession);
 }

@@ -4,6 +4,7 @@
 #include "CliRun.h"
 
 #include "files/ConfigDocument.h"
+#include "link/PortMap.h"
 
 #include <QFile>
 #include <QProcess>
@@ -57,6 +58,7 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void helpAndVersionOfTheProgram();
+    void portsAsTheSelectorShowsThem();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -241,6 +243,18 @@ void TestCliFiles::helpAndVersionOfTheProgram() {
     const CliRun help = RunCommand({"--help"});
     QCOMPARE(help.code, int(ExitSuccess));
     QVERIFY(help.out.contains("Exit codes: 0 success"));
+}
+
+void TestCliFiles::portsAsTheSelectorShowsThem() {
+    PortMap::setOverride(3, path("modem-tty"));
+    const CliRun run = RunCommand({"ports"});
+    PortMap::clearOverrides();
+    QCOMPARE(run.code, int(ExitSuccess));
+    const QStringList lines = run.out.split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 16);
+    QCOMPARE(lines[0].section('\t', 0, 1), QStringLiteral("COM 1\t") + PortMap::devicePath(1));
+    QCOMPARE(lines[2], QStringLiteral("COM 3\t") + path("modem-tty") + "\t");
+    QCOMPARE(lines[15].section('\t', 0, 1), QStringLiteral("COM 16\t/dev/ttyS11"));
 }
 
 QTEST_GUILESS_MAIN(TestCliFiles)

@@ -20,6 +20,7 @@
 #include "model/ChannelTable.h"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,6 +97,11 @@ std::string ToTableText(const Configuration& config);
 // The ".rmn" file contents (the line and its CR LF) and their reading.
 std::string ToRmn(const Configuration& config);
 DocumentParse FromRmn(std::string_view contents);
+
+// The value of a text of digits only, at most `max`; nullopt for anything else.
+std::optional<int> WholeNumber(std::string_view text, int max);
+// "Not a whole number from 0 to <max>".
+std::string RangeMessage(int max);
 
 struct Difference {
     int channel; // 0..7, -1 for band and port

@@ -5,10 +5,12 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 ./scripts/build.sh
 # Without arguments the utility starts with a simulated modem attached as COM 1 (for this run
-# only; the port settings are not touched). "--no-simulator" starts it on the real serial
-# ports; any other arguments are passed on unchanged ("--simulator=7": a band-7 modem).
+# only; the port settings are not touched), and behind it, over the simulated radio, a distant
+# modem at address 2 with system code 1 that also echoes link-test frames. "--no-simulator"
+# starts it on the real serial ports; any other arguments are passed on unchanged
+# ("--simulator=7": a band-7 modem).
 if [ $# -eq 0 ]; then
-    set -- --simulator
+    set -- --simulator --simulator-distant=address=2,system=1,echo
 elif [ "$1" = "--no-simulator" ]; then
     shift
 fi

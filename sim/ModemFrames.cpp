@@ -14,16 +14,16 @@ void FrameSplitter::feed(const QByteArray& bytes) {
 }
 
 const std::vector<FrameSplitter::Matcher>& FrameSplitter::matchers() {
-    static const std::vector<Matcher> list{&FrameSplitter::matchLocal};
+    static const std::vector<Matcher> list{&FrameSplitter::matchLocal, &FrameSplitter::matchRemote};
     return list;
 }
 
-std::optional<IncomingFrame> FrameSplitter::next() {
+std::optional<IncomingFrame> FrameSplitter::next(bool quiet) {
     while (!buffer_.isEmpty()) {
         bool needMore = false;
         for (const Matcher matcher : matchers()) {
             IncomingFrame frame;
-            switch (matcher(buffer_, frame)) {
+            switch (matcher(buffer_, quiet, frame)) {
             case Match::Yes:
                 buffer_.remove(0, frame.bytes.size());
                 return frame;
@@ -42,7 +42,8 @@ std::optional<IncomingFrame> FrameSplitter::next() {
     return std::nullopt;
 }
 
-FrameSplitter::Match FrameSplitter::matchLocal(const QByteArray& buffer, IncomingFrame& frame) {
+FrameSplitter::Match FrameSplitter::matchLocal(const QByteArray& buffer, bool,
+                                               IncomingFrame& frame) {
     if (buffer.isEmpty() || buffer[0] != kLocalStart) {
         return Match::No;
     }
@@ -73,6 +74,98 @@ FrameSplitter::Match FrameSplitter::matchLocal(const QByteArray& buffer, Incomin
         return Match::No;
     }
     return buffer.size() >= kLocalFrameLength ? Match::No : Match::NeedMore;
+}
+
+namespace {
+
+// Whether a complete, well-formed local frame starts somewhere after the first byte.
+bool ContainsLocalFrame(const QByteArray& buffer) {
+    for (int i = 1; i < buffer.size(); ++i) {
+        if (buffer[i] != kLocalStart) {
+            continue;
+        }
+        if (i + kLocalRequestLength <= buffer.size() && buffer[i + 1] == '0' &&
+            buffer[i + kLocalRequestLength - 1] == kLocalEnd) {
+            return true;
+        }
+        if (i + kLocalFrameLength <= buffer.size() &&
+            buffer[i + kLocalFrameLength - 1] == kLocalEnd) {
+            bool hex = true;
+            for (int k = i + 1; k < i + kLocalFrameLength - 1 && hex; ++k) {
+                hex = qz4t::UpperHexDigitValue(buffer[k]) >= 0;
+            }
+            if (hex) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool FrameSplitter::waitingForQuiet() const {
+    IncomingFrame frame;
+    return !buffer_.isEmpty() && matchRemote(buffer_, false, frame) == Match::NeedMore;
+}
+
+FrameSplitter::Match FrameSplitter::matchRemote(const QByteArray& buffer, bool quiet,
+                                                IncomingFrame& frame) {
+    const auto byte = [&buffer](int i) { return static_cast<std::uint8_t>(buffer[i]); };
+    const Match incomplete = quiet ? Match::No : Match::NeedMore;
+    if (buffer.isEmpty() || byte(0) < kHeaderBase || byte(0) > kHeaderBase + 63) {
+        return Match::No;
+    }
+    if (buffer.size() < 2) {
+        return incomplete;
+    }
+    const int hops = byte(1);
+    if (hops < 1 || hops > kMaxDigipeaters + 1) {
+        return Match::No;
+    }
+    const int headerLength = 2 + hops; // S, n + 1, D1..Dn, T
+    if (buffer.size() < headerLength) {
+        return incomplete;
+    }
+    RemoteFrame& remote = frame.remote;
+    remote.systemCode = byte(0) - kHeaderBase;
+    remote.digipeaters.clear();
+    for (int i = 2; i < headerLength - 1; ++i) {
+        remote.digipeaters.push_back(byte(i));
+    }
+    remote.target = byte(headerLength - 1);
+    const QByteArray payload = buffer.mid(headerLength);
+    int length = -1;
+    static const QByteArray wake = WakeBlocks();
+    if (payload.startsWith(wake)) {
+        remote.kind = RemoteFrame::Read;
+        length = headerLength + static_cast<int>(wake.size());
+    } else if (payload.size() >= kWriteBlocksBytes) {
+        bool blocks = true;
+        for (int c = 0; c < qz4t::kChannelCount && blocks; ++c) {
+            blocks = BlockSumMatches(payload.mid(c * kBlockBytes, kBlockBytes));
+        }
+        if (blocks || (quiet && payload.size() == kWriteBlocksBytes)) {
+            remote.kind = RemoteFrame::Write;
+            length = headerLength + kWriteBlocksBytes;
+        }
+    }
+    if (length < 0 && ContainsLocalFrame(buffer)) {
+        // Not a header after all: bytes before a local frame (garbage, or the end of a broken
+        // frame whose last character happened to look like a header).
+        return Match::No;
+    }
+    if (length < 0) {
+        if (!quiet) {
+            return Match::NeedMore;
+        }
+        remote.kind = RemoteFrame::LinkTest;
+        length = static_cast<int>(buffer.size());
+    }
+    frame.kind = FrameKind::Remote;
+    frame.bytes = buffer.left(length);
+    remote.payload = frame.bytes.mid(headerLength);
+    return Match::Yes;
 }
 
 WireBytes AnswerBytes(const qz4t::ChannelTable& table, int band, int channel) {

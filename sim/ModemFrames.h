@@ -6,6 +6,12 @@
 // which recognises one kind of frame at the start of the buffer. Bytes that no matcher can
 // start a frame with are dropped one by one, so garbage and the remains of broken frames are
 // skipped until the next frame starts. New kinds of frame are added as new matchers.
+//
+// A frame that has no end marker of its own (the link-test frame of the radio network, see
+// RadioNetwork.h) ends when the line falls quiet: its matcher waits for more until the owner
+// of the splitter calls next(true) after a quiet spell.
+
+#include "RadioNetwork.h"
 
 #include "model/ChannelTable.h"
 
@@ -31,12 +37,14 @@ constexpr char kAnswerEnd = 0x0D;
 enum class FrameKind {
     LocalRead,  // 0x03, "0", channel digit "0".."7", 0x0D
     LocalWrite, // 0x03, 56 characters, 0x0D
+    Remote,     // an address header and what follows it (RadioNetwork.h)
 };
 
 struct IncomingFrame {
     FrameKind kind = FrameKind::LocalRead;
-    QByteArray bytes; // the frame, byte-exact
-    int channel = -1; // the channel it names, -1 when it names none that can be read
+    QByteArray bytes;   // the frame, byte-exact
+    int channel = -1;   // the channel it names, -1 when it names none that can be read
+    RemoteFrame remote; // FrameKind::Remote: the header's values and the payload
 };
 
 class FrameSplitter {
@@ -44,16 +52,20 @@ public:
     static constexpr int kMaxBuffered = 4096;
 
     void feed(const QByteArray& bytes);
-    // The next complete frame, if any; garbage before it is dropped.
-    std::optional<IncomingFrame> next();
+    // The next complete frame, if any; garbage before it is dropped. `quiet`: nothing has
+    // arrived for a while, so a frame without an end marker ends with what has come.
+    std::optional<IncomingFrame> next(bool quiet = false);
+    // A frame has begun that only a quiet line can end.
+    bool waitingForQuiet() const;
     int buffered() const { return static_cast<int>(buffer_.size()); }
     void clear() { buffer_.clear(); }
 
 private:
     enum class Match { No, NeedMore, Yes };
-    using Matcher = Match (*)(const QByteArray& buffer, IncomingFrame& frame);
+    using Matcher = Match (*)(const QByteArray& buffer, bool quiet, IncomingFrame& frame);
 
-    static Match matchLocal(const QByteArray& buffer, IncomingFrame& frame);
+    static Match matchLocal(const QByteArray& buffer, bool quiet, IncomingFrame& frame);
+    static Match matchRemote(const QByteArray& buffer, bool quiet, IncomingFrame& frame);
 
     static const std::vector<Matcher>& matchers();
 

@@ -44,6 +44,9 @@ ModemSimulator::ModemSimulator(int band, QObject* parent) : QObject(parent), ban
     paceTimer_.setTimerType(Qt::PreciseTimer);
     paceTimer_.setInterval(1);
     connect(&paceTimer_, &QTimer::timeout, this, &ModemSimulator::pump);
+    quietTimer_.setSingleShot(true);
+    quietTimer_.setInterval(qz4tsim::kQuietMs);
+    connect(&quietTimer_, &QTimer::timeout, this, [this] { takeFrames(true); });
 }
 
 ModemSimulator::~ModemSimulator() {
@@ -71,6 +74,7 @@ void ModemSimulator::stop() {
     ++generation_;
     dropNotifier();
     paceTimer_.stop();
+    quietTimer_.stop();
     out_.clear();
     hangUpWhenSent_ = false;
     splitter_.clear();
@@ -146,13 +150,7 @@ void ModemSimulator::onReadable() {
         const ssize_t n = ::read(pty_.masterFd(), chunk, sizeof chunk);
         if (n > 0) {
             splitter_.feed(QByteArray(chunk, static_cast<int>(n)));
-            while (generation == generation_) {
-                const std::optional<IncomingFrame> frame = splitter_.next();
-                if (!frame) {
-                    break;
-                }
-                dispatch(*frame);
-            }
+            takeFrames(false);
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -175,6 +173,22 @@ void ModemSimulator::onReadable() {
     }
 }
 
+void ModemSimulator::takeFrames(bool quiet) {
+    const quint64 generation = generation_;
+    while (generation == generation_) {
+        const std::optional<IncomingFrame> frame = splitter_.next(quiet);
+        if (!frame) {
+            break;
+        }
+        dispatch(*frame);
+    }
+    if (generation == generation_ && splitter_.waitingForQuiet()) {
+        quietTimer_.start(); // restarted by every arrival: the line must fall quiet
+    } else {
+        quietTimer_.stop();
+    }
+}
+
 // One handler per kind of frame.
 void ModemSimulator::dispatch(const IncomingFrame& frame) {
     emit frameReceived(frame.bytes);
@@ -184,6 +198,9 @@ void ModemSimulator::dispatch(const IncomingFrame& frame) {
         break;
     case qz4tsim::FrameKind::LocalWrite:
         acceptWrite(frame);
+        break;
+    case qz4tsim::FrameKind::Remote:
+        forwardRemote(frame);
         break;
     }
 }
@@ -223,7 +240,7 @@ void ModemSimulator::answerRead(const IncomingFrame& frame) {
         send(answer.left(qz4tsim::kLocalFrameLength / 2), true);
         return;
     case Fault::LateAnswer:
-        sendLater(answer);
+        sendLater(answer, lateDelayMs_);
         return;
     default:
         break;
@@ -266,7 +283,7 @@ void ModemSimulator::acceptWrite(const IncomingFrame& frame) {
         answer.append(qz4tsim::kAnswerEnd);
     }
     if (fault == Fault::LateAnswer) {
-        sendLater(answer);
+        sendLater(answer, lateDelayMs_);
     } else {
         send(answer);
     }
@@ -285,9 +302,45 @@ void ModemSimulator::send(const QByteArray& bytes, bool hangUpAfter) {
     }
 }
 
-void ModemSimulator::sendLater(const QByteArray& bytes) {
+void ModemSimulator::forwardRemote(const IncomingFrame& frame) {
+    ++remoteFrames_;
+    qz4tsim::DistantModem* modem = nullptr;
+    for (const auto& candidate : distant_) {
+        if (candidate->addressedBy(frame.remote)) {
+            modem = candidate.get();
+            break;
+        }
+    }
+    if (!modem) {
+        return; // nobody on the air with that address
+    }
+    const qz4tsim::DistantModem::Reply reply = modem->receive(frame.remote);
+    if (!reply.bytes.isEmpty()) {
+        sendLater(reply.bytes, reply.delayMs);
+    }
+}
+
+qz4tsim::DistantModem* ModemSimulator::addDistantModem(const qz4tsim::DistantModemConfig& config) {
+    auto modem = std::make_unique<qz4tsim::DistantModem>(config);
+    if (!modem->load(&error_)) {
+        return nullptr;
+    }
+    distant_.push_back(std::move(modem));
+    return distant_.back().get();
+}
+
+qz4tsim::DistantModem* ModemSimulator::distantModem(int address, int systemCode) const {
+    for (const auto& modem : distant_) {
+        if (modem->address() == address && modem->systemCode() == systemCode) {
+            return modem.get();
+        }
+    }
+    return nullptr;
+}
+
+void ModemSimulator::sendLater(const QByteArray& bytes, int delayMs) {
     const quint64 generation = generation_;
-    QTimer::singleShot(lateDelayMs_, this, [this, generation, bytes] {
+    QTimer::singleShot(delayMs, this, [this, generation, bytes] {
         if (generation == generation_) {
             send(bytes);
         }

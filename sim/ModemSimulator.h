@@ -28,9 +28,16 @@
 //   HangUp            read: the first 29 characters of the answer, then the line hangs up;
 //                     write: the line hangs up at once, the frame is not stored. The simulator
 //                     is stopped afterwards (start() opens a new pseudo-terminal).
+// The local faults concern the local frames only.
+//
+// Radio network: distant modems added with addDistantModem() sit behind the local modem. A
+// frame that begins with an address header is forwarded over the radio and answered only by
+// the distant modem it addresses, after the delay of its path; see RadioNetwork.h for the
+// frames, the echo mode of the link test and the faults of a distant modem.
 
 #include "ModemFrames.h"
 #include "PseudoTerminal.h"
+#include "RadioNetwork.h"
 
 #include "model/ChannelTable.h"
 
@@ -45,6 +52,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ModemSimulator : public QObject {
     Q_OBJECT
@@ -110,6 +118,17 @@ public:
     // Sends bytes to the line as if the modem had sent them (paced like its answers).
     void injectOutput(const QByteArray& bytes) { send(bytes); }
 
+    // A distant modem behind this one; nullptr and errorString() when its file cannot be
+    // loaded. The simulator owns it; the pointer stays valid while the simulator lives.
+    qz4tsim::DistantModem* addDistantModem(const qz4tsim::DistantModemConfig& config);
+    // The modem at that address with that system code, or nullptr.
+    qz4tsim::DistantModem* distantModem(int address, int systemCode) const;
+    const std::vector<std::unique_ptr<qz4tsim::DistantModem>>& distantModems() const {
+        return distant_;
+    }
+    // Remote frames received (for any address, answered or not).
+    int remoteFrameCount() const { return remoteFrames_; }
+
     int readRequestCount() const { return readRequests_; }
     int writeFrameCount() const { return writeFrames_; }
     // The last write frame received for a channel, byte-exact; empty when none.
@@ -130,12 +149,14 @@ private:
     void dispatch(const qz4tsim::IncomingFrame& frame);
     void answerRead(const qz4tsim::IncomingFrame& frame);
     void acceptWrite(const qz4tsim::IncomingFrame& frame);
+    void forwardRemote(const qz4tsim::IncomingFrame& frame);
+    void takeFrames(bool quiet);
 
     Fault faultAt(int channel) const;
     int reportedBand(Fault fault) const;
 
     void send(const QByteArray& bytes, bool hangUpAfter = false);
-    void sendLater(const QByteArray& bytes);
+    void sendLater(const QByteArray& bytes, int delayMs);
     void pump();
     void hangUp();
     void dropNotifier();
@@ -149,6 +170,9 @@ private:
     int readRequests_ = 0;
     int writeFrames_ = 0;
     std::array<QByteArray, qz4t::kChannelCount> lastFrames_;
+    std::vector<std::unique_ptr<qz4tsim::DistantModem>> distant_;
+    int remoteFrames_ = 0;
+    QTimer quietTimer_; // ends a frame that only a quiet line can end
 
     PseudoTerminal pty_;
     std::unique_ptr<QSocketNotifier> notifier_;

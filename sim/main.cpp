@@ -72,8 +72,15 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption verboseOption(
         {QStringLiteral("v"), QStringLiteral("verbose")},
         QStringLiteral("Print every frame received on standard error."));
+    const QCommandLineOption distantOption(
+        {QStringLiteral("d"), QStringLiteral("distant")},
+        QStringLiteral("Add a distant modem behind the local one, reached over the radio, e.g. "
+                       "\"address=2,system=1,band=5,echo\" (repeatable; settings in "
+                       "sim/RadioNetwork.h). Faults: %1.")
+            .arg(qz4tsim::DistantFaultNames().join(QStringLiteral(", "))),
+        QStringLiteral("settings"));
     parser.addOptions({bandOption, linkOption, fileOption, faultOption, faultChannelOption,
-                       lateOption, noPacingOption, verboseOption});
+                       lateOption, noPacingOption, verboseOption, distantOption});
     parser.process(app);
 
     bool ok = false;
@@ -109,6 +116,16 @@ int main(int argc, char* argv[]) {
         modem.setLateDelay(delay);
     }
     modem.setPacing(!parser.isSet(noPacingOption));
+    for (const QString& spec : parser.values(distantOption)) {
+        QString error;
+        const auto config = qz4tsim::ParseDistantModem(spec, &error);
+        if (!config) {
+            return fail(QStringLiteral("--distant %1: %2").arg(spec, error));
+        }
+        if (!modem.addDistantModem(*config)) {
+            return fail(modem.errorString());
+        }
+    }
 
     if (::pipe(signalPipe) != 0) {
         return fail(QStringLiteral("cannot create a pipe"));
@@ -131,6 +148,11 @@ int main(int argc, char* argv[]) {
             ? ""
             : qPrintable(QStringLiteral(" (link ") + modem.devicePath() + QLatin1Char(')')),
         qPrintable(ModemSimulator::faultName(modem.fault())));
+    for (const auto& distant : modem.distantModems()) {
+        std::fprintf(stderr, "qz4t-sim: distant modem of band %d at address %d, system code %d%s\n",
+                     distant->band(), distant->address(), distant->systemCode(),
+                     distant->config().echo ? ", echo on" : "");
+    }
 
     const bool verbose = parser.isSet(verboseOption);
     QObject::connect(&modem, &ModemSimulator::frameReceived, &app, [verbose](QByteArray frame) {

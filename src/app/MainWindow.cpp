@@ -5,6 +5,7 @@
 #include "editor/OptionRules.h"
 #include "files/FileCommands.h"
 #include "link/LinkController.h"
+#include "remote/RemoteController.h"
 
 std::unique_ptr<Form1> CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
     Q_UNUSED(options);
@@ -14,6 +15,7 @@ std::unique_ptr<Form1> CreateMainWindow(UiServices& ui, const MainWindowOptions&
     new OptionRules(form->grid(), form->model().table, form.get());
     AttachChannelEditor(*form);
     AttachLocalLink(*form, options.makeSerialPort);
+    AttachRemote(*form);
     AttachFileCommands(*form);
     form->load();
     return form;

@@ -10,6 +10,7 @@ namespace {
 
 const QString kSimulator = QStringLiteral("--simulator");
 const QString kFault = QStringLiteral("--simulator-fault=");
+const QString kDistant = QStringLiteral("--simulator-distant=");
 constexpr int kSimulatorPort = 1;
 
 } // namespace
@@ -27,6 +28,14 @@ SimulatorRequest ParseSimulatorArguments(const QStringList& arguments) {
                 request.error =
                     QStringLiteral("%1: the band is a number from 1 to 8").arg(argument);
             }
+        } else if (argument.startsWith(kDistant)) {
+            request.wanted = true;
+            const QString spec = argument.mid(kDistant.size());
+            QString error;
+            if (!qz4tsim::ParseDistantModem(spec, &error)) {
+                request.error = QStringLiteral("%1: %2").arg(argument, error);
+            }
+            request.distant.append(spec);
         } else if (argument.startsWith(kFault)) {
             request.wanted = true;
             request.fault = argument.mid(kFault.size());
@@ -61,6 +70,12 @@ bool SimulatorMode::start(const QStringList& arguments) {
     if (!request.fault.isEmpty()) {
         simulator->setFault(*ModemSimulator::faultFromName(request.fault));
     }
+    for (const QString& spec : request.distant) {
+        if (!simulator->addDistantModem(*qz4tsim::ParseDistantModem(spec, nullptr))) {
+            std::fprintf(stderr, "qz4t: %s\n", qPrintable(simulator->errorString()));
+            return false;
+        }
+    }
     if (!simulator->start()) {
         std::fprintf(stderr, "qz4t: the modem simulator cannot start: %s\n",
                      qPrintable(simulator->errorString()));
@@ -69,6 +84,12 @@ bool SimulatorMode::start(const QStringList& arguments) {
     PortMap::setOverride(kSimulatorPort, simulator->devicePath());
     std::printf("qz4t: simulated modem of band %d attached as COM %d (%s)\n", request.band,
                 kSimulatorPort, qPrintable(simulator->devicePath()));
+    for (const auto& distant : simulator->distantModems()) {
+        std::printf("qz4t: behind it, over the radio: a modem of band %d at address %d, system "
+                    "code %d%s\n",
+                    distant->band(), distant->address(), distant->systemCode(),
+                    distant->config().echo ? ", echoing link-test frames" : "");
+    }
     std::fflush(stdout);
     simulator_ = std::move(simulator);
     return true;

@@ -2,7 +2,9 @@
 // The simulator run mode: "qz4t --simulator[=band]" starts a simulated modem inside the
 // application and attaches it as COM 1 for this run only (the user's port settings are not
 // touched), so that Read and Write can be tried without hardware. "--simulator-fault=name"
-// makes the simulated modem misbehave in one of its ways (see sim/ModemSimulator.h).
+// makes the simulated modem misbehave in one of its ways (see sim/ModemSimulator.h), and
+// "--simulator-distant=settings" (repeatable) puts a distant modem behind it, reached over the
+// radio in remote mode and by the link test ("address=2,system=1,echo"; see sim/RadioNetwork.h).
 
 #include <QString>
 #include <QStringList>
@@ -14,8 +16,9 @@ class ModemSimulator;
 struct SimulatorRequest {
     bool wanted = false;
     int band = 3;
-    QString fault; // empty: none
-    QString error; // non-empty: the arguments are wrong
+    QString fault;       // empty: none
+    QStringList distant; // the settings of each distant modem
+    QString error;       // non-empty: the arguments are wrong
 };
 
 // Reads the simulator options from the command line.

@@ -187,6 +187,7 @@ private slots:
     }
 
     void remoteModeWithoutRemoteExchangesDoesNothing() {
+        LinkController::of(*form_)->setRemoteBranch(nullptr);
         const QString before = form_->statusLine().errMsg1();
         form_->selectRemoteMode();
         form_->ReadData->click();

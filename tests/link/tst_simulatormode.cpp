@@ -51,6 +51,21 @@ private slots:
         QCOMPARE(!request.error.isEmpty(), error);
     }
 
+    void parseDistant() {
+        const SimulatorRequest request =
+            ParseSimulatorArguments({"qz4t", "--simulator-distant=address=2,system=1,echo",
+                                     "--simulator-distant=address=9,band=5"});
+        QVERIFY(request.wanted);
+        QVERIFY(request.error.isEmpty());
+        QCOMPARE(request.distant, (QStringList{"address=2,system=1,echo", "address=9,band=5"}));
+        QVERIFY(!ParseSimulatorArguments({"qz4t", "--simulator-distant=band=5"}).error.isEmpty());
+
+        SimulatorMode mode;
+        QVERIFY(mode.start({"qz4t", "--simulator-distant=address=2,system=1,echo"}));
+        QCOMPARE(mode.simulator()->distantModems().size(), std::size_t{1});
+        QVERIFY(mode.simulator()->distantModem(2, 1)->config().echo);
+    }
+
     void comOneReadsTheSimulatedModemForThisRunOnly() {
         const QString stored = PortMap::storedPath(1);
         {

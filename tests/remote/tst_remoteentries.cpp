@@ -111,5 +111,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestRemoteEntries)
+QTEST_GUILESS_MAIN(TestRemoteEntries)
 #include "tst_remoteentries.moc"

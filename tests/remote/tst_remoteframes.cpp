@@ -268,5 +268,5 @@ private slots:
     }
 };
 
-QTEST_APPLESS_MAIN(TestRemoteFrames)
+QTEST_GUILESS_MAIN(TestRemoteFrames)
 #include "tst_remoteframes.moc"

@@ -5,7 +5,9 @@
 #include "files/ConfigDocument.h"
 #include "link/PortMap.h"
 #include "model/Bands.h"
+#include "remote/RemoteEntries.h"
 #include "sim/ModemSimulator.h"
+#include "sim/RadioNetwork.h"
 
 #include <QMap>
 
@@ -43,8 +45,15 @@ const char* const kLinkHelp =
     "  --device PATH        a serial device such as /dev/ttyUSB0\n"
     "  --simulator[=BAND]   a simulated modem of band BAND (3 when not given), in-process\n"
     "  --simulator-fault=NAME  the simulated modem misbehaves (see the README)\n"
+    "  --simulator-distant=SPEC  the distant modem behind it, as qz4t-sim --distant takes it\n"
+    "                       (address=2,system=1 when not given)\n"
     "  --trace              timestamped hex of every exchange on standard error (otherwise\n"
-    "                       the trace goes to the per-user data folder)\n";
+    "                       the trace goes to the per-user data folder)\n"
+    "Remote modem (through the local one, over the radio; checked as the address dialog does):\n"
+    "  --remote TARGET      its address, 1..255\n"
+    "  --system S           its system code, 0..63 (needed with --remote)\n"
+    "  --digi LIST          up to eight digipeater addresses 1..255, separated by commas\n"
+    "  --pwsavoff P         its power-save OFF time 0..240, in 10 ms (0 when not given)\n";
 
 const std::vector<CommandInfo>& Commands() {
     static const std::vector<CommandInfo> commands{
@@ -131,7 +140,12 @@ const std::vector<OptionSpec>& OptionsOf(const QString& command) {
                                               {"--device", OptionSpec::Value},
                                               {"--simulator", OptionSpec::OptionalValue},
                                               {"--simulator-fault", OptionSpec::Value},
-                                              {"--trace", OptionSpec::Flag}};
+                                              {"--simulator-distant", OptionSpec::Value},
+                                              {"--trace", OptionSpec::Flag},
+                                              {"--remote", OptionSpec::Value},
+                                              {"--system", OptionSpec::Value},
+                                              {"--digi", OptionSpec::Value},
+                                              {"--pwsavoff", OptionSpec::Value}};
     static std::map<QString, std::vector<OptionSpec>> specs;
     if (specs.empty()) {
         auto withLink = [&](std::vector<OptionSpec> own) {
@@ -425,6 +439,22 @@ private:
                 return false;
             }
         }
+        if (!remoteTarget(target, code)) {
+            return false;
+        }
+        if (args_.has(QStringLiteral("--simulator-distant"))) {
+            if (!simulator) {
+                code = usage(QStringLiteral("--simulator-distant needs --simulator"));
+                return false;
+            }
+            target.simulatorDistant = args_.value(QStringLiteral("--simulator-distant"));
+            QString error;
+            if (!qz4tsim::ParseDistantModem(target.simulatorDistant, &error)) {
+                code = usage(QStringLiteral("--simulator-distant=%1: %2")
+                                 .arg(target.simulatorDistant, error));
+                return false;
+            }
+        }
         if (port) {
             bool ok = false;
             target.kind = LinkTarget::Kind::Port;
@@ -454,6 +484,53 @@ private:
                 }
             }
         }
+        return true;
+    }
+
+    // --remote and its companions; the checks and messages of the address dialog's OK.
+    bool remoteTarget(LinkTarget& target, int& code) {
+        const bool remote = args_.has(QStringLiteral("--remote"));
+        for (const char* companion : {"--system", "--digi", "--pwsavoff"}) {
+            if (!remote && args_.has(QLatin1String(companion))) {
+                code = usage(QStringLiteral("%1 belongs to --remote").arg(companion));
+                return false;
+            }
+        }
+        if (!remote) {
+            return true;
+        }
+        if (!args_.has(QStringLiteral("--system"))) {
+            code = usage(QStringLiteral("--remote needs --system"));
+            return false;
+        }
+        target.remote = true;
+        target.remoteTarget = args_.value(QStringLiteral("--remote")).toStdString();
+        target.remoteSystem = args_.value(QStringLiteral("--system")).toStdString();
+        target.remoteDigi = args_.value(QStringLiteral("--digi")).toStdString();
+        target.remotePwSavOff = args_.has(QStringLiteral("--pwsavoff"))
+                                    ? args_.value(QStringLiteral("--pwsavoff")).toStdString()
+                                    : std::string("0");
+        const RemoteEntryCheck check = CheckRemoteEntries(
+            target.remoteSystem, target.remoteDigi, target.remoteTarget, target.remotePwSavOff);
+        if (check.failed != RemoteBox::None) {
+            const char* option = "--system";
+            std::string value = target.remoteSystem;
+            if (check.failed == RemoteBox::Target) {
+                option = "--remote";
+                value = target.remoteTarget;
+            } else if (check.failed == RemoteBox::PwSavOff) {
+                option = "--pwsavoff";
+                value = target.remotePwSavOff;
+            } else if (check.failed == RemoteBox::Digi) {
+                option = "--digi";
+                value = target.remoteDigi;
+            }
+            code = refused(QStringLiteral("%1 %2: %3")
+                               .arg(QLatin1String(option), QString::fromStdString(value),
+                                    QString::fromStdString(check.message)));
+            return false;
+        }
+        target.digiBlock = check.digiBlock;
         return true;
     }
 

@@ -30,8 +30,18 @@ struct LinkTarget {
     int port = 1;
     QString device;
     int simulatorBand = 3;
-    QString simulatorFault; // empty: none
-    bool trace = false;     // timestamped hex of every exchange on the error stream
+    QString simulatorFault;   // empty: none
+    QString simulatorDistant; // a distant modem behind the simulated one (qz4t-sim's form)
+    bool trace = false;       // timestamped hex of every exchange on the error stream
+
+    // A distant modem reached through the local one (--remote), its address as the address
+    // dialog takes it: the four texts as given and the digipeaters as three-digit groups.
+    bool remote = false;
+    std::string remoteSystem;
+    std::string remoteDigi;
+    std::string remoteTarget;
+    std::string remotePwSavOff;
+    std::string digiBlock;
 };
 
 // A session with one modem: reads all eight channels or writes them, judging every answer.

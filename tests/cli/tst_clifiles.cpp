@@ -57,6 +57,8 @@ private slots:
     void diffOfFiles();
     void usageErrors_data();
     void usageErrors();
+    void remoteAddressChecks_data();
+    void remoteAddressChecks();
     void helpAndVersionOfTheProgram();
     void portsAsTheSelectorShowsThem();
 
@@ -212,6 +214,12 @@ void TestCliFiles::usageErrors_data() {
     QTest::newRow("write without file") << QStringList{"write"};
     QTest::newRow("convert to unknown extension") << QStringList{"convert", "a.rmn", "b.ini"};
     QTest::newRow("diff of the modem with itself") << QStringList{"diff", "modem", "modem"};
+    QTest::newRow("remote without system") << QStringList{"read", "--remote", "2"};
+    QTest::newRow("system without remote") << QStringList{"read", "--system", "1"};
+    QTest::newRow("distant modem without simulator")
+        << QStringList{"read", "--simulator-distant=address=4"};
+    QTest::newRow("distant modem without address")
+        << QStringList{"read", "--simulator", "--simulator-distant=system=4"};
 }
 
 void TestCliFiles::usageErrors() {
@@ -225,6 +233,56 @@ void TestCliFiles::usageErrors() {
     QCOMPARE(run.out, QString());
     QVERIFY(!run.err.isEmpty());
     QVERIFY(!opened);
+}
+
+void TestCliFiles::remoteAddressChecks_data() {
+    QTest::addColumn<QStringList>("address");
+    QTest::addColumn<QString>("refusal"); // empty: accepted, with this digipeater block
+    QTest::addColumn<QString>("block");
+    const QString system = "Incorrect parameter, allowed value: number from 0 to 63";
+    const QString address = "Incorrect parameter, allowed value: number from 1 to 255";
+    const QString pwSavOff = "Incorrect parameter, allowed value: number from 0 to 240";
+    QTest::newRow("system 63, target 255")
+        << QStringList{"--remote", "255", "--system", "63"} << QString() << QString();
+    QTest::newRow("digipeaters 5, 17, 200")
+        << QStringList{"--remote", "2", "--system", "0", "--digi", "5,17,200"} << QString()
+        << "005017200";
+    QTest::newRow("system 64") << QStringList{"--remote", "2", "--system", "64"}
+                               << "--system 64: " + system << QString();
+    QTest::newRow("target 0") << QStringList{"--remote", "0", "--system", "1"}
+                              << "--remote 0: " + address << QString();
+    QTest::newRow("PwSavOff 241") << QStringList{"--remote", "2",          "--system",
+                                                 "1",        "--pwsavoff", "241"}
+                                  << "--pwsavoff 241: " + pwSavOff << QString();
+    QTest::newRow("empty PwSavOff") << QStringList{"--remote", "2", "--system", "1", "--pwsavoff="}
+                                    << "--pwsavoff : " + pwSavOff << QString();
+    QTest::newRow("trailing comma") << QStringList{"--remote", "2", "--system", "1", "--digi", "5,"}
+                                    << "--digi 5,: " + address << QString();
+    QTest::newRow("nine digipeaters")
+        << QStringList{"--remote", "2", "--system", "1", "--digi", "1,2,3,4,5,6,7,8,9"}
+        << "--digi 1,2,3,4,5,6,7,8,9: " + address << QString();
+}
+
+void TestCliFiles::remoteAddressChecks() {
+    QFETCH(QStringList, address);
+    QFETCH(QString, refusal);
+    QFETCH(QString, block);
+    std::optional<LinkTarget> given;
+    Configuration modem = DefaultConfiguration(3);
+    const CliRun run = RunCommand(QStringList{"read", "--simulator"} + address,
+                                  [&](const LinkTarget& target, std::ostream&, std::string&) {
+                                      given = target;
+                                      return std::make_unique<MemoryModem>(modem);
+                                  });
+    if (refusal.isEmpty()) {
+        QCOMPARE(run.code, int(ExitSuccess));
+        QVERIFY(given && given->remote);
+        QCOMPARE(QString::fromStdString(given->digiBlock), block);
+    } else {
+        QCOMPARE(run.code, int(ExitRefused));
+        QCOMPARE(run.err, "qz4t-cli: " + refusal + "\n");
+        QVERIFY(!given);
+    }
 }
 
 void TestCliFiles::helpAndVersionOfTheProgram() {

@@ -7,6 +7,7 @@
 
 #include "files/ConfigDocument.h"
 #include "sim/ModemSimulator.h"
+#include "sim/RadioNetwork.h"
 
 #include <QFile>
 #include <QProcess>
@@ -92,6 +93,7 @@ private slots:
     void refusedFileLeavesTheModemUntouched();
     void everyFaultIsALinkFailure();
     void missingDeviceIsALinkFailure();
+    void remoteReadAndWrite();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -250,6 +252,41 @@ void TestCliLink::missingDeviceIsALinkFailure() {
     QVERIFY(RunOne(run, {"read", "--device", path("no-such-tty")}));
     QCOMPARE(run.code(), 4);
     QCOMPARE(run.err(), QStringLiteral("qz4t-cli: Device unavailable, change serial port\n"));
+}
+
+void TestCliLink::remoteReadAndWrite() {
+    // Through the local modem over the simulated radio, to the modem at address 9, system 4,
+    // band 7, behind one digipeater; a read and a write at the same time, each its own network.
+    qz4tsim::DistantModemConfig distant;
+    distant.address = 9;
+    distant.systemCode = 4;
+    distant.band = 7;
+    distant.hopDelayMs = 50;
+    Configuration config = DefaultConfiguration(7);
+    config.set(3, TimeDtxField, 77);
+    WriteAll(path("remote.json"), ToJson(config));
+
+    std::vector<Run> runs(2);
+    for (Run& run : runs) {
+        run.modem = StartModem(3);
+        QVERIFY(run.modem);
+        QVERIFY(run.modem->addDistantModem(distant));
+    }
+    runs[0].modem->distantModems().front()->channels().set(5, TarAdrField, 33);
+    const QStringList address{"--remote", "9", "--system", "4", "--digi", "12"};
+    Launch(runs[0], QStringList{"read", "--format", "csv"} + address);
+    Launch(runs[1], QStringList{"write", path("remote.json")} + address);
+    QVERIFY(Finish(runs));
+
+    QVERIFY2(runs[0].code() == 0, qPrintable(runs[0].err()));
+    const DocumentParse read = FromCsv(runs[0].out().toStdString());
+    QVERIFY(read.ok());
+    QCOMPARE(read.config.band, 7);
+    QCOMPARE(int(read.config.at(5, TarAdrField)), 33);
+
+    QVERIFY2(runs[1].code() == 0, qPrintable(runs[1].err()));
+    QCOMPARE(runs[1].out(), QStringLiteral("All Channels are succesfully Write\n"));
+    QCOMPARE(int(runs[1].modem->distantModems().front()->channels().at(3, TimeDtxField)), 77);
 }
 
 QTEST_GUILESS_MAIN(TestCliLink)

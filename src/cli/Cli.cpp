@@ -45,7 +45,7 @@ const char* const kLinkHelp =
     "  --device PATH        a serial device such as /dev/ttyUSB0\n"
     "  --simulator[=BAND]   a simulated modem of band BAND (3 when not given), in-process\n"
     "  --simulator-fault=NAME  the simulated modem misbehaves (see the README)\n"
-    "  --simulator-distant=SPEC  the distant modem behind it, as qz4t-sim --distant takes it\n"
+    "  --simulator-distant=SETTINGS  the distant modem behind it, as qz4t-sim --distant takes it\n"
     "                       (address=2,system=1 when not given)\n"
     "  --trace              timestamped hex of every exchange on standard error (otherwise\n"
     "                       the trace goes to the per-user data folder)\n"
@@ -129,46 +129,46 @@ struct Arguments {
     QString value(const QString& name) const { return options.value(name); }
 };
 
-struct OptionSpec {
+struct OptionInfo {
     const char* name;
     enum { Flag, Value, OptionalValue } kind;
 };
 
-const std::vector<OptionSpec>& OptionsOf(const QString& command) {
-    static const std::vector<OptionSpec> none{};
-    static const std::vector<OptionSpec> link{{"--port", OptionSpec::Value},
-                                              {"--device", OptionSpec::Value},
-                                              {"--simulator", OptionSpec::OptionalValue},
-                                              {"--simulator-fault", OptionSpec::Value},
-                                              {"--simulator-distant", OptionSpec::Value},
-                                              {"--trace", OptionSpec::Flag},
-                                              {"--remote", OptionSpec::Value},
-                                              {"--system", OptionSpec::Value},
-                                              {"--digi", OptionSpec::Value},
-                                              {"--pwsavoff", OptionSpec::Value}};
-    static std::map<QString, std::vector<OptionSpec>> specs;
-    if (specs.empty()) {
-        auto withLink = [&](std::vector<OptionSpec> own) {
+const std::vector<OptionInfo>& OptionsOf(const QString& command) {
+    static const std::vector<OptionInfo> none{};
+    static const std::vector<OptionInfo> link{{"--port", OptionInfo::Value},
+                                              {"--device", OptionInfo::Value},
+                                              {"--simulator", OptionInfo::OptionalValue},
+                                              {"--simulator-fault", OptionInfo::Value},
+                                              {"--simulator-distant", OptionInfo::Value},
+                                              {"--trace", OptionInfo::Flag},
+                                              {"--remote", OptionInfo::Value},
+                                              {"--system", OptionInfo::Value},
+                                              {"--digi", OptionInfo::Value},
+                                              {"--pwsavoff", OptionInfo::Value}};
+    static std::map<QString, std::vector<OptionInfo>> infos;
+    if (infos.empty()) {
+        auto withLink = [&](std::vector<OptionInfo> own) {
             own.insert(own.end(), link.begin(), link.end());
             return own;
         };
-        specs[QStringLiteral("read")] =
-            withLink({{"-o", OptionSpec::Value}, {"--format", OptionSpec::Value}});
-        specs[QStringLiteral("write")] = withLink({{"--dry-run", OptionSpec::Flag}});
-        specs[QStringLiteral("diff")] = withLink({});
-        specs[QStringLiteral("show")] = {{"--format", OptionSpec::Value}};
-        specs[QStringLiteral("defaults")] = {{"--band", OptionSpec::Value},
-                                             {"-o", OptionSpec::Value},
-                                             {"--format", OptionSpec::Value}};
+        infos[QStringLiteral("read")] =
+            withLink({{"-o", OptionInfo::Value}, {"--format", OptionInfo::Value}});
+        infos[QStringLiteral("write")] = withLink({{"--dry-run", OptionInfo::Flag}});
+        infos[QStringLiteral("diff")] = withLink({});
+        infos[QStringLiteral("show")] = {{"--format", OptionInfo::Value}};
+        infos[QStringLiteral("defaults")] = {{"--band", OptionInfo::Value},
+                                             {"-o", OptionInfo::Value},
+                                             {"--format", OptionInfo::Value}};
     }
-    const auto found = specs.find(command);
-    return found == specs.end() ? none : found->second;
+    const auto found = infos.find(command);
+    return found == infos.end() ? none : found->second;
 }
 
 // Splits the arguments after the command; false with the reason when they are not understood.
 bool ParseArguments(const QString& command, const QStringList& words, Arguments& parsed,
                     QString& error) {
-    const auto& specs = OptionsOf(command);
+    const auto& infos = OptionsOf(command);
     for (int i = 0; i < words.size(); ++i) {
         const QString& word = words[i];
         if (!word.startsWith(QLatin1Char('-')) || word == QLatin1String("-")) {
@@ -182,13 +182,13 @@ bool ParseArguments(const QString& command, const QStringList& words, Arguments&
             name = word.left(equals);
             inlineValue = word.mid(equals + 1);
         }
-        const OptionSpec* spec = nullptr;
-        for (const auto& candidate : specs) {
+        const OptionInfo* info = nullptr;
+        for (const auto& candidate : infos) {
             if (name == QLatin1String(candidate.name)) {
-                spec = &candidate;
+                info = &candidate;
             }
         }
-        if (!spec) {
+        if (!info) {
             error = QStringLiteral("%1: unknown option %2").arg(command, word);
             return false;
         }
@@ -197,14 +197,14 @@ bool ParseArguments(const QString& command, const QStringList& words, Arguments&
             return false;
         }
         QString value;
-        switch (spec->kind) {
-        case OptionSpec::Flag:
+        switch (info->kind) {
+        case OptionInfo::Flag:
             if (inlineValue) {
                 error = QStringLiteral("%1: %2 takes no value").arg(command, name);
                 return false;
             }
             break;
-        case OptionSpec::Value:
+        case OptionInfo::Value:
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < words.size()) {
@@ -214,7 +214,7 @@ bool ParseArguments(const QString& command, const QStringList& words, Arguments&
                 return false;
             }
             break;
-        case OptionSpec::OptionalValue:
+        case OptionInfo::OptionalValue:
             value = inlineValue.value_or(QString());
             break;
         }

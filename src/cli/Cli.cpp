@@ -44,7 +44,7 @@ const char* const kLinkHelp =
     "  --port N             serial port number 1..16, the device the port selector gives it\n"
     "  --device PATH        a serial device such as /dev/ttyUSB0\n"
     "  --simulator[=BAND]   a simulated modem of band BAND (3 when not given), in-process\n"
-    "  --simulator-fault=NAME  the simulated modem misbehaves (see the README)\n"
+    "  --simulator-fault=NAME  the simulated modem misbehaves (a wrong NAME lists them)\n"
     "  --simulator-distant=SETTINGS  the distant modem behind it, as qz4t-sim --distant takes it\n"
     "                       (address=2,system=1 when not given)\n"
     "  --trace              timestamped hex of every exchange on standard error (otherwise\n"

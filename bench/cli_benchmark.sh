@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Benchmark of qz4t-cli against the modem simulator (qz4t-sim, its own process, answers paced
+# at 9600 baud) over a pseudo-terminal: the wall time of whole `qz4t-cli read` and
+# `qz4t-cli write` runs (process start to exit) against the line time and against the
+# window's answer-timer schedule, and the time from the process start to the first byte on
+# the line. Also a read with the simulator in-process (--simulator). Prints a Markdown table.
+#
+#   bench/cli_benchmark.sh [rounds]        (default 10; BUILD_DIR=build by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${BUILD_DIR:-build}"
+rounds="${1:-10}"
+
+cmake -S . -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --target qz4t-sim qz4t-cli >/dev/null
+cli="$build/src/cli/qz4t-cli"
+
+work="$(mktemp -d)"
+sim_pid=""
+cleanup() {
+    if [ -n "$sim_pid" ]; then
+        kill "$sim_pid" 2>/dev/null || true
+        wait "$sim_pid" 2>/dev/null || true
+    fi
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The benchmark's own settings and data (traces), not the user's.
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+
+# The simulator prints every frame it receives; each line gets the time it arrived.
+"$build/sim/qz4t-sim" --verbose >"$work/sim.out" \
+    2> >(while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done >"$work/sim.log") &
+sim_pid=$!
+for _ in $(seq 100); do
+    [ -s "$work/sim.out" ] && break
+    sleep 0.05
+done
+device="$(head -n 1 "$work/sim.out")"
+if [ -z "$device" ]; then
+    echo "cli_benchmark: the simulator did not start" >&2
+    exit 1
+fi
+"$cli" defaults --band 3 -o "$work/defaults.rmn"
+
+# Microseconds since the epoch, from bash's own clock (no process started to read it).
+now_us() { local t="$EPOCHREALTIME"; echo "${t/./}"; }
+
+# One run of the program: its wall time and the time to the first frame the simulator saw.
+run_once() {
+    local lines_before start end first
+    lines_before=$(wc -l <"$work/sim.log")
+    start=$(now_us)
+    "$@" >/dev/null
+    end=$(now_us)
+    sleep 0.05 # the last lines of the simulator's log
+    first=$(tail -n "+$((lines_before + 1))" "$work/sim.log" | awk '$2 == "in" { print $1; exit }')
+    first="${first/./}"
+    echo "$(( end - start )) $(( ${first:-$start} - start ))"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+maximum() { sort -n | tail -n 1; }
+
+measure() { # label schedule_ms line_ms command...
+    local label="$1" schedule="$2" line="$3"
+    shift 3
+    : >"$work/times"
+    for _ in $(seq "$rounds"); do
+        run_once "$@" >>"$work/times"
+    done
+    local wall_med wall_max first_med
+    wall_med=$(cut -d' ' -f1 "$work/times" | median)
+    wall_max=$(cut -d' ' -f1 "$work/times" | maximum)
+    first_med=$(cut -d' ' -f2 "$work/times" | median)
+    awk -v l="$label" -v r="$rounds" -v wm="$wall_med" -v wx="$wall_max" -v f="$first_med" \
+        -v s="$schedule" -v ln="$line" 'BEGIN {
+            printf "| %s | %d | %.1f | %.1f | %.1f | %.3f | %d | %.3f | %s |\n",
+                l, r, wm / 1000, wx / 1000, ln, wm / 1000 / ln, s, wm / 1000 / s,
+                (f > 0 ? sprintf("%.1f", f / 1000) : "-")
+        }'
+}
+
+build_type="$(grep -m1 "^CMAKE_BUILD_TYPE:" "$build/CMakeCache.txt" | cut -d= -f2)"
+echo "## $(date -u '+%Y-%m-%d %H:%M UTC') — $(uname -n), $(uname -sr)"
+echo
+echo "CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//') ($(nproc) threads);" \
+     "Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6);" \
+     "build type ${build_type:-RelWithDebInfo}"
+echo
+echo "| command | runs | wall ms (median) | wall ms (max) | line ms | wall / line | schedule ms | wall / schedule | start to first byte ms (median) |"
+echo "|---|---|---|---|---|---|---|---|---|"
+# Line time at 10 bits per byte: read 8 x (4 + 58) bytes, write 8 x (58 + 1) bytes.
+measure "read --device" 1200 516.7 "$cli" read --device "$device"
+measure "write --device" 2000 491.7 "$cli" write "$work/defaults.rmn" --device "$device"
+measure "read --simulator (in-process)" 1200 516.7 "$cli" read --simulator

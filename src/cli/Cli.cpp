@@ -1,0 +1,732 @@
+#include "cli/Cli.h"
+
+#include "cli/CliFiles.h"
+#include "editor/ConfigChecks.h"
+#include "files/ConfigDocument.h"
+#include "link/PortMap.h"
+#include "model/Bands.h"
+#include "remote/RemoteEntries.h"
+#include "sim/ModemSimulator.h"
+#include "sim/RadioNetwork.h"
+
+#include <QMap>
+
+#include <array>
+#include <map>
+
+#include <optional>
+#include <vector>
+
+using namespace qz4t;
+
+#ifndef QZ4T_VERSION
+#define QZ4T_VERSION "unknown"
+#endif
+
+const char* CliVersion() {
+    return QZ4T_VERSION;
+}
+
+namespace {
+
+constexpr const char* kProgram = "qz4t-cli";
+const QString kModem = QStringLiteral("modem");
+
+struct CommandInfo {
+    const char* name;
+    const char* synopsis;
+    const char* help;
+};
+
+const char* const kLinkHelp =
+    "Link options (one of --port, --device, --simulator; when none is given, the port a\n"
+    "file names, as the window uses it after Open, or COM 1 for read):\n"
+    "  --port N             serial port number 1..16, the device the port selector gives it\n"
+    "  --device PATH        a serial device such as /dev/ttyUSB0\n"
+    "  --simulator[=BAND]   a simulated modem of band BAND (3 when not given), in-process\n"
+    "  --simulator-fault=NAME  the simulated modem misbehaves (a wrong NAME lists them)\n"
+    "  --simulator-distant=SETTINGS  the distant modem behind it, as qz4t-sim --distant takes it\n"
+    "                       (address=2,system=1 when not given)\n"
+    "  --trace              timestamped hex of every exchange on standard error (otherwise\n"
+    "                       the trace goes to the per-user data folder)\n"
+    "Remote modem (through the local one, over the radio; checked as the address dialog does):\n"
+    "  --remote TARGET      its address, 1..255\n"
+    "  --system S           its system code, 0..63 (needed with --remote)\n"
+    "  --digi LIST          up to eight digipeater addresses 1..255, separated by commas\n"
+    "  --pwsavoff P         its power-save OFF time 0..240, in 10 ms (0 when not given)\n";
+
+const std::vector<CommandInfo>& Commands() {
+    static const std::vector<CommandInfo> commands{
+        {"ports", "ports",
+         "Lists the sixteen port numbers with the device each opens and what the system knows\n"
+         "about it, as the port selector shows them.\n"},
+        {"read", "read [LINK] [-o FILE] [--format rmn|json|csv]",
+         "Reads the eight channels of the modem. Without -o the configuration is printed as\n"
+         "JSON (or in the --format given); with -o it is written to FILE in the form of its\n"
+         "extension (.rmn, .json, .csv) unless --format says otherwise.\n"},
+        {"write", "write FILE [LINK] [--dry-run]",
+         "Checks FILE with the rules of the editor (limits, reserved codes, frequency band and\n"
+         "raster, option rules) and, if every field passes, writes it to the modem, checking\n"
+         "every acknowledgement and the modem's band. A refused file is named field by field\n"
+         "and nothing is written. --dry-run checks only.\n"},
+        {"diff", "diff A B [LINK]",
+         "Compares two configurations, each a file or the word \"modem\" (read from the link).\n"
+         "One line per differing field: channel, column, the value in A, the value in B.\n"
+         "Against the modem a file is taken as write would send it. Exit code 1 when they\n"
+         "differ.\n"},
+        {"show", "show FILE [--format json|csv|table]",
+         "Prints a configuration file (table by default).\n"},
+        {"convert", "convert IN OUT",
+         "Converts a configuration file; each form comes from the extension (.rmn, .json,\n"
+         ".csv).\n"},
+        {"defaults", "defaults --band N [-o FILE] [--format rmn|json|csv]",
+         "The factory configuration of band N (1..8), as JSON or into FILE.\n"},
+    };
+    return commands;
+}
+
+const CommandInfo* FindCommand(const QString& name) {
+    for (const auto& command : Commands()) {
+        if (name == QLatin1String(command.name)) {
+            return &command;
+        }
+    }
+    return nullptr;
+}
+
+bool TakesLink(const QString& command) {
+    return command == QLatin1String("read") || command == QLatin1String("write") ||
+           command == QLatin1String("diff");
+}
+
+void PrintMainHelp(std::ostream& out) {
+    out << "Usage: " << kProgram << " COMMAND [ARGUMENTS]\n"
+        << "Reads, writes, compares and converts QZ4T modem configurations.\n\nCommands:\n";
+    for (const auto& command : Commands()) {
+        out << "  " << command.synopsis << "\n";
+    }
+    out << "\n"
+        << kLinkHelp
+        << "\n"
+           "  --help               this text; COMMAND --help the help of one command\n"
+           "  --version            the program's version\n\n"
+           "Exit codes: 0 success, 1 differences found (diff), 2 usage error, 3 a refused\n"
+           "input file or value, 4 a link failure.\n";
+}
+
+void PrintCommandHelp(std::ostream& out, const CommandInfo& command) {
+    out << "Usage: " << kProgram << " " << command.synopsis << "\n\n" << command.help;
+    if (TakesLink(QString::fromLatin1(command.name))) {
+        out << "\n" << kLinkHelp;
+    }
+}
+
+// The arguments of one command: positional ones and options, each option at most once.
+struct Arguments {
+    QStringList positional;
+    QMap<QString, QString> options; // "--format" -> "json"; a flag maps to an empty text
+    bool has(const QString& name) const { return options.contains(name); }
+    QString value(const QString& name) const { return options.value(name); }
+};
+
+struct OptionInfo {
+    const char* name;
+    enum { Flag, Value, OptionalValue } kind;
+};
+
+const std::vector<OptionInfo>& OptionsOf(const QString& command) {
+    static const std::vector<OptionInfo> none{};
+    static const std::vector<OptionInfo> link{{"--port", OptionInfo::Value},
+                                              {"--device", OptionInfo::Value},
+                                              {"--simulator", OptionInfo::OptionalValue},
+                                              {"--simulator-fault", OptionInfo::Value},
+                                              {"--simulator-distant", OptionInfo::Value},
+                                              {"--trace", OptionInfo::Flag},
+                                              {"--remote", OptionInfo::Value},
+                                              {"--system", OptionInfo::Value},
+                                              {"--digi", OptionInfo::Value},
+                                              {"--pwsavoff", OptionInfo::Value}};
+    static std::map<QString, std::vector<OptionInfo>> infos;
+    if (infos.empty()) {
+        auto withLink = [&](std::vector<OptionInfo> own) {
+            own.insert(own.end(), link.begin(), link.end());
+            return own;
+        };
+        infos[QStringLiteral("read")] =
+            withLink({{"-o", OptionInfo::Value}, {"--format", OptionInfo::Value}});
+        infos[QStringLiteral("write")] = withLink({{"--dry-run", OptionInfo::Flag}});
+        infos[QStringLiteral("diff")] = withLink({});
+        infos[QStringLiteral("show")] = {{"--format", OptionInfo::Value}};
+        infos[QStringLiteral("defaults")] = {{"--band", OptionInfo::Value},
+                                             {"-o", OptionInfo::Value},
+                                             {"--format", OptionInfo::Value}};
+    }
+    const auto found = infos.find(command);
+    return found == infos.end() ? none : found->second;
+}
+
+// Splits the arguments after the command; false with the reason when they are not understood.
+bool ParseArguments(const QString& command, const QStringList& words, Arguments& parsed,
+                    QString& error) {
+    const auto& infos = OptionsOf(command);
+    for (int i = 0; i < words.size(); ++i) {
+        const QString& word = words[i];
+        if (!word.startsWith(QLatin1Char('-')) || word == QLatin1String("-")) {
+            parsed.positional << word;
+            continue;
+        }
+        QString name = word;
+        std::optional<QString> inlineValue;
+        const int equals = word.indexOf(QLatin1Char('='));
+        if (word.startsWith(QLatin1String("--")) && equals > 0) {
+            name = word.left(equals);
+            inlineValue = word.mid(equals + 1);
+        }
+        const OptionInfo* info = nullptr;
+        for (const auto& candidate : infos) {
+            if (name == QLatin1String(candidate.name)) {
+                info = &candidate;
+            }
+        }
+        if (!info) {
+            error = QStringLiteral("%1: unknown option %2").arg(command, word);
+            return false;
+        }
+        if (parsed.has(name)) {
+            error = QStringLiteral("%1: %2 given twice").arg(command, name);
+            return false;
+        }
+        QString value;
+        switch (info->kind) {
+        case OptionInfo::Flag:
+            if (inlineValue) {
+                error = QStringLiteral("%1: %2 takes no value").arg(command, name);
+                return false;
+            }
+            break;
+        case OptionInfo::Value:
+            if (inlineValue) {
+                value = *inlineValue;
+            } else if (i + 1 < words.size()) {
+                value = words[++i];
+            } else {
+                error = QStringLiteral("%1: %2 needs a value").arg(command, name);
+                return false;
+            }
+            break;
+        case OptionInfo::OptionalValue:
+            value = inlineValue.value_or(QString());
+            break;
+        }
+        parsed.options.insert(name, value);
+    }
+    return true;
+}
+
+class Command {
+public:
+    Command(const QString& name, const Arguments& args, std::ostream& out, std::ostream& err,
+            const SessionFactory& sessions)
+        : name_(name), args_(args), out_(out), err_(err), sessions_(sessions) {}
+
+    int run() {
+        if (name_ == QLatin1String("show")) {
+            return show();
+        }
+        if (name_ == QLatin1String("convert")) {
+            return convert();
+        }
+        if (name_ == QLatin1String("defaults")) {
+            return defaults();
+        }
+        if (name_ == QLatin1String("read")) {
+            return read();
+        }
+        if (name_ == QLatin1String("write")) {
+            return write();
+        }
+        if (name_ == QLatin1String("diff")) {
+            return diff();
+        }
+        if (name_ == QLatin1String("ports")) {
+            return ports();
+        }
+        return usage(QStringLiteral("unknown command %1").arg(name_));
+    }
+
+private:
+    int usage(const QString& message) {
+        err_ << kProgram << ": " << message.toStdString() << "\n"
+             << "Try '" << kProgram << " " << name_.toStdString() << " --help'.\n";
+        return ExitUsage;
+    }
+
+    int refused(const QString& message) {
+        err_ << kProgram << ": " << message.toStdString() << "\n";
+        return ExitRefused;
+    }
+
+    int linkFailure(const std::string& message) {
+        err_ << kProgram << ": " << message << "\n";
+        return ExitLinkFailure;
+    }
+
+    bool positionalCount(int count, int& code) {
+        if (args_.positional.size() != count) {
+            code = usage(QStringLiteral("%1 expects %2 argument%3, %4 given")
+                             .arg(name_)
+                             .arg(count)
+                             .arg(count == 1 ? "" : "s")
+                             .arg(args_.positional.size()));
+            return false;
+        }
+        return true;
+    }
+
+    // A configuration file in the form of its extension; refusals reported.
+    std::optional<Configuration> load(const QString& path, int& code) {
+        const auto form = FormOfPath(path);
+        if (!form) {
+            code = usage(QStringLiteral("%1: the form of a file comes from its extension, "
+                                        ".rmn, .json or .csv")
+                             .arg(path));
+            return std::nullopt;
+        }
+        const LoadedDocument loaded = LoadDocument(path, *form);
+        if (!loaded.parse.error.empty()) {
+            code = refused(
+                QStringLiteral("%1: %2").arg(path, QString::fromStdString(loaded.parse.error)));
+            return std::nullopt;
+        }
+        if (!loaded.parse.problems.empty()) {
+            reportProblems(path, loaded.parse.problems);
+            code = ExitRefused;
+            return std::nullopt;
+        }
+        return loaded.parse.config;
+    }
+
+    void reportProblems(const QString& path, const std::vector<FieldProblem>& problems) {
+        for (const auto& problem : problems) {
+            err_ << path.toStdString() << ": " << DescribeProblem(problem) << "\n";
+        }
+        err_ << kProgram << ": " << path.toStdString() << " refused, " << problems.size()
+             << (problems.size() == 1 ? " field" : " fields") << " named above\n";
+    }
+
+    // The form of an output: --format, else the extension of -o, else `fallback`.
+    std::optional<DocumentForm> outputForm(bool tableAllowed, DocumentForm fallback, int& code) {
+        if (args_.has(QStringLiteral("--format"))) {
+            const auto form = FormOfName(args_.value(QStringLiteral("--format")));
+            if (!form || (*form == DocumentForm::Table && !tableAllowed)) {
+                code = usage(QStringLiteral("--format: %1 is not one of %2")
+                                 .arg(args_.value(QStringLiteral("--format")),
+                                      tableAllowed ? "json, csv, table" : "rmn, json, csv"));
+                return std::nullopt;
+            }
+            return form;
+        }
+        if (args_.has(QStringLiteral("-o"))) {
+            const auto form = FormOfPath(args_.value(QStringLiteral("-o")));
+            if (!form) {
+                code = usage(QStringLiteral("-o %1: the form of a file comes from its "
+                                            "extension, .rmn, .json or .csv (or give --format)")
+                                 .arg(args_.value(QStringLiteral("-o"))));
+                return std::nullopt;
+            }
+            return form;
+        }
+        return fallback;
+    }
+
+    int deliver(const Configuration& config, DocumentForm form) {
+        const std::string text = RenderDocument(config, form);
+        if (!args_.has(QStringLiteral("-o"))) {
+            out_ << text;
+            out_.flush();
+            return ExitSuccess;
+        }
+        const QString path = args_.value(QStringLiteral("-o"));
+        const QString error = SaveText(path, text);
+        if (!error.isEmpty()) {
+            return refused(QStringLiteral("%1: %2").arg(path, error));
+        }
+        return ExitSuccess;
+    }
+
+    int show() {
+        int code = ExitSuccess;
+        if (!positionalCount(1, code)) {
+            return code;
+        }
+        const auto form = outputForm(true, DocumentForm::Table, code);
+        if (!form) {
+            return code;
+        }
+        const auto config = load(args_.positional[0], code);
+        if (!config) {
+            return code;
+        }
+        out_ << RenderDocument(*config, *form);
+        return ExitSuccess;
+    }
+
+    int convert() {
+        int code = ExitSuccess;
+        if (!positionalCount(2, code)) {
+            return code;
+        }
+        const QString target = args_.positional[1];
+        const auto form = FormOfPath(target);
+        if (!form) {
+            return usage(QStringLiteral("%1: the form of a file comes from its extension, "
+                                        ".rmn, .json or .csv")
+                             .arg(target));
+        }
+        const auto config = load(args_.positional[0], code);
+        if (!config) {
+            return code;
+        }
+        const QString error = SaveText(target, RenderDocument(*config, *form));
+        if (!error.isEmpty()) {
+            return refused(QStringLiteral("%1: %2").arg(target, error));
+        }
+        return ExitSuccess;
+    }
+
+    int defaults() {
+        int code = ExitSuccess;
+        if (!positionalCount(0, code)) {
+            return code;
+        }
+        if (!args_.has(QStringLiteral("--band"))) {
+            return usage(QStringLiteral("defaults needs --band N"));
+        }
+        bool ok = false;
+        const int band = args_.value(QStringLiteral("--band")).toInt(&ok);
+        if (!ok || !IsSupportedBand(band)) {
+            return refused(QStringLiteral("--band %1: the band is a number from 1 to 8")
+                               .arg(args_.value(QStringLiteral("--band"))));
+        }
+        const auto form = outputForm(false, DocumentForm::Json, code);
+        if (!form) {
+            return code;
+        }
+        return deliver(DefaultConfiguration(band), *form);
+    }
+
+    // The link options; false (with the usage error in `code`) when they are wrong.
+    bool linkTarget(LinkTarget& target, int& code) {
+        const bool port = args_.has(QStringLiteral("--port"));
+        const bool device = args_.has(QStringLiteral("--device"));
+        const bool simulator = args_.has(QStringLiteral("--simulator"));
+        if (int(port) + int(device) + int(simulator) > 1) {
+            code = usage(QStringLiteral("give one of --port, --device and --simulator"));
+            return false;
+        }
+        target.given = port || device || simulator;
+        target.trace = args_.has(QStringLiteral("--trace"));
+        if (args_.has(QStringLiteral("--simulator-fault"))) {
+            if (!simulator) {
+                code = usage(QStringLiteral("--simulator-fault needs --simulator"));
+                return false;
+            }
+            target.simulatorFault = args_.value(QStringLiteral("--simulator-fault"));
+            if (!ModemSimulator::faultFromName(target.simulatorFault)) {
+                code = usage(QStringLiteral("--simulator-fault=%1: the faults are %2")
+                                 .arg(target.simulatorFault,
+                                      ModemSimulator::faultNames().join(QStringLiteral(", "))));
+                return false;
+            }
+        }
+        if (!remoteTarget(target, code)) {
+            return false;
+        }
+        if (args_.has(QStringLiteral("--simulator-distant"))) {
+            if (!simulator) {
+                code = usage(QStringLiteral("--simulator-distant needs --simulator"));
+                return false;
+            }
+            target.simulatorDistant = args_.value(QStringLiteral("--simulator-distant"));
+            QString error;
+            if (!qz4tsim::ParseDistantModem(target.simulatorDistant, &error)) {
+                code = usage(QStringLiteral("--simulator-distant=%1: %2")
+                                 .arg(target.simulatorDistant, error));
+                return false;
+            }
+        }
+        if (port) {
+            bool ok = false;
+            target.kind = LinkTarget::Kind::Port;
+            target.port = args_.value(QStringLiteral("--port")).toInt(&ok);
+            if (!ok || target.port < 1 || target.port > 16) {
+                code = usage(QStringLiteral("--port %1: the port is a number from 1 to 16")
+                                 .arg(args_.value(QStringLiteral("--port"))));
+                return false;
+            }
+        } else if (device) {
+            target.kind = LinkTarget::Kind::Device;
+            target.device = args_.value(QStringLiteral("--device"));
+            if (target.device.isEmpty()) {
+                code = usage(QStringLiteral("--device needs a path"));
+                return false;
+            }
+        } else if (simulator) {
+            target.kind = LinkTarget::Kind::Simulator;
+            const QString band = args_.value(QStringLiteral("--simulator"));
+            if (!band.isEmpty()) {
+                bool ok = false;
+                target.simulatorBand = band.toInt(&ok);
+                if (!ok || !IsSupportedBand(target.simulatorBand)) {
+                    code = usage(QStringLiteral("--simulator=%1: the band is a number from 1 to 8")
+                                     .arg(band));
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // --remote and its companions; the checks and messages of the address dialog's OK.
+    bool remoteTarget(LinkTarget& target, int& code) {
+        const bool remote = args_.has(QStringLiteral("--remote"));
+        for (const char* companion : {"--system", "--digi", "--pwsavoff"}) {
+            if (!remote && args_.has(QLatin1String(companion))) {
+                code = usage(QStringLiteral("%1 belongs to --remote").arg(companion));
+                return false;
+            }
+        }
+        if (!remote) {
+            return true;
+        }
+        if (!args_.has(QStringLiteral("--system"))) {
+            code = usage(QStringLiteral("--remote needs --system"));
+            return false;
+        }
+        target.remote = true;
+        target.remoteTarget = args_.value(QStringLiteral("--remote")).toStdString();
+        target.remoteSystem = args_.value(QStringLiteral("--system")).toStdString();
+        target.remoteDigi = args_.value(QStringLiteral("--digi")).toStdString();
+        target.remotePwSavOff = args_.has(QStringLiteral("--pwsavoff"))
+                                    ? args_.value(QStringLiteral("--pwsavoff")).toStdString()
+                                    : std::string("0");
+        const RemoteEntryCheck check = CheckRemoteEntries(
+            target.remoteSystem, target.remoteDigi, target.remoteTarget, target.remotePwSavOff);
+        if (check.failed != RemoteBox::None) {
+            const char* option = "--system";
+            std::string value = target.remoteSystem;
+            if (check.failed == RemoteBox::Target) {
+                option = "--remote";
+                value = target.remoteTarget;
+            } else if (check.failed == RemoteBox::PwSavOff) {
+                option = "--pwsavoff";
+                value = target.remotePwSavOff;
+            } else if (check.failed == RemoteBox::Digi) {
+                option = "--digi";
+                value = target.remoteDigi;
+            }
+            code = refused(QStringLiteral("%1 %2: %3")
+                               .arg(QLatin1String(option), QString::fromStdString(value),
+                                    QString::fromStdString(check.message)));
+            return false;
+        }
+        target.digiBlock = check.digiBlock;
+        return true;
+    }
+
+    std::unique_ptr<ModemSession> openSession(const LinkTarget& target, int& code) {
+        std::string message;
+        std::unique_ptr<ModemSession> session =
+            sessions_ ? sessions_(target, err_, message) : nullptr;
+        if (!session) {
+            code = linkFailure(message.empty() ? "the link is not available" : message);
+        }
+        return session;
+    }
+
+    int read() {
+        int code = ExitSuccess;
+        LinkTarget target;
+        if (!positionalCount(0, code) || !linkTarget(target, code)) {
+            return code;
+        }
+        const auto form = outputForm(false, DocumentForm::Json, code);
+        if (!form) {
+            return code;
+        }
+        auto session = openSession(target, code);
+        if (!session) {
+            return code;
+        }
+        Configuration config;
+        std::string message;
+        if (!session->read(config, message)) {
+            return linkFailure(message);
+        }
+        if (target.kind == LinkTarget::Kind::Port) {
+            config.port = target.port;
+        }
+        return deliver(config, *form);
+    }
+
+    int write() {
+        int code = ExitSuccess;
+        LinkTarget target;
+        if (!positionalCount(1, code) || !linkTarget(target, code)) {
+            return code;
+        }
+        const QString path = args_.positional[0];
+        const auto config = load(path, code);
+        if (!config) {
+            return code;
+        }
+        if (!target.given) {
+            target.port = config->port; // the window writes to the port a file names, too
+        }
+        const auto problems = CheckConfiguration(*config);
+        if (!problems.empty()) {
+            reportProblems(path, problems);
+            return ExitRefused;
+        }
+        if (args_.has(QStringLiteral("--dry-run"))) {
+            out_ << path.toStdString() << ": every field passes the checks; nothing written\n";
+            return ExitSuccess;
+        }
+        auto session = openSession(target, code);
+        if (!session) {
+            return code;
+        }
+        std::string message;
+        if (!session->write(WriteForm(*config), message)) {
+            return linkFailure(message);
+        }
+        out_ << message << "\n";
+        return ExitSuccess;
+    }
+
+    int diff() {
+        int code = ExitSuccess;
+        LinkTarget target;
+        if (!positionalCount(2, code) || !linkTarget(target, code)) {
+            return code;
+        }
+        const bool firstModem = args_.positional[0] == kModem;
+        const bool secondModem = args_.positional[1] == kModem;
+        if (firstModem && secondModem) {
+            return usage(QStringLiteral("diff compares the modem with a file, not with itself"));
+        }
+        std::array<Configuration, 2> sides;
+        for (int i = 0; i < 2; ++i) {
+            if (args_.positional[i] == kModem) {
+                continue;
+            }
+            const auto config = load(args_.positional[i], code);
+            if (!config) {
+                return code;
+            }
+            // Against the modem a file stands for what write would send.
+            sides[static_cast<std::size_t>(i)] =
+                firstModem || secondModem ? WriteForm(*config) : *config;
+        }
+        if (firstModem || secondModem) {
+            if (!target.given) {
+                target.port = sides[firstModem ? 1 : 0].port;
+            }
+            auto session = openSession(target, code);
+            if (!session) {
+                return code;
+            }
+            std::string message;
+            Configuration& modem = sides[firstModem ? 0 : 1];
+            if (!session->read(modem, message)) {
+                return linkFailure(message);
+            }
+        }
+        const auto differences = Differences(sides[0], sides[1], !firstModem && !secondModem);
+        for (const auto& d : differences) {
+            if (d.channel < 0) {
+                out_ << d.column;
+            } else {
+                out_ << "Channel " << d.channel + 1 << "\t" << d.column;
+            }
+            out_ << "\t" << d.first << "\t" << d.second << "\n";
+        }
+        return differences.empty() ? ExitSuccess : ExitDifferences;
+    }
+
+    int ports() {
+        int code = ExitSuccess;
+        if (!positionalCount(0, code)) {
+            return code;
+        }
+        const QList<SerialDeviceInfo> devices = PortMap::detectedDevices();
+        for (int number = PortMap::kFirstPort; number <= PortMap::kLastPort; ++number) {
+            const QString path = PortMap::devicePath(number);
+            const SerialDeviceInfo* device = PortMap::findDetected(devices, path);
+            QStringList parts;
+            if (device) {
+                for (const QString& part :
+                     {device->description, device->manufacturer, device->serialNumber}) {
+                    if (!part.isEmpty()) {
+                        parts << part;
+                    }
+                }
+            }
+            out_ << "COM " << number << "\t" << path.toStdString() << "\t"
+                 << parts.join(QStringLiteral(", ")).toStdString() << "\n";
+        }
+        return ExitSuccess;
+    }
+
+    QString name_;
+    const Arguments& args_;
+    std::ostream& out_;
+    std::ostream& err_;
+    const SessionFactory& sessions_;
+};
+
+} // namespace
+
+int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err,
+           const SessionFactory& sessions) {
+    const QStringList words = arguments.mid(1);
+    if (words.isEmpty()) {
+        PrintMainHelp(err);
+        return ExitUsage;
+    }
+    const QString& first = words.front();
+    if (first == QLatin1String("--help") || first == QLatin1String("-h") ||
+        first == QLatin1String("help")) {
+        if (words.size() > 1) {
+            if (const CommandInfo* command = FindCommand(words[1])) {
+                PrintCommandHelp(out, *command);
+                return ExitSuccess;
+            }
+        }
+        PrintMainHelp(out);
+        return ExitSuccess;
+    }
+    if (first == QLatin1String("--version")) {
+        out << kProgram << " " << CliVersion() << "\n";
+        return ExitSuccess;
+    }
+    const CommandInfo* command = FindCommand(first);
+    if (!command) {
+        err << kProgram << ": unknown command " << first.toStdString() << "\n"
+            << "Try '" << kProgram << " --help'.\n";
+        return ExitUsage;
+    }
+    const QStringList rest = words.mid(1);
+    if (rest.contains(QStringLiteral("--help")) || rest.contains(QStringLiteral("-h"))) {
+        PrintCommandHelp(out, *command);
+        return ExitSuccess;
+    }
+    Arguments parsed;
+    QString error;
+    if (!ParseArguments(first, rest, parsed, error)) {
+        err << kProgram << ": " << error.toStdString() << "\n"
+            << "Try '" << kProgram << " " << first.toStdString() << " --help'.\n";
+        return ExitUsage;
+    }
+    return Command(first, parsed, out, err, sessions).run();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The local read and write as the command-line tool runs them: each answer is judged as soon
+// as it is complete, but only after the line has stayed quiet for a few character times, so
+// that a 59th character or a second acknowledgement character is still refused, as the
+// window's fixed answer windows refuse them. The windows stay as time-outs.
+
+#include "link/LinkEngine.h"
+#include "link/LocalLink.h"
+#include "link/SerialPort.h"
+
+#include <QByteArray>
+
+// Five character times at 9600 baud.
+constexpr int kQuietMs = 5;
+
+template <class Base> class QuietExchange : public Base {
+public:
+    using Base::Base;
+
+    void bytesArrived(LinkEngine& engine) override {
+        try {
+            arrived_ += engine.port().readAll();
+            if (!waitingForQuiet_ && this->complete(arrived_)) {
+                waitingForQuiet_ = true;
+                engine.armTimer1(kQuietMs);
+            }
+        } catch (...) {
+            engine.reportPortFailure(qz4t::LinkStep::AnswerTimer);
+            this->endExchange(engine);
+        }
+    }
+
+    // The end of the quiet time or of the answer window: whatever has arrived is the answer.
+    void timerTick(LinkEngine& engine) override {
+        try {
+            const QByteArray answer = arrived_ + engine.port().readAll();
+            arrived_.clear();
+            waitingForQuiet_ = false;
+            this->judge(engine, answer);
+        } catch (...) {
+            engine.reportPortFailure(qz4t::LinkStep::AnswerTimer);
+            this->endExchange(engine);
+        }
+    }
+
+private:
+    QByteArray arrived_;
+    bool waitingForQuiet_ = false;
+};
+
+using QuietRead = QuietExchange<LocalRead>;
+using QuietWrite = QuietExchange<LocalWrite>;

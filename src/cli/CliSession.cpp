@@ -1,0 +1,202 @@
+#include "cli/CliSession.h"
+
+#include "cli/CliExchanges.h"
+#include "cli/CliTrace.h"
+#include "files/ConfigDocument.h"
+#include "link/LinkEngine.h"
+#include "link/LocalLink.h"
+#include "link/PortMap.h"
+#include "link/QtSerialPort.h"
+#include "link/SerialTrace.h"
+#include "model/ChannelTable.h"
+#include "remote/RemoteExchange.h"
+#include "remote/RemoteFrames.h"
+#include "sim/ModemSimulator.h"
+#include "sim/RadioNetwork.h"
+
+#include <QEventLoop>
+
+using namespace qz4t;
+
+namespace {
+
+// The port number a device given by path (or the simulator's) is attached as, for this run.
+constexpr int kAttachedPort = 1;
+
+class EngineSession : public ModemSession {
+public:
+    EngineSession(std::unique_ptr<SerialPort> port, const LinkTarget& target, int portNumber,
+                  std::unique_ptr<ModemSimulator> simulator)
+        : simulator_(std::move(simulator)), engine_(std::move(port)), target_(target),
+          portNumber_(portNumber) {
+        engine_.setEarlyCompletion(true);
+        QObject::connect(&engine_, &LinkEngine::refused,
+                         [this](const QString& text, LinkFailure) { fail(text); });
+        QObject::connect(&engine_, &LinkEngine::portFailure,
+                         [this](const QString& text, int) { fail(text); });
+        QObject::connect(&engine_, &LinkEngine::bandMismatchReported,
+                         [this](const QString& text, const QString&) { fail(text); });
+        QObject::connect(&engine_, &LinkEngine::readFinished, [this](bool) { done_ = true; });
+        QObject::connect(&engine_, &LinkEngine::writeFinished,
+                         [this](bool complete) { done_ = complete; });
+        QObject::connect(&engine_, &LinkEngine::message,
+                         [this](const QString& text) { lastMessage_ = text; });
+    }
+
+    ~EngineSession() override {
+        engine_.shutdown();
+        if (simulator_) {
+            PortMap::clearOverride(kAttachedPort);
+        }
+    }
+
+    bool read(Configuration& config, std::string& message) override {
+        model_ = ModelState();
+        ModelState& model = model_;
+        model.comPort = portNumber_;
+        if (target_.remote) {
+            RemoteState state = remoteState();
+            auto remote =
+                std::make_unique<RemoteExchange>(RemoteExchange::Operation::Read, model, state);
+            if (!exchange(std::move(remote), RemoteExchange::portUse(model), message)) {
+                return false;
+            }
+        } else if (!exchange(std::make_unique<QuietRead>(model), localUse(), message)) {
+            return false;
+        }
+        config = ConfigurationFromTable(model.table, model.currentBand, portNumber_);
+        return true;
+    }
+
+    bool write(const Configuration& config, std::string& message) override {
+        model_ = ModelState();
+        ModelState& model = model_;
+        model.table = TableOf(config);
+        model.currentBand = config.band;
+        model.modemBand = config.band;
+        model.comPort = portNumber_;
+        if (target_.remote) {
+            RemoteState state = remoteState();
+            auto remote =
+                std::make_unique<RemoteExchange>(RemoteExchange::Operation::Write, model, state);
+            // A remote write ends with its message only: it succeeded when that says so.
+            const bool ended = exchange(std::move(remote), RemoteExchange::portUse(model), message,
+                                        std::string(RemoteText::AllWritten));
+            return ended;
+        }
+        return exchange(std::make_unique<QuietWrite>(model, std::function<void()>()), localUse(),
+                        message);
+    }
+
+private:
+    void fail(const QString& text) {
+        if (failure_.isEmpty()) {
+            failure_ = text;
+        }
+    }
+
+    LinkEngine::PortUse localUse() const {
+        LinkEngine::PortUse use;
+        use.portNumber = portNumber_;
+        return use;
+    }
+
+    // The address dialog's state after an OK with the options' texts.
+    RemoteState remoteState() const {
+        RemoteState state;
+        state.RemoteSystemText = target_.remoteSystem;
+        state.RemoteDigiText = target_.remoteDigi;
+        state.RemoteTargetText = target_.remoteTarget;
+        state.RemotePwSavOffText = target_.remotePwSavOff;
+        state.DigiAddressBlock = target_.digiBlock;
+        state.RemoteAttempt = 0;
+        state.RemoteDialogResult = RemoteState::kDialogConfirmed;
+        return state;
+    }
+
+    // Runs one exchange to its end. `success`, when given, is the final message that means
+    // the exchange succeeded (an exchange that reports its outcome by its message alone).
+    bool exchange(std::unique_ptr<LinkExchange> exchange, const LinkEngine::PortUse& use,
+                  std::string& message, const std::string& success = {}) {
+        done_ = false;
+        failure_.clear();
+        lastMessage_.clear();
+        QEventLoop loop;
+        const auto connection =
+            QObject::connect(&engine_, &LinkEngine::idleChanged, [&loop](bool idle) {
+                if (idle) {
+                    loop.quit();
+                }
+            });
+        const bool running = engine_.run(std::move(exchange), use);
+        if (running && !engine_.idle()) {
+            loop.exec();
+        }
+        QObject::disconnect(connection);
+        if (!success.empty() && failure_.isEmpty()) {
+            done_ = lastMessage_.toStdString() == success;
+        }
+        if (!failure_.isEmpty() || !done_) {
+            message = (failure_.isEmpty() ? lastMessage_ : failure_).toStdString();
+            return false;
+        }
+        message = lastMessage_.toStdString();
+        return true;
+    }
+
+    std::unique_ptr<ModemSimulator> simulator_;
+    LinkEngine engine_;
+    LinkTarget target_;
+    // What the exchanges work on; they refer to it, so it outlives them.
+    ModelState model_;
+    RemoteState remote_;
+    int portNumber_;
+    bool done_ = false;
+    QString failure_;
+    QString lastMessage_;
+};
+
+} // namespace
+
+std::unique_ptr<ModemSession> OpenModemSession(const LinkTarget& target, std::ostream& err,
+                                               std::string& message) {
+    std::unique_ptr<ModemSimulator> simulator;
+    int portNumber = target.port;
+    switch (target.kind) {
+    case LinkTarget::Kind::Port:
+        break;
+    case LinkTarget::Kind::Device:
+        PortMap::setOverride(kAttachedPort, target.device);
+        portNumber = kAttachedPort;
+        break;
+    case LinkTarget::Kind::Simulator:
+        simulator = std::make_unique<ModemSimulator>(target.simulatorBand);
+        if (!target.simulatorFault.isEmpty()) {
+            simulator->setFault(*ModemSimulator::faultFromName(target.simulatorFault));
+        }
+        QString distantError;
+        const auto distant = qz4tsim::ParseDistantModem(target.simulatorDistant.isEmpty()
+                                                            ? QStringLiteral("address=2,system=1")
+                                                            : target.simulatorDistant,
+                                                        &distantError);
+        if (!distant || !simulator->addDistantModem(*distant)) {
+            message = "the simulated radio network cannot be built: " + distantError.toStdString();
+            return nullptr;
+        }
+        if (!simulator->start()) {
+            message = "the modem simulator cannot start: " + simulator->errorString().toStdString();
+            return nullptr;
+        }
+        PortMap::setOverride(kAttachedPort, simulator->devicePath());
+        portNumber = kAttachedPort;
+        break;
+    }
+    std::unique_ptr<SerialPort> port = std::make_unique<QtSerialPort>();
+    if (target.trace) {
+        port = std::make_unique<StreamTracePort>(std::move(port), err);
+    } else {
+        port = std::make_unique<TracingSerialPort>(std::move(port));
+    }
+    return std::make_unique<EngineSession>(std::move(port), target, portNumber,
+                                           std::move(simulator));
+}

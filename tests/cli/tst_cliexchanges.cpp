@@ -1,0 +1,125 @@
+// The command-line tool's read and write judged tick by tick on a fake port: an answer is
+// judged once it is complete and the line has stayed quiet, so a character that follows a
+// complete answer is still refused.
+
+#include "../link/LinkFakes.h"
+#include "../link/WireText.h"
+
+#include "cli/CliExchanges.h"
+#include "model/ChannelTable.h"
+#include "model/Defaults.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+using namespace qz4t;
+using namespace wiretext;
+
+class TestCliExchanges : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup() { engine_.reset(); }
+    void readAnswerJudgedAfterQuiet_data();
+    void readAnswerJudgedAfterQuiet();
+    void acknowledgementJudgedAfterQuiet_data();
+    void acknowledgementJudgedAfterQuiet();
+
+private:
+    QStringList refusals() const;
+    FakePort* port_ = nullptr;
+    std::unique_ptr<LinkEngine> engine_;
+    std::unique_ptr<QSignalSpy> refused_;
+    ModelState model_;
+};
+
+void TestCliExchanges::init() {
+    auto port = std::make_unique<FakePort>();
+    port_ = port.get();
+    engine_ = std::make_unique<LinkEngine>(std::move(port));
+    engine_->setEarlyCompletion(true);
+    refused_ = std::make_unique<QSignalSpy>(engine_.get(), &LinkEngine::refused);
+    model_ = ModelState();
+    FillDefaults(model_.table, 3);
+}
+
+QStringList TestCliExchanges::refusals() const {
+    QStringList texts;
+    for (const auto& call : *refused_) {
+        texts << call.at(0).toString();
+    }
+    return texts;
+}
+
+void TestCliExchanges::readAnswerJudgedAfterQuiet_data() {
+    QTest::addColumn<QList<QByteArray>>("arrivals"); // for channel 1, one arrival each
+    QTest::addColumn<QString>("refusal");            // empty: accepted
+    const QByteArray answer = expectedAnswer(3, 1);
+    QTest::newRow("whole answer") << QList<QByteArray>{answer} << QString();
+    QTest::newRow("in pieces") << QList<QByteArray>{answer.left(20), answer.mid(20)} << QString();
+    QTest::newRow("a 59th character after the answer")
+        << QList<QByteArray>{answer, "\r"}
+        << "String lenght error: bytes are  59 , expected 58 Bytes";
+    QTest::newRow("59 characters at once") << QList<QByteArray>{answer + "\r"}
+                                           << "String lenght error: bytes are  59 , expected 58 "
+                                              "Bytes";
+}
+
+void TestCliExchanges::readAnswerJudgedAfterQuiet() {
+    QFETCH(QList<QByteArray>, arrivals);
+    QFETCH(QString, refusal);
+    LinkEngine::PortUse use;
+    use.settle = false;
+    QVERIFY(engine_->run(std::make_unique<QuietRead>(model_), use));
+    QCOMPARE(port_->written.last(), readRequest(0));
+    port_->arrive(expectedAnswer(3, 0));
+    QCOMPARE(engine_->Timer1()->interval(), kQuietMs);
+    QCOMPARE(port_->written.size(), 1); // not judged before the line is quiet
+    engine_->tick();
+    QCOMPARE(port_->written.last(), readRequest(1));
+    QCOMPARE(engine_->Timer1()->interval(), LinkEngine::kReadAnswerMs);
+
+    for (const QByteArray& bytes : arrivals) {
+        port_->arrive(bytes);
+    }
+    QCOMPARE(port_->written.size(), 2);
+    engine_->tick();
+    if (refusal.isEmpty()) {
+        QCOMPARE(refusals(), QStringList());
+        QCOMPARE(port_->written.last(), readRequest(2));
+    } else {
+        QCOMPARE(refusals(), QStringList{refusal});
+        QCOMPARE(port_->written.size(), 2);
+        QVERIFY(engine_->idle());
+    }
+}
+
+void TestCliExchanges::acknowledgementJudgedAfterQuiet_data() {
+    QTest::addColumn<QList<QByteArray>>("arrivals");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("one character") << QList<QByteArray>{"6"} << QString();
+    QTest::newRow("a second character after it")
+        << QList<QByteArray>{"6", "\r"} << "Answer: 36 Expected 6 (ACK)";
+    QTest::newRow("low nibble 5") << QList<QByteArray>{"5"} << "Answer: 35 Expected 6 (ACK)";
+}
+
+void TestCliExchanges::acknowledgementJudgedAfterQuiet() {
+    QFETCH(QList<QByteArray>, arrivals);
+    QFETCH(QString, refusal);
+    LinkEngine::PortUse use;
+    use.settle = false;
+    QVERIFY(engine_->run(std::make_unique<QuietWrite>(model_, std::function<void()>()), use));
+    QCOMPARE(port_->written.size(), 1);
+    for (const QByteArray& bytes : arrivals) {
+        port_->arrive(bytes);
+    }
+    QCOMPARE(engine_->Timer1()->interval(), kQuietMs);
+    QCOMPARE(port_->written.size(), 1);
+    engine_->tick();
+    QCOMPARE(refusals(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
+    QCOMPARE(port_->written.size(), refusal.isEmpty() ? 2 : 1);
+}
+
+QTEST_GUILESS_MAIN(TestCliExchanges)
+#include "tst_cliexchanges.moc"

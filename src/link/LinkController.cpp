@@ -10,7 +10,11 @@
 #include "model/ModelSelection.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QTabWidget>
+
 #include <QPushButton>
+#include <array>
 
 LinkController::LinkController(Form1& form, std::unique_ptr<SerialPort> port)
     : QObject(&form), form_(form), link_(new LocalLink(*this, std::move(port), this)) {
@@ -42,6 +46,22 @@ void LinkController::DisableLinkButtons() {
          {form_.ReadData, form_.ReadData2, form_.WriteData, form_.WriteData2}) {
         button->setEnabled(false);
     }
+    // The advice of an earlier failure has served its turn once the next exchange starts.
+    if (!portAdvice_.isEmpty()) {
+        StatusLine& status = form_.statusLine();
+        const std::array<QLabel*, 3> labels{status.Info1(), status.Info2(), status.Info3()};
+        for (int tab = 0; tab < 3; ++tab) {
+            if (labels[static_cast<std::size_t>(tab)]->text() == portAdvice_) {
+                status.setInfo(tab, QString());
+            }
+        }
+        portAdvice_.clear();
+    }
+}
+
+void LinkController::showPortAdvice(const QString& text) {
+    portAdvice_ = text;
+    form_.statusLine().setInfo(form_.SSTab1->currentIndex(), text);
 }
 
 void LinkController::openPortSelector() {

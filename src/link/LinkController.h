@@ -52,8 +52,10 @@ private:
     void DisableModelMenu() override;
     void disablePaste() override;
     void bandMismatchBox(const QString& text, const QString& title) override;
+    void showPortAdvice(const QString& text) override;
 
     Form1& form_;
+    QString portAdvice_; // shown on a help line until the next exchange starts
     LocalLink* link_;
 };
 

@@ -1,5 +1,6 @@
 #include "link/LocalLink.h"
 
+#include "link/SerialErrors.h"
 #include "link/SerialPort.h"
 #include "model/ChannelTable.h"
 
@@ -57,7 +58,12 @@ LocalLink::LocalLink(LinkHost& host, std::unique_ptr<SerialPort> port, QObject* 
 LocalLink::~LocalLink() = default;
 
 void LocalLink::reportFailure(LinkStep step) {
-    host_.setMessage(Text(PortFailureMessage(step, CurrentFailureNumber())));
+    const int number = CurrentFailureNumber();
+    host_.setMessage(Text(PortFailureMessage(step, number)));
+    const QString advice = PortFailureAdvice(number, comPort_);
+    if (!advice.isEmpty()) {
+        host_.showPortAdvice(advice);
+    }
 }
 
 void LocalLink::abandonStart(LinkStep step) {

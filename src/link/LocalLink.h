@@ -46,6 +46,8 @@ public:
     virtual void disablePaste() = 0;
     // The modal box of a band mismatch (OK button, no icon); returns when it is closed.
     virtual void bandMismatchBox(const QString& text, const QString& title) = 0;
+    // A port failure the user can mend, told in plain words beside its number.
+    virtual void showPortAdvice(const QString& /*text*/) {}
 };
 
 // The remote exchanges: in remote mode they take over the Read and Write commands, and the

@@ -33,7 +33,7 @@ constexpr int kSaveAttempts = 3;
 
 QString NotAFileMessage(const QString& name, const QString& kind) {
     return QLatin1Char('"') + QDir::toNativeSeparators(name) + QStringLiteral("\" is ") + kind +
-           QStringLiteral(", not a configuration file: only a file can be opened");
+           QStringLiteral(", not a configuration file");
 }
 constexpr qint64 kReadChunk = 4096;
 
@@ -273,6 +273,11 @@ bool ConfigFiles::attemptSave(QString& failure) {
         // Written beside the old file and put in its place only when complete. Every step
         // is checked here: a commit after a failed flush would still put a short file in
         // place of the old one.
+        // A save would put a file in place of a pipe or a device (also at the end of a link).
+        failure = NotAFileReason(currentFileName_);
+        if (!failure.isEmpty()) {
+            return false;
+        }
         const QString target = QFileInfo(currentFileName_).absoluteFilePath();
         const std::optional<qint64> interrupted = NoteSaveStart(target);
         struct EndNote {

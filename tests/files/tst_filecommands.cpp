@@ -451,6 +451,7 @@ private slots:
         QTest::newRow("a folder in place of the file") << "folder";
         QTest::newRow("parent is a file") << "parent";
         QTest::newRow("no name") << "empty";
+        QTest::newRow("a link to a named pipe") << "pipe";
     }
     void failedSaveKeepsThePreviousFile() {
         QFETCH(QString, how);
@@ -464,6 +465,11 @@ private slots:
             target = path("conf.rmn/child.rmn");
         } else if (how == "empty") {
             target.clear();
+        } else if (how == "pipe") {
+            QVERIFY(QDir(dir->path()).mkdir("pipes"));
+            QCOMPARE(::mkfifo(QFile::encodeName(path("pipes/pipe")).constData(), 0600), 0);
+            target = path("pipe.rmn");
+            QVERIFY(QFile::link(path("pipes/pipe"), target));
         }
         files().setCurrentFileName(target);
         form->grid().SysCode[0]->setText(QStringLiteral("200"));
@@ -486,9 +492,17 @@ private slots:
             QCOMPARE(box.buttons, UiServices::Buttons::Ok);
         }
         QCOMPARE(read("conf.rmn"), previous);
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"conf.rmn"});
+        const QStringList kept =
+            how == "pipe" ? QStringList{"conf.rmn", "pipe.rmn"} : QStringList{"conf.rmn"};
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), kept);
         if (how == "folder") {
             QVERIFY(QFileInfo(path("folder.rmn/inside")).isDir());
+        }
+        if (how == "pipe") {
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
+            QVERIFY(S_ISFIFO(info.st_mode));
+            QVERIFY(QFileInfo(target).isSymLink());
         }
         QCOMPARE(files().CurrentFileName(), target);
         QCOMPARE(hook.count(), 0);
@@ -612,7 +626,7 @@ private slots:
             } else if (text.startsWith("is a ")) {
                 QCOMPARE(box.title, QStringLiteral("Data File Error"));
                 QCOMPARE(box.text, '"' + QDir::toNativeSeparators(name) + "\" " + text +
-                                       ", not a configuration file: only a file can be opened");
+                                       ", not a configuration file");
             } else {
                 QCOMPARE(box.text, text);
             }

@@ -30,12 +30,12 @@
 namespace {
 
 constexpr int kSaveAttempts = 3;
+constexpr qint64 kReadChunk = 4096;
 
 QString NotAFileMessage(const QString& name, const QString& kind) {
     return QLatin1Char('"') + QDir::toNativeSeparators(name) + QStringLiteral("\" is ") + kind +
            QStringLiteral(", not a configuration file");
 }
-constexpr qint64 kReadChunk = 4096;
 
 // What the reader of one text field takes from the file: leading blanks skipped, then up to
 // the first CR, LF or comma. Reading stops as soon as the field is complete or is too long

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(reread.error == ConfigError::None);
         FUZZ_CHECK(reread.band == parsed.band && reread.port == parsed.port);
         FUZZ_CHECK(reread.records == parsed.records);
-        if (line.substr(10, again.size() - 10 - kConfigDataDigits) == std::to_string(parsed.port)) {
+        // The port as the writer puts it ("12" or "7", not "07" or "1x"): the very same line.
+        if (line.substr(10, line.size() - 10 - kConfigDataDigits) == std::to_string(parsed.port)) {
             FUZZ_CHECK(again == line);
         }
     } else if (parsed.error == ConfigError::Band) {

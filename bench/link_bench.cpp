@@ -120,8 +120,8 @@ int main(int argc, char* argv[]) {
     const long rssBeforeWindow = PeakRssKb();
     std::unique_ptr<Form1> form = CreateMainWindow(ui);
     form->show();
-    LocalLink& link = LinkController::of(*form)->link();
-    const auto over = [&] { return form->linkIdle() && !link.exchangeRunning(); };
+    LinkEngine& link = LinkController::of(*form)->engine();
+    const auto over = [&] { return form->linkIdle() && link.idle(); };
 
     // The exchange ends when the link buttons are enabled again; the event loop sleeps until
     // then, as the application's own does (a polling wait would delay every tick).
@@ -159,9 +159,9 @@ int main(int argc, char* argv[]) {
 
     const Kind kinds[] = {
         {"read", form->ReadData, QStringLiteral("All Channels are succesfully read"),
-         8.0 * LocalLink::kReadAnswerMs, 8.0 * (4 + 58) * kByteMs},
+         8.0 * LinkEngine::kReadAnswerMs, 8.0 * (4 + 58) * kByteMs},
         {"write", form->WriteData, QStringLiteral("All channels are successfully written"),
-         8.0 * LocalLink::kWriteAckMs, 8.0 * (58 + 1) * kByteMs},
+         8.0 * LinkEngine::kWriteAckMs, 8.0 * (58 + 1) * kByteMs},
     };
     std::printf("| exchange | rounds | wall ms (median) | wall ms (max) | schedule ms | wall / "
                 "schedule | line ms | wall / line | CPU ms (median) | CPU / wall |\n");

@@ -115,8 +115,8 @@ int main(int argc, char* argv[]) {
     SilentUi ui;
     std::unique_ptr<Form1> form = CreateMainWindow(ui);
     form->show();
-    LocalLink& link = LinkController::of(*form)->link();
-    const auto over = [&] { return form->linkIdle() && !link.exchangeRunning(); };
+    LinkEngine& link = LinkController::of(*form)->engine();
+    const auto over = [&] { return form->linkIdle() && link.idle(); };
 
     QEventLoop loop;
     ButtonWatch watch({form->ReadData, form->ReadData2, form->WriteData, form->WriteData2}, [&] {

@@ -310,8 +310,20 @@ void Form1::selectRemoteMode() {
     locale->setChecked(false);
 }
 
-bool Form1::linkTestPageShown(int step) const {
-    return SSTab1->currentIndex() == LinkTestTab && LTSSTab2->currentIndex() == step;
+LinkTestStep Form1::linkTestStep() const {
+    if (SSTab1->currentIndex() != LinkTestTab) {
+        return LinkTestStep::None;
+    }
+    switch (LTSSTab2->currentIndex()) {
+    case 0:
+        return LinkTestStep::Step1;
+    case 1:
+        return LinkTestStep::Step2;
+    case 2:
+        return LinkTestStep::Step3;
+    default:
+        return LinkTestStep::None;
+    }
 }
 
 void Form1::disablePaste() {

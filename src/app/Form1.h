@@ -4,6 +4,7 @@
 // out the controls and holds the model's shared state; the subsystems attach themselves to
 // its controls (see MainWindow.h).
 
+#include "link/LinkTestStep.h"
 #include "model/ChannelTable.h"
 
 #include <QMainWindow>
@@ -49,8 +50,8 @@ public:
     bool isRemoteMode() const;
     void selectLocalMode();
     void selectRemoteMode();
-    // Whether "Link Test" is shown with its step page `step` (0..2).
-    bool linkTestPageShown(int step) const;
+    // The page of "Link Test" shown (None while another tab is shown).
+    LinkTestStep linkTestStep() const;
     // Disables `paste` and `paste_to_all` (a copied channel of another band).
     void disablePaste();
 

@@ -253,20 +253,12 @@ ConfigFiles::ConfigFiles(Form1& form, QObject* parent) : QObject(parent), form_(
     setObjectName(QStringLiteral("configFiles"));
 }
 
-void ConfigFiles::setComPortAccess(std::function<int()> get, std::function<void(int)> set) {
-    getComPort_ = std::move(get);
-    setComPort_ = std::move(set);
-}
-
-int ConfigFiles::comPort() const {
-    return getComPort_ ? getComPort_() : ownComPort_;
-}
-
 bool ConfigFiles::attemptSave(QString& failure) {
     try {
         form_.conversion().FormToTable();
         const qz4t::ModelState& model = form_.model();
-        const std::string line = qz4t::BuildConfigLine(model.table, model.currentBand, comPort());
+        const std::string line =
+            qz4t::BuildConfigLine(model.table, model.currentBand, model.comPort);
         const QByteArray bytes =
             QByteArray(line.data(), static_cast<qsizetype>(line.size())) + "\r\n";
 
@@ -314,7 +306,7 @@ bool ConfigFiles::SaveConfigFile() {
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
         QString failure;
         if (attemptSave(failure)) {
-            if (form_.linkTestPageShown(0)) {
+            if (form_.linkTestStep() == LinkTestStep::Step1) {
                 currentFileName_ = savedFileName_;
                 emit savedForLinkTest();
             }
@@ -383,11 +375,7 @@ bool ConfigFiles::LoadConfigFile() {
             form_.disablePaste();
         }
         model.currentBand = parsed.band;
-        if (setComPort_) {
-            setComPort_(parsed.port);
-        } else {
-            ownComPort_ = parsed.port;
-        }
+        model.comPort = parsed.port;
         qz4t::ApplyRecords(model.table, parsed.records);
         form_.modelSelection().CheckBandMenu();
         form_.conversion().TableToForm();
@@ -396,7 +384,7 @@ bool ConfigFiles::LoadConfigFile() {
         return false;
     }
 
-    if (form_.linkTestPageShown(2)) {
+    if (form_.linkTestStep() == LinkTestStep::Step3) {
         currentFileName_ = savedFileName_;
         emit loadedForLinkTest();
     }

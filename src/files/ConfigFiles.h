@@ -5,8 +5,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 class Form1;
 
 class ConfigFiles : public QObject {
@@ -21,11 +19,6 @@ public:
     // temporary file; the link-test hooks put it back into CurrentFileName.
     QString SavedFileName() const { return savedFileName_; }
     void setSavedFileName(const QString& name) { savedFileName_ = name; }
-
-    // ComPort belongs to the serial link: AttachFileCommands routes it there when the link
-    // is attached first. Without a link the files keep a port number of their own (1).
-    void setComPortAccess(std::function<int()> get, std::function<void(int)> set);
-    int comPort() const;
 
     // Takes the grid into the table and writes the line and CR LF to CurrentFileName, at most
     // three attempts, each failure with its ".  Protected disk ?" box. The file is replaced
@@ -64,7 +57,4 @@ private:
     Form1& form_;
     QString currentFileName_;
     QString savedFileName_;
-    int ownComPort_ = 1;
-    std::function<int()> getComPort_;
-    std::function<void(int)> setComPort_;
 };

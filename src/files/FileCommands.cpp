@@ -3,7 +3,6 @@
 #include "app/Form1.h"
 #include "app/UiServices.h"
 #include "files/ConfigFiles.h"
-#include "link/LinkController.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -96,10 +95,5 @@ void FileCommands::SaveAs() {
 
 FileCommands* AttachFileCommands(Form1& form) {
     auto* files = new ConfigFiles(form, &form);
-    // ComPort is the serial link's; the files read and set it there when it is attached.
-    if (LinkController* link = LinkController::of(form)) {
-        files->setComPortAccess([link] { return link->link().ComPort(); },
-                                [link](int port) { link->link().setComPort(port); });
-    }
     return new FileCommands(form, *files, &form);
 }

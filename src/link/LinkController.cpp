@@ -4,6 +4,7 @@
 #include "app/StatusLine.h"
 #include "app/UiServices.h"
 #include "link/Form2.h"
+#include "link/SerialErrors.h"
 #include "link/SerialPort.h"
 #include "link/SystemSerialPort.h"
 #include "model/FormConversion.h"
@@ -11,27 +12,140 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPushButton>
 #include <QTabWidget>
 
-#include <QPushButton>
 #include <array>
 
 LinkController::LinkController(Form1& form, std::unique_ptr<SerialPort> port)
-    : QObject(&form), form_(form), link_(new LocalLink(*this, std::move(port), this)) {
+    : QObject(&form), form_(form), engine_(new LinkEngine(std::move(port), this)) {
     setObjectName(QStringLiteral("LinkController"));
     for (QPushButton* read : {form.ReadData, form.ReadData2}) {
-        connect(read, &QPushButton::clicked, link_, &LocalLink::readCommand);
+        connect(read, &QPushButton::clicked, this, &LinkController::readCommand);
     }
     for (QPushButton* write : {form.WriteData, form.WriteData2}) {
-        connect(write, &QPushButton::clicked, link_, &LocalLink::writeCommand);
+        connect(write, &QPushButton::clicked, this, &LinkController::writeCommand);
     }
     connect(form.configport, &QAction::triggered, this, &LinkController::openPortSelector);
-    connect(&form, &Form1::closing, link_, &LocalLink::shutdown);
+    connect(&form, &Form1::closing, engine_, &LinkEngine::shutdown);
+    // The exchanges consult the link test's page as it is when they decide.
+    const auto followStep = [this] { engine_->setLinkTestStep(form_.linkTestStep()); };
+    connect(form.SSTab1, &QTabWidget::currentChanged, this, followStep);
+    connect(form.LTSSTab2, &QTabWidget::currentChanged, this, followStep);
+    followStep();
+    subscribe();
+}
+
+void LinkController::subscribe() {
+    LinkEngine* engine = engine_;
+    connect(engine, &LinkEngine::idleChanged, this, [this](bool idle) {
+        if (idle) {
+            EnableLinkButtons();
+        } else {
+            DisableLinkButtons();
+        }
+    });
+    connect(engine, &LinkEngine::message, this,
+            [this](const QString& text) { form_.statusLine().setErrMsg1(text); });
+    connect(engine, &LinkEngine::beepWanted, this, [this] { form_.ui().beep(); });
+    connect(engine, &LinkEngine::progress, this,
+            [this](int linkChannel) { form_.setProgress(linkChannel); });
+    connect(engine, &LinkEngine::progressReset, this, [this] { form_.resetProgress(); });
+    connect(engine, &LinkEngine::progressFramesShown, this,
+            [this](bool shown) { form_.showProgressFrames(shown); });
+    connect(engine, &LinkEngine::focusWanted, this, &LinkController::focus);
+    connect(engine, &LinkEngine::readFinished, this, [this](bool bandChanged) {
+        if (bandChanged) {
+            form_.disablePaste();
+        }
+        form_.modelSelection().CheckBandMenu();
+        form_.modelSelection().DisableModelMenu();
+        form_.conversion().TableToForm();
+    });
+    connect(engine, &LinkEngine::writeFinished, this,
+            [this] { form_.modelSelection().DisableModelMenu(); });
+    connect(engine, &LinkEngine::bandMismatch, this, [this] {
+        form_.modelSelection().CheckBandMenu();
+        form_.modelSelection().DisableModelMenu();
+        form_.conversion().LoadDefaults();
+        form_.disablePaste();
+    });
+    // A port failure the user can mend is also told in plain words on the help line, until
+    // the next exchange starts.
+    connect(engine, &LinkEngine::portFailure, this, [this](const QString&, int number) {
+        const QString advice = PortFailureAdvice(number, form_.model().comPort);
+        if (!advice.isEmpty()) {
+            showPortAdvice(advice);
+        }
+    });
+    connect(engine, &LinkEngine::started, this, [this] { showPortAdvice(QString()); });
+    connect(engine, &LinkEngine::bandMismatchReported, this,
+            [this](const QString& text, const QString& title) {
+                form_.ui().messageBox(text, title, UiServices::Icon::None, UiServices::Buttons::Ok,
+                                      UiServices::Answer::Ok);
+            });
+}
+
+void LinkController::showPortAdvice(const QString& text) {
+    StatusLine& status = form_.statusLine();
+    if (!portAdvice_.isEmpty()) {
+        const std::array<QLabel*, 3> labels{status.Info1(), status.Info2(), status.Info3()};
+        for (int tab = 0; tab < 3; ++tab) {
+            if (labels[static_cast<std::size_t>(tab)]->text() == portAdvice_) {
+                status.setInfo(tab, QString());
+            }
+        }
+    }
+    portAdvice_ = text;
+    if (!text.isEmpty()) {
+        status.setInfo(form_.SSTab1->currentIndex(), text);
+    }
 }
 
 LinkController* LinkController::of(Form1& form) {
     return form.findChild<LinkController*>(QStringLiteral("LinkController"),
                                            Qt::FindDirectChildrenOnly);
+}
+
+void LinkController::focus(LinkFocus focus) {
+    if (focus == LinkFocus::ReadData) {
+        form_.focusReadData();
+    } else if (focus == LinkFocus::WriteData) {
+        form_.focusWriteData();
+    }
+}
+
+void LinkController::readCommand() {
+    if (form_.isRemoteMode()) {
+        if (form_.linkIdle() && remote_ != nullptr && engine_->idle()) {
+            remote_->readCommand();
+        }
+        return;
+    }
+    engine_->read(form_.model(), form_.linkTestStep());
+}
+
+void LinkController::writeCommand() {
+    if (form_.isRemoteMode()) {
+        if (form_.linkIdle() && remote_ != nullptr && engine_->idle()) {
+            remote_->writeCommand();
+        }
+        return;
+    }
+    engine_->setLinkTestStep(form_.linkTestStep());
+    engine_->write(form_.model(), [this] {
+        form_.conversion().FormToTable();
+        form_.conversion().EncodePowerSave();
+    });
+}
+
+void LinkController::WriteTableToModem() {
+    engine_->WriteTableToModem(form_.model(), form_.linkTestStep(),
+                               [this] { form_.conversion().EncodePowerSave(); });
+}
+
+void LinkController::OpenLinkPort() {
+    engine_->OpenLinkPort(form_.model().comPort);
 }
 
 void LinkController::EnableLinkButtons() {
@@ -46,93 +160,17 @@ void LinkController::DisableLinkButtons() {
          {form_.ReadData, form_.ReadData2, form_.WriteData, form_.WriteData2}) {
         button->setEnabled(false);
     }
-    // The advice of an earlier failure has served its turn once the next exchange starts.
-    if (!portAdvice_.isEmpty()) {
-        StatusLine& status = form_.statusLine();
-        const std::array<QLabel*, 3> labels{status.Info1(), status.Info2(), status.Info3()};
-        for (int tab = 0; tab < 3; ++tab) {
-            if (labels[static_cast<std::size_t>(tab)]->text() == portAdvice_) {
-                status.setInfo(tab, QString());
-            }
-        }
-        portAdvice_.clear();
-    }
-}
-
-void LinkController::showPortAdvice(const QString& text) {
-    portAdvice_ = text;
-    form_.statusLine().setInfo(form_.SSTab1->currentIndex(), text);
 }
 
 void LinkController::openPortSelector() {
-    if (!form_.linkIdle() || link_->exchangeRunning()) {
+    if (!form_.linkIdle() || !engine_->idle()) {
         return;
     }
-    Form2 dialog(link_->ComPort(), &form_);
+    Form2 dialog(form_.model().comPort, &form_);
     if (dialog.exec() == QDialog::Accepted) {
-        link_->closePort();
-        link_->setComPort(dialog.chosenPort());
+        engine_->closePort();
+        form_.model().comPort = dialog.chosenPort();
     }
-}
-
-qz4t::ModelState& LinkController::model() {
-    return form_.model();
-}
-void LinkController::setMessage(const QString& text) {
-    form_.statusLine().setErrMsg1(text);
-}
-void LinkController::beep() {
-    form_.ui().beep();
-}
-bool LinkController::isRemoteMode() const {
-    return form_.isRemoteMode();
-}
-bool LinkController::linkIdle() const {
-    return form_.linkIdle();
-}
-void LinkController::setProgress(int linkChannel) {
-    form_.setProgress(linkChannel);
-}
-void LinkController::resetProgress() {
-    form_.resetProgress();
-}
-void LinkController::showProgressFrames(bool shown) {
-    form_.showProgressFrames(shown);
-}
-void LinkController::focusReadData() {
-    form_.focusReadData();
-}
-void LinkController::focusWriteData() {
-    form_.focusWriteData();
-}
-bool LinkController::linkTestPageShown(int step) const {
-    return form_.linkTestPageShown(step);
-}
-void LinkController::TableToForm() {
-    form_.conversion().TableToForm();
-}
-void LinkController::FormToTable() {
-    form_.conversion().FormToTable();
-}
-void LinkController::EncodePowerSave() {
-    form_.conversion().EncodePowerSave();
-}
-void LinkController::LoadDefaults() {
-    form_.conversion().LoadDefaults();
-}
-void LinkController::CheckBandMenu() {
-    form_.modelSelection().CheckBandMenu();
-}
-void LinkController::DisableModelMenu() {
-    form_.modelSelection().DisableModelMenu();
-}
-void LinkController::disablePaste() {
-    form_.disablePaste();
-}
-
-void LinkController::bandMismatchBox(const QString& text, const QString& title) {
-    form_.ui().messageBox(text, title, UiServices::Icon::None, UiServices::Buttons::Ok,
-                          UiServices::Answer::Ok);
 }
 
 LinkController* AttachLocalLink(Form1& form, const SerialPortFactory& makePort) {

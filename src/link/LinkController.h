@@ -1,9 +1,10 @@
 #pragma once
-// Attaches the local link to the main window: the Read and Write buttons of both tabs, the
-// link buttons' enabled state, the progress bars, the port selector entry, and the closing
-// of the port with the window.
+// Attaches the link engine to the main window: the Read and Write buttons of both tabs, the
+// link buttons following the engine's "idle", the status line, the beep, the focus, the
+// progress bars, the model menu, the grid and the band-mismatch box as the exchanges report
+// them, the port selector entry, and the closing of the port with the window.
 
-#include "link/LocalLink.h"
+#include "link/LinkEngine.h"
 
 #include <QObject>
 
@@ -15,48 +16,56 @@ class SerialPort;
 
 using SerialPortFactory = std::function<std::unique_ptr<SerialPort>()>;
 
-class LinkController : public QObject, private LinkHost {
+// The remote exchanges: in remote mode they take over the Read and Write commands.
+class RemoteBranch {
+public:
+    virtual ~RemoteBranch() = default;
+    virtual void readCommand() = 0;
+    virtual void writeCommand() = 0;
+};
+
+class LinkController : public QObject {
     Q_OBJECT
 public:
     LinkController(Form1& form, std::unique_ptr<SerialPort> port);
 
-    LocalLink& link() { return *link_; }
+    LinkEngine& engine() { return *engine_; }
 
     // The controller attached to a window (nullptr before AttachLocalLink).
     static LinkController* of(Form1& form);
 
+    // The Read and Write commands (ReadData/ReadData2, WriteData/WriteData2): the remote
+    // branch in remote mode (when the link is idle), the local exchange otherwise.
+    void readCommand();
+    void writeCommand();
+    // Writes the table to the modem without reading the grid (the link test's steps). The
+    // port must be open already.
+    void WriteTableToModem();
+    // Opens the port with ComPort when it is closed, without the settling pause. Throws
+    // SerialFailure.
+    void OpenLinkPort();
+
     // EnableLinkButtons / DisableLinkButtons: the four Read and Write buttons.
-    void EnableLinkButtons() override;
-    void DisableLinkButtons() override;
+    void EnableLinkButtons();
+    void DisableLinkButtons();
 
     // The port selector: opens Form2 when the link is idle.
     void openPortSelector();
 
+    // The remote exchanges, once they exist (not owned).
+    void setRemoteBranch(RemoteBranch* remote) { remote_ = remote; }
+
 private:
-    qz4t::ModelState& model() override;
-    void setMessage(const QString& text) override;
-    void beep() override;
-    bool isRemoteMode() const override;
-    bool linkIdle() const override;
-    void setProgress(int linkChannel) override;
-    void resetProgress() override;
-    void showProgressFrames(bool shown) override;
-    void focusReadData() override;
-    void focusWriteData() override;
-    bool linkTestPageShown(int step) const override;
-    void TableToForm() override;
-    void FormToTable() override;
-    void EncodePowerSave() override;
-    void LoadDefaults() override;
-    void CheckBandMenu() override;
-    void DisableModelMenu() override;
-    void disablePaste() override;
-    void bandMismatchBox(const QString& text, const QString& title) override;
-    void showPortAdvice(const QString& text) override;
+    void subscribe();
+    void focus(LinkFocus focus);
+    // Puts the advice on the visible tab's help line (empty: takes the last one away where
+    // it still shows).
+    void showPortAdvice(const QString& text);
 
     Form1& form_;
-    QString portAdvice_; // shown on a help line until the next exchange starts
-    LocalLink* link_;
+    LinkEngine* engine_;
+    RemoteBranch* remote_ = nullptr;
+    QString portAdvice_;
 };
 
 // Attaches the link to the window; `makePort` makes the serial port (empty: the PC's own

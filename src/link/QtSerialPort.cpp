@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <QStringList>
 
 #include <poll.h>
@@ -63,6 +64,11 @@ QtSerialPort::QtSerialPort() {
     port_.setReadBufferSize(kReadBufferSize);
     QObject::connect(&port_, &QSerialPort::errorOccurred, &port_,
                      [this](QSerialPort::SerialPortError error) { onError(error); });
+    QObject::connect(&port_, &QSerialPort::readyRead, &port_, [this] {
+        if (arrival_ && !reading_) {
+            arrival_();
+        }
+    });
 }
 
 QtSerialPort::~QtSerialPort() {
@@ -132,6 +138,9 @@ QByteArray QtSerialPort::readAll() {
         fail(SerialCondition::NotOpen, QString());
     }
     // Take in what the system holds already, not only what the event loop has fetched.
+    const bool wasReading = reading_;
+    reading_ = true;
+    const auto restore = qScopeGuard([this, wasReading] { reading_ = wasReading; });
     for (int i = 0; i < 64 && port_.bytesAvailable() < kReadBufferSize; ++i) {
         if (!port_.waitForReadyRead(0)) {
             break;

@@ -50,6 +50,9 @@ public:
     QByteArray readAll() override;
     // Hands the bytes to the system at once; does not wait until they are sent.
     void write(const QByteArray& bytes) override;
+    void setArrivalHandler(std::function<void()> handler) override {
+        arrival_ = std::move(handler);
+    }
 
     // The device opened last (or being opened); empty before the first open().
     QString devicePath() const { return path_; }
@@ -73,4 +76,6 @@ private:
     QString path_;
     std::optional<Pending> pending_;
     bool closing_ = false;
+    bool reading_ = false;
+    std::function<void()> arrival_;
 };

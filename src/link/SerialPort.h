@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <stdexcept>
 
 class SerialFailure : public std::runtime_error {
@@ -33,4 +34,7 @@ public:
     virtual QByteArray readAll() = 0;
     // Sends the bytes without waiting for an answer.
     virtual void write(const QByteArray& bytes) = 0;
+    // Called from the event loop when bytes have arrived (they stay there for readAll()); never
+    // from inside readAll() itself. Ports that cannot tell leave it uncalled. Empty: none.
+    virtual void setArrivalHandler(std::function<void()> handler) { (void)handler; }
 };

@@ -91,6 +91,9 @@ public:
     void close() override;
     QByteArray readAll() override;
     void write(const QByteArray& bytes) override;
+    void setArrivalHandler(std::function<void()> handler) override {
+        inner_->setArrivalHandler(std::move(handler));
+    }
 
 private:
     void noteFailure(const char* operation, const SerialFailure& failure);

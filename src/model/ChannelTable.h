@@ -7,7 +7,7 @@
 namespace qz4t {
 
 constexpr int kChannelCount = 8;
-constexpr int kFieldCount = 28;  // fields 1..28 of a record
+constexpr int kFieldCount = 28;   // fields 1..28 of a record
 constexpr int kRecordFields = 26; // fields 1..26 are what the modem stores
 
 // Field numbers of a channel record (1-based, as the record is documented).
@@ -71,11 +71,13 @@ int ChannelChecksum(const ChannelTable& table, int channel, int band);
 // Computes S and stores S div 256 into field 27 and S mod 256 into field 28.
 void StoreChecksum(ChannelTable& table, int channel, int band);
 
-// The table, the band of the model whose data it holds and the band the modem reported last.
+// The table, the band of the model whose data it holds, the band the modem reported last and
+// the serial port number, which travels with the table in configuration files.
 struct ModelState {
     ChannelTable table;
     int currentBand = 3; // CurrentBand
     int modemBand = 3;   // ModemBand
+    int comPort = 1;     // ComPort: 1..16 (a file may bring another number)
 };
 
 } // namespace qz4t

@@ -225,7 +225,7 @@ private slots:
         form->SSTab1->setCurrentIndex(Form1::BasicTab);
         form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
         QCOMPARE(form->LTSSTab2->currentIndex(), 0);
-        QVERIFY(form->linkTestPageShown(0));
+        QCOMPARE(form->linkTestStep(), LinkTestStep::Step1);
     }
 
     void exitFromMenuAndBothButtons() {

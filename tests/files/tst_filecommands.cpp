@@ -9,7 +9,6 @@
 #include "files/ConfigFiles.h"
 #include "files/ConfigFormat.h"
 #include "files/FileCommands.h"
-#include "link/LinkController.h"
 #include "model/Defaults.h"
 #include "model/FormConversion.h"
 #include "model/ModelSelection.h"
@@ -110,7 +109,7 @@ private:
     Snapshot snapshot() {
         return {form->model().table,
                 form->model().currentBand,
-                files().comPort(),
+                form->model().comPort,
                 form->grid().SysCode[0]->text(),
                 form->grid().RxFreq[0]->text(),
                 form->paste->isEnabled()};
@@ -191,8 +190,7 @@ private slots:
         openFile("port12.rmn");
         QVERIFY(ui.boxes.isEmpty());
         QCOMPARE(form->model().currentBand, 8);
-        QCOMPARE(files().comPort(), 12);
-        QCOMPARE(LinkController::of(*form)->link().ComPort(), 12);
+        QCOMPARE(form->model().comPort, 12);
         QCOMPARE(int(form->model().table.at(7, qz4t::PwSavaField)), 0xAB);
         QCOMPARE(form->grid().PwSava[7]->text(), QStringLiteral("171"));
         QCOMPARE(form->grid().RxFreq[0]->text(), QStringLiteral("169.406.25"));
@@ -615,7 +613,7 @@ private slots:
         if (loaded) {
             QVERIFY(ui.boxes.isEmpty());
             QCOMPARE(form->model().currentBand, 6);
-            QCOMPARE(files().comPort(), 9);
+            QCOMPARE(form->model().comPort, 9);
         } else {
             QCOMPARE(ui.boxes.size(), 1);
             const RecordedBox box = ui.boxes.first();

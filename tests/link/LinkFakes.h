@@ -1,8 +1,8 @@
 #pragma once
-// A scripted serial port and a recording LinkHost, for driving LocalLink tick by tick.
+// A scripted serial port and a recording window, for driving the link engine tick by tick.
 
+#include "link/LinkEngine.h"
 #include "link/LinkFrames.h"
-#include "link/LocalLink.h"
 #include "link/SerialPort.h"
 #include "model/ChannelTable.h"
 #include "model/TextHelpers.h"
@@ -57,6 +57,16 @@ public:
         arrived.clear();
         return bytes;
     }
+    // The engine's arrival handler; tests call arrive() where the event loop would.
+    std::function<void()> arrival;
+    void setArrivalHandler(std::function<void()> handler) override { arrival = std::move(handler); }
+    void arrive(const QByteArray& bytes) {
+        arrived += bytes;
+        if (arrival) {
+            arrival();
+        }
+    }
+
     void write(const QByteArray& bytes) override {
         failIf(Op::Write, static_cast<int>(written.size()));
         if (!opened) {
@@ -76,19 +86,20 @@ private:
     }
 };
 
-// Records what the exchange does to the window.
-class FakeHost : public LinkHost {
+// Plays the window around the engine: starts its exchanges with the window's parameters and
+// records what the engine reports, as the window would show it.
+class FakeHost {
 public:
     qz4t::ModelState state;
     QStringList messages;
     int beeps = 0;
-    bool remote = false;
     bool buttonsEnabled = true;
     int lastProgress = -1;
     int progressResets = 0;
     bool framesShown = false;
     QStringList focus;
-    int linkTestPage = -1; // the "Link Test" step shown, -1 for another tab
+    int linkTestPage =
+        -1; // the "Link Test" step shown (0 "Step 1" .. 2 "Step 3"), -1 for another tab
     int tableToForm = 0;
     int formToTable = 0;
     int encodePowerSave = 0;
@@ -100,28 +111,67 @@ public:
 
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last(); }
 
-    qz4t::ModelState& model() override { return state; }
-    void setMessage(const QString& text) override { messages.append(text); }
-    void beep() override { ++beeps; }
-    bool isRemoteMode() const override { return remote; }
-    bool linkIdle() const override { return buttonsEnabled; }
-    void EnableLinkButtons() override { buttonsEnabled = true; }
-    void DisableLinkButtons() override { buttonsEnabled = false; }
-    void setProgress(int linkChannel) override { lastProgress = linkChannel; }
-    void resetProgress() override { ++progressResets; }
-    void showProgressFrames(bool shown) override { framesShown = shown; }
-    void focusReadData() override { focus.append(QStringLiteral("ReadData")); }
-    void focusWriteData() override { focus.append(QStringLiteral("WriteData")); }
-    bool linkTestPageShown(int step) const override { return linkTestPage == step; }
-    void TableToForm() override { ++tableToForm; }
-    void FormToTable() override { ++formToTable; }
-    void EncodePowerSave() override { ++encodePowerSave; }
-    void LoadDefaults() override { ++loadDefaults; }
-    void CheckBandMenu() override { ++checkBandMenu; }
-    void DisableModelMenu() override { ++disableModelMenu; }
-    void disablePaste() override { pasteEnabled = false; }
-    void bandMismatchBox(const QString& text, const QString& title) override {
-        boxes.append(title + QLatin1Char('|') + text);
+    LinkTestStep step() const {
+        switch (linkTestPage) {
+        case 0:
+            return LinkTestStep::Step1;
+        case 1:
+            return LinkTestStep::Step2;
+        case 2:
+            return LinkTestStep::Step3;
+        default:
+            return LinkTestStep::None;
+        }
+    }
+
+    void readCommand(LinkEngine& engine) { engine.read(state, step()); }
+    void writeCommand(LinkEngine& engine) {
+        engine.setLinkTestStep(step());
+        engine.write(state, [this] {
+            ++formToTable;
+            ++encodePowerSave;
+        });
+    }
+    void WriteTableToModem(LinkEngine& engine) {
+        engine.WriteTableToModem(state, step(), [this] { ++encodePowerSave; });
+    }
+
+    void attach(LinkEngine& engine) {
+        QObject::connect(&engine, &LinkEngine::idleChanged, &engine,
+                         [this](bool idle) { buttonsEnabled = idle; });
+        QObject::connect(&engine, &LinkEngine::message, &engine,
+                         [this](const QString& text) { messages.append(text); });
+        QObject::connect(&engine, &LinkEngine::beepWanted, &engine, [this] { ++beeps; });
+        QObject::connect(&engine, &LinkEngine::progress, &engine,
+                         [this](int linkChannel) { lastProgress = linkChannel; });
+        QObject::connect(&engine, &LinkEngine::progressReset, &engine,
+                         [this] { ++progressResets; });
+        QObject::connect(&engine, &LinkEngine::progressFramesShown, &engine,
+                         [this](bool shown) { framesShown = shown; });
+        QObject::connect(&engine, &LinkEngine::focusWanted, &engine, [this](LinkFocus to) {
+            focus.append(to == LinkFocus::ReadData ? QStringLiteral("ReadData")
+                                                   : QStringLiteral("WriteData"));
+        });
+        QObject::connect(&engine, &LinkEngine::readFinished, &engine, [this](bool bandChanged) {
+            if (bandChanged) {
+                pasteEnabled = false;
+            }
+            ++checkBandMenu;
+            ++disableModelMenu;
+            ++tableToForm;
+        });
+        QObject::connect(&engine, &LinkEngine::writeFinished, &engine,
+                         [this] { ++disableModelMenu; });
+        QObject::connect(&engine, &LinkEngine::bandMismatch, &engine, [this] {
+            ++checkBandMenu;
+            ++disableModelMenu;
+            ++loadDefaults;
+            pasteEnabled = false;
+        });
+        QObject::connect(&engine, &LinkEngine::bandMismatchReported, &engine,
+                         [this](const QString& text, const QString& title) {
+                             boxes.append(title + QLatin1Char('|') + text);
+                         });
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include "app/Form1.h"
 #include "app/MainWindow.h"
+#include "app/StatusLine.h"
 #include "link/Form2.h"
 #include "link/LinkController.h"
 #include "link/PortMap.h"
@@ -28,7 +29,8 @@ class TestForm2 : public QObject {
     std::unique_ptr<Form1> form_;
     FakePort* port_ = nullptr;
 
-    LocalLink& link() { return LinkController::of(*form_)->link(); }
+    LinkEngine& link() { return LinkController::of(*form_)->engine(); }
+    int comPort() { return form_->model().comPort; }
 
     // Triggers the menu entry; `act` runs on the dialog if one opens. Returns whether it did.
     bool selector(const std::function<void(Form2&)>& act) {
@@ -87,17 +89,17 @@ private slots:
             dialog.List1->setCurrentItem(dialog.List1->topLevelItem(4));
             dialog.SelComCancel->click();
         }));
-        QCOMPARE(link().ComPort(), 1);
+        QCOMPARE(comPort(), 1);
         QVERIFY(selector([](Form2& dialog) {
             dialog.List1->setCurrentItem(dialog.List1->topLevelItem(4));
             dialog.close(); // the close box
         }));
-        QCOMPARE(link().ComPort(), 1);
+        QCOMPARE(comPort(), 1);
         QVERIFY(selector([](Form2& dialog) {
             dialog.List1->setCurrentItem(dialog.List1->topLevelItem(4));
             dialog.SelComOk->click();
         }));
-        QCOMPARE(link().ComPort(), 5);
+        QCOMPARE(comPort(), 5);
         // The next Read opens port 5.
         form_->ReadData->click();
         QTRY_VERIFY(port_->opened);
@@ -116,7 +118,7 @@ private slots:
             dialog.SelComOk->click();
         }));
         QVERIFY(!port_->opened);
-        QCOMPARE(link().ComPort(), 1);
+        QCOMPARE(comPort(), 1);
 
         port_->opened = true;
         QVERIFY(selector([](Form2& dialog) { dialog.SelComCancel->click(); }));
@@ -124,12 +126,12 @@ private slots:
     }
 
     void noSelectionGivesPortZero() {
-        link().setComPort(20); // a file can bring a number outside 1..16
+        form_->model().comPort = 20; // a file can bring a number outside 1..16
         QVERIFY(selector([](Form2& dialog) {
             QVERIFY(dialog.List1->selectedItems().isEmpty());
             dialog.SelComOk->click();
         }));
-        QCOMPARE(link().ComPort(), 0);
+        QCOMPARE(comPort(), 0);
         form_->ReadData->click();
         QCOMPARE(port_->number, 0);
     }
@@ -140,6 +142,58 @@ private slots:
         LinkController::of(*form_)->EnableLinkButtons();
         form_->WriteData->setEnabled(false);
         QVERIFY(!selector([](Form2&) {}));
+    }
+
+    void remoteModeHandsTheCommandsOver() {
+        struct Remote : RemoteBranch {
+            int reads = 0, writes = 0;
+            void readCommand() override { ++reads; }
+            void writeCommand() override { ++writes; }
+        } remote;
+        LinkController& controller = *LinkController::of(*form_);
+        controller.setRemoteBranch(&remote);
+        port_->opened = true;
+        port_->respond = [](const QByteArray& frame) {
+            return frame.size() == 4 ? ModemAnswer(3, frame[2] - '0') : QByteArray();
+        };
+        form_->selectRemoteMode();
+        form_->ReadData->click();
+        form_->WriteData2->click();
+        QCOMPARE(remote.reads, 1);
+        QCOMPARE(remote.writes, 1);
+        QVERIFY(port_->written.isEmpty());
+        // With the link busy, Read does nothing.
+        controller.DisableLinkButtons();
+        controller.readCommand();
+        QCOMPARE(remote.reads, 1);
+        controller.EnableLinkButtons();
+
+        // Remote mode chosen while a local read runs hands nothing over; the read goes on.
+        form_->selectLocalMode();
+        controller.readCommand();
+        form_->selectRemoteMode();
+        controller.readCommand();
+        controller.writeCommand();
+        LinkEngine& engine = controller.engine();
+        for (int limit = 0; engine.Timer1()->isActive() && limit < 20; ++limit) {
+            engine.tick();
+        }
+        QCOMPARE(remote.reads, 1);
+        QCOMPARE(remote.writes, 1);
+        QCOMPARE(form_->statusLine().errMsg1(),
+                 QStringLiteral("All Channels are succesfully read"));
+        QVERIFY(form_->linkIdle() && engine.idle());
+        controller.setRemoteBranch(nullptr);
+    }
+
+    void remoteModeWithoutRemoteExchangesDoesNothing() {
+        const QString before = form_->statusLine().errMsg1();
+        form_->selectRemoteMode();
+        form_->ReadData->click();
+        form_->WriteData->click();
+        QCOMPARE(port_->opens, 0);
+        QCOMPARE(form_->statusLine().errMsg1(), before);
+        QVERIFY(form_->linkIdle());
     }
 
     void assignsADeviceOnOkOnly() {
@@ -161,7 +215,7 @@ private slots:
         }));
         QCOMPARE(PortMap::storedPath(3), path);
         QCOMPARE(PortMap::devicePath(3), path);
-        QCOMPARE(link().ComPort(), 3);
+        QCOMPARE(comPort(), 3);
         // An empty path gives the number its default device again.
         QVERIFY(selector([&](Form2& dialog) {
             dialog.DevicePath->setEditText(QString());

@@ -108,7 +108,8 @@ class TestLinkEndToEnd : public QObject {
     int opens_ = 0;
     int refuseOpen_ = 0;
 
-    LocalLink& link() { return LinkController::of(*form_)->link(); }
+    LinkController& link() { return *LinkController::of(*form_); }
+    LinkEngine& engine() { return link().engine(); }
     ChannelGrid& grid() { return form_->grid(); }
 
     // A fresh modem of `band` as COM 1 and a fresh main window. The modem shares this
@@ -137,7 +138,7 @@ class TestLinkEndToEnd : public QObject {
     }
 
     bool exchangeOver() {
-        return form_->linkIdle() && !link().Timer1()->isActive() && !link().exchangeRunning();
+        return form_->linkIdle() && !engine().Timer1()->isActive() && engine().idle();
     }
 
     // Presses a button and waits until the link is idle again.
@@ -155,7 +156,7 @@ class TestLinkEndToEnd : public QObject {
         QVERIFY(form_->ReadData2->isEnabled());
         QVERIFY(form_->WriteData->isEnabled());
         QVERIFY(form_->WriteData2->isEnabled());
-        QVERIFY(!link().Timer1()->isActive());
+        QVERIFY(!engine().Timer1()->isActive());
         QVERIFY(form_->Frame1->isHidden());
         QVERIFY(form_->Frame2->isHidden());
     }
@@ -567,15 +568,15 @@ private slots:
         QFETCH(int, comPort);
         QVERIFY(setUp(3));
         PortMap::setOverride(9, QStringLiteral("/dev/qz4t-no-such-device"));
-        link().setComPort(comPort);
+        form_->model().comPort = comPort;
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
         (write ? form_->WriteData : form_->ReadData)->click();
         QCOMPARE(message(), QStringLiteral("Device unavailable, change serial port"));
         verifyIdle();
         QCOMPARE(ui_.beeps, 0);
-        QCOMPARE(link().ComPort(), comPort);
-        QVERIFY(!link().port().isOpen());
+        QCOMPARE(form_->model().comPort, comPort);
+        QVERIFY(!engine().port().isOpen());
         if (write) {
             QCOMPARE(QApplication::focusWidget(), form_->WriteData);
         }

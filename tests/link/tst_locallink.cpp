@@ -1,8 +1,8 @@
-// The exchange machine of the local link, driven tick by tick over a scripted port.
+// The link engine's local exchanges, driven tick by tick over a scripted port.
 
 #include "LinkFakes.h"
 
-#include "link/LocalLink.h"
+#include "link/LinkEngine.h"
 
 #include <QRandomGenerator>
 #include <QTimer>
@@ -17,13 +17,14 @@ namespace {
 struct Rig {
     FakeHost host;
     FakePort* port;
-    std::unique_ptr<LocalLink> link;
+    std::unique_ptr<LinkEngine> link;
     int modemBand = 3;
 
     Rig() {
         auto owned = std::make_unique<FakePort>();
         port = owned.get();
-        link = std::make_unique<LocalLink>(host, std::move(owned));
+        link = std::make_unique<LinkEngine>(std::move(owned));
+        host.attach(*link);
         port->respond = [this](const QByteArray& frame) -> QByteArray {
             if (frame.size() == 4 && frame[0] == '\x03') {
                 return ModemAnswer(modemBand, frame[2] - '0');
@@ -47,8 +48,12 @@ struct Rig {
 
     bool idle() const {
         return host.buttonsEnabled && !link->Timer1()->isActive() && !host.framesShown &&
-               !link->exchangeRunning();
+               link->idle();
     }
+
+    void readCommand() { host.readCommand(*link); }
+    void writeCommand() { host.writeCommand(*link); }
+    void WriteTableToModem() { host.WriteTableToModem(*link); }
 };
 
 int Channel(const QByteArray& request) {
@@ -64,10 +69,10 @@ private slots:
         Rig rig;
         rig.port->opened = true;
         rig.modemBand = 7;
-        rig.link->readCommand();
+        rig.readCommand();
         QVERIFY(!rig.host.buttonsEnabled);
         QVERIFY(rig.host.framesShown);
-        QCOMPARE(rig.link->Timer1()->interval(), LocalLink::kReadAnswerMs);
+        QCOMPARE(rig.link->Timer1()->interval(), LinkEngine::kReadAnswerMs);
         QCOMPARE(rig.link->LinkOperation(), 1);
         rig.runTicks();
 
@@ -98,7 +103,7 @@ private slots:
     void readOfTheSameBandKeepsPaste() {
         Rig rig;
         rig.port->opened = true;
-        rig.link->readCommand();
+        rig.readCommand();
         rig.runTicks();
         QCOMPARE(rig.host.state.currentBand, 3);
         QVERIFY(rig.host.pasteEnabled);
@@ -139,7 +144,7 @@ private slots:
         rig.port->respond = [&](const QByteArray& frame) {
             return Channel(frame) == atChannel ? answer : modem(frame);
         };
-        rig.link->readCommand();
+        rig.readCommand();
         rig.runTicks();
 
         QCOMPARE(rig.host.lastMessage(), message);
@@ -166,7 +171,7 @@ private slots:
             const int c = Channel(frame);
             return ModemAnswer(c == 7 ? 8 : 2, c);
         };
-        rig.link->readCommand();
+        rig.readCommand();
         rig.runTicks();
         QCOMPARE(rig.host.state.currentBand, 8);
     }
@@ -230,23 +235,23 @@ private slots:
         rig.port->opened = portOpen;
         rig.port->failure = FakePort::Failure{FakePort::Op(op), call, number};
         if (write) {
-            rig.link->writeCommand();
+            rig.writeCommand();
         } else {
-            rig.link->readCommand();
+            rig.readCommand();
         }
         rig.runTicks();
         QCOMPARE(rig.host.lastMessage(), message);
         QCOMPARE(rig.host.beeps, 0);
         QVERIFY(rig.idle());
         QCOMPARE(rig.port->written.size(), sent);
-        QCOMPARE(rig.link->ComPort(), 1);
+        QCOMPARE(rig.host.state.comPort, 1);
         QCOMPARE(rig.host.disableModelMenu, modelMenuOff ? 1 : 0);
     }
 
     void settlingPauseOnlyWhenOpening() {
         Rig rig;
-        rig.link->setComPort(5);
-        rig.link->readCommand();
+        rig.host.state.comPort = 5;
+        rig.readCommand();
         QCOMPARE(rig.port->opens, 1);
         QCOMPARE(rig.port->number, 5);
         QCOMPARE(rig.port->settings, QStringLiteral("9600,n,8,1"));
@@ -263,7 +268,7 @@ private slots:
         QVERIFY(rig.idle());
 
         const int before = static_cast<int>(rig.port->written.size());
-        rig.link->readCommand();
+        rig.readCommand();
         QCOMPARE(rig.port->opens, 1);
         QVERIFY(!rig.link->settleTimer()->isActive());
         QCOMPARE(rig.port->written.size(), before + 1);
@@ -273,10 +278,10 @@ private slots:
 
     void closingDuringThePauseSendsNothing() {
         Rig rig;
-        rig.link->writeCommand();
+        rig.writeCommand();
         QVERIFY(rig.link->settleTimer()->isActive());
         rig.link->shutdown();
-        QTest::qWait(2 * LocalLink::kSettleMs);
+        QTest::qWait(2 * LinkEngine::kSettleMs);
         QVERIFY(rig.port->written.isEmpty());
         QVERIFY(!rig.port->opened);
     }
@@ -284,11 +289,11 @@ private slots:
     void fullWrite() {
         Rig rig;
         rig.port->opened = true;
-        rig.link->writeCommand();
+        rig.writeCommand();
         QCOMPARE(rig.host.formToTable, 1);
         QCOMPARE(rig.host.encodePowerSave, 1);
         QVERIFY(!rig.host.buttonsEnabled);
-        QCOMPARE(rig.link->Timer1()->interval(), LocalLink::kWriteAckMs);
+        QCOMPARE(rig.link->Timer1()->interval(), LinkEngine::kWriteAckMs);
         QCOMPARE(rig.link->LinkOperation(), 0);
         rig.runTicks();
         QCOMPARE(rig.port->written.size(), 8);
@@ -325,7 +330,7 @@ private slots:
         rig.port->respond = [&](const QByteArray& frame) {
             return frames++ == 5 ? ack : modem(frame);
         };
-        rig.link->writeCommand();
+        rig.writeCommand();
         rig.runTicks();
         QCOMPARE(rig.host.lastMessage(), message);
         QCOMPARE(rig.host.beeps, 1);
@@ -346,7 +351,7 @@ private slots:
         rig.port->respond = [&](const QByteArray&) {
             return QByteArray(1, frames++ == 2 ? '\x76' : '\x36');
         };
-        rig.link->writeCommand();
+        rig.writeCommand();
         rig.runTicks();
         const QString text =
             QStringLiteral("Bands do not match, please reinsert values and press WRITE again");
@@ -389,10 +394,10 @@ private slots:
         }
         int configured = 0;
         int restored = 0;
-        connect(rig.link.get(), &LocalLink::linkTestConfigured, [&] { ++configured; });
-        connect(rig.link.get(), &LocalLink::linkTestRestored, [&] { ++restored; });
+        connect(rig.link.get(), &LinkEngine::linkTestConfigured, [&] { ++configured; });
+        connect(rig.link.get(), &LinkEngine::linkTestRestored, [&] { ++restored; });
 
-        rig.link->WriteTableToModem();
+        rig.WriteTableToModem();
         QCOMPARE(rig.host.formToTable, 0);
         QCOMPARE(rig.host.encodePowerSave, 1);
         QVERIFY(!rig.host.framesShown);
@@ -418,13 +423,13 @@ private slots:
 
     void writeTableToModemOnAClosedPort() {
         Rig rig;
-        rig.link->WriteTableToModem();
+        rig.WriteTableToModem();
         QCOMPARE(rig.host.lastMessage(), QStringLiteral("Run-time error, code:  8012"));
         QCOMPARE(rig.port->opens, 0);
         QVERIFY(rig.idle());
         rig.port->opened = true;
         rig.port->failure = FakePort::Failure{FakePort::Op::Write, 0, 57};
-        rig.link->WriteTableToModem();
+        rig.WriteTableToModem();
         QCOMPARE(rig.host.lastMessage(), QStringLiteral("I/O Error, code:  57"));
         QVERIFY(rig.idle());
     }
@@ -435,11 +440,11 @@ private slots:
         rig.host.linkTestPage = 0;
         bool buttonsAtSave = true;
         int saves = 0;
-        connect(rig.link.get(), &LocalLink::readCompletedOnLinkTestStep1, [&] {
+        connect(rig.link.get(), &LinkEngine::readCompletedOnLinkTestStep1, [&] {
             ++saves;
             buttonsAtSave = rig.host.buttonsEnabled;
         });
-        rig.link->readCommand();
+        rig.readCommand();
         rig.runTicks();
         QCOMPARE(saves, 1);
         QVERIFY(!buttonsAtSave);
@@ -447,50 +452,139 @@ private slots:
         QVERIFY(rig.idle());
     }
 
-    void remoteModeHandsOver() {
-        struct Remote : RemoteBranch {
-            int reads = 0, writes = 0, ticks = 0;
-            void readCommand() override { ++reads; }
-            void writeCommand() override { ++writes; }
-            void timerTick() override { ++ticks; }
-        } remote;
+    // Judged early, an answer goes to the same checks as soon as it is whole, and the next
+    // request goes out at once; a partial answer waits for the rest or for the window's end.
+    void earlyCompletion_data() {
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<QList<QByteArray>>("pieces"); // what arrives for channel 2
+        QTest::addColumn<bool>("atOnce");              // judged without waiting for the tick
+        QTest::addColumn<QString>("message");          // empty: the exchange goes on
+        const QByteArray answer = ModemAnswer(3, 2);
+        QTest::newRow("read, whole") << false << QList<QByteArray>{answer} << true << QString();
+        QTest::newRow("read, in two pieces")
+            << false << QList<QByteArray>{answer.left(30), answer.mid(30)} << true << QString();
+        QTest::newRow("read, short but ended")
+            << false << QList<QByteArray>{answer.left(56) + "\r"} << true
+            << "String lenght error: bytes are  57 , expected 58 Bytes";
+        QTest::newRow("read, lower case") << false << QList<QByteArray>{answer.toLower()} << true
+                                          << "String error: character not HEX";
+        QTest::newRow("read, a part, then the window ends")
+            << false << QList<QByteArray>{answer.left(20)} << false
+            << "String lenght error: bytes are  20 , expected 58 Bytes";
+        QTest::newRow("read, nothing")
+            << false << QList<QByteArray>{} << false << "No answer from MODEM unit";
+        QTest::newRow("write, acknowledged")
+            << true << QList<QByteArray>{"\x36"} << true << QString();
+        QTest::newRow("write, two at once")
+            << true << QList<QByteArray>{"\x36\x36"} << true << "Answer: 36 Expected 6 (ACK)";
+        QTest::newRow("write, 0x35")
+            << true << QList<QByteArray>{"\x35"} << true << "Answer: 35 Expected 6 (ACK)";
+    }
+
+    void earlyCompletion() {
+        QFETCH(bool, write);
+        QFETCH(QList<QByteArray>, pieces);
+        QFETCH(bool, atOnce);
+        QFETCH(QString, message);
         Rig rig;
         rig.port->opened = true;
-        rig.link->setRemoteBranch(&remote);
-        rig.host.remote = true;
-        rig.link->readCommand();
-        rig.link->writeCommand();
-        QCOMPARE(remote.reads, 1);
-        QCOMPARE(remote.writes, 1);
-        QVERIFY(rig.port->written.isEmpty());
-        // With the link busy, Read does nothing.
-        rig.host.buttonsEnabled = false;
-        rig.link->readCommand();
-        QCOMPARE(remote.reads, 1);
-        rig.host.buttonsEnabled = true;
-        // A tick outside a local exchange belongs to the remote exchange.
-        rig.link->tick();
-        QCOMPARE(remote.ticks, 1);
-
-        // Remote mode chosen while a local read runs does not take the read's ticks.
-        rig.host.remote = false;
-        rig.link->readCommand();
-        rig.host.remote = true;
-        rig.runTicks();
-        QCOMPARE(remote.ticks, 1);
-        QCOMPARE(rig.host.lastMessage(), QStringLiteral("All Channels are succesfully read"));
+        rig.link->setEarlyCompletion(true);
+        const auto modem = rig.port->respond;
+        rig.port->respond = {}; // everything arrives through arrive()
+        const auto answerLast = [&] { rig.port->arrive(modem(rig.port->written.last())); };
+        if (write) {
+            rig.writeCommand();
+        } else {
+            rig.readCommand();
+        }
+        answerLast();
+        answerLast();
+        QCOMPARE(rig.port->written.size(), 3);
+        for (const QByteArray& piece : pieces) {
+            rig.port->arrive(piece);
+        }
+        QCOMPARE(rig.link->idle() || rig.port->written.size() == 4, atOnce);
+        if (!atOnce) {
+            rig.link->tick(); // the window has ended
+        }
+        if (message.isEmpty()) {
+            while (!rig.link->idle()) {
+                answerLast();
+            }
+            QCOMPARE(rig.port->written.size(), 8);
+            QCOMPARE(rig.host.beeps, 0);
+            QVERIFY(rig.host.lastMessage().startsWith(QStringLiteral("All ")));
+        } else {
+            QCOMPARE(rig.host.lastMessage(), message);
+            QCOMPARE(rig.host.beeps, 1);
+            QCOMPARE(rig.port->written.size(), 3);
+        }
         QVERIFY(rig.idle());
     }
 
-    void remoteModeWithoutRemoteBranchDoesNothing() {
+    // A kind of exchange defined outside the engine: started with run(), driven by Timer1
+    // and the port's arrivals, ended by itself or by cancel().
+    void anotherKindOfExchange() {
+        struct Probe : LinkExchange {
+            QStringList& log;
+            bool* destroyed = nullptr;
+            explicit Probe(QStringList& l, bool* d = nullptr) : log(l), destroyed(d) {}
+            ~Probe() override {
+                if (destroyed != nullptr) {
+                    *destroyed = true;
+                }
+            }
+            void begin(LinkEngine&) override { log << "begin"; }
+            void start(LinkEngine& engine) override {
+                log << "start";
+                engine.sendFrame("probe", 1000);
+            }
+            void timerTick(LinkEngine& engine) override {
+                log << "tick:" + engine.port().readAll();
+                engine.armTimer1(500);
+            }
+            void bytesArrived(LinkEngine&) override { log << "arrived"; }
+            void cancelled(LinkEngine&) override { log << "cancelled"; }
+            LinkStep startFailureStep() const override { return LinkStep::ReadCommand; }
+        };
         Rig rig;
-        rig.host.remote = true;
-        rig.link->readCommand();
-        rig.link->writeCommand();
+        rig.port->respond = [](const QByteArray&) { return QByteArray("echo"); };
+        QStringList log;
+        LinkEngine::PortUse use;
+        use.settle = false;
+        use.portNumber = 4;
+        QVERIFY(rig.link->run(std::make_unique<Probe>(log), use));
+        QCOMPARE(rig.port->number, 4);
+        QVERIFY(!rig.link->idle());
+        QVERIFY(!rig.host.buttonsEnabled);
+        QCOMPARE(rig.link->Timer1()->interval(), 1000);
+        // One exchange at a time.
+        QVERIFY(!rig.link->run(std::make_unique<Probe>(log), use));
+        rig.readCommand();
+        QCOMPARE(rig.port->written, QList<QByteArray>{"probe"});
+        rig.port->arrive("x");
         rig.link->tick();
-        QCOMPARE(rig.port->opens, 0);
-        QVERIFY(rig.host.messages.isEmpty());
+        QCOMPARE(rig.link->Timer1()->interval(), 500);
+        rig.link->cancel();
         QVERIFY(rig.idle());
+        rig.link->tick(); // no exchange: nothing happens
+        QCOMPARE(log, QStringList({"begin", "start", "arrived", "tick:echox", "cancelled"}));
+        // The port's failure while starting is reported in the exchange's wording.
+        rig.port->opened = false;
+        rig.port->failure = FakePort::Failure{FakePort::Op::Open, 1, 8002};
+        QVERIFY(rig.link->run(std::make_unique<Probe>(log), use));
+        QCOMPARE(rig.host.lastMessage(), QStringLiteral("Device unavailable, change serial port"));
+        QVERIFY(rig.idle());
+
+        // Ended from outside the engine (the exchange's own timer): it is destroyed only
+        // once the function that ended it has returned.
+        rig.port->opened = true;
+        bool destroyed = false;
+        QVERIFY(rig.link->run(std::make_unique<Probe>(log, &destroyed), use));
+        rig.link->finish();
+        QVERIFY(rig.idle());
+        QVERIFY(!destroyed);
+        QTRY_VERIFY(destroyed);
     }
 
     // Whatever the line delivers, every exchange ends with the link idle.
@@ -512,9 +606,9 @@ private slots:
                 return noise;
             };
             if (round % 2 == 0) {
-                rig.link->readCommand();
+                rig.readCommand();
             } else {
-                rig.link->writeCommand();
+                rig.writeCommand();
             }
             rig.runTicks(40);
             QVERIFY(rig.idle());

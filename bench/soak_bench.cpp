@@ -102,7 +102,12 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption everyOption(QStringLiteral("every"),
                                          QStringLiteral("Cycles between samples (default 50)."),
                                          QStringLiteral("n"), QStringLiteral("50"));
-    parser.addOptions({deviceOption, cyclesOption, everyOption});
+    // For a quicker look at memory over many cycles: every answer window scaled (with an
+    // unpaced modem); not the real timing.
+    const QCommandLineOption scaleOption(QStringLiteral("timer-scale"),
+                                         QStringLiteral("Answer windows scaled (default 1)."),
+                                         QStringLiteral("factor"), QStringLiteral("1"));
+    parser.addOptions({deviceOption, cyclesOption, everyOption, scaleOption});
     parser.process(app);
     if (!parser.isSet(deviceOption)) {
         std::fprintf(stderr, "qz4t-soak-bench: --device is required\n");
@@ -117,6 +122,10 @@ int main(int argc, char* argv[]) {
     form->show();
     LinkEngine& link = LinkController::of(*form)->engine();
     const auto over = [&] { return form->linkIdle() && link.idle(); };
+    const double scale = parser.value(scaleOption).toDouble();
+    if (scale > 0 && scale != 1) {
+        link.setTimerScale(scale);
+    }
 
     QEventLoop loop;
     ButtonWatch watch({form->ReadData, form->ReadData2, form->WriteData, form->WriteData2}, [&] {

@@ -6,6 +6,8 @@
 # pace a cycle takes about 3.3 s: 1000 cycles take about 55 minutes.
 #
 #   bench/soak_benchmark.sh [cycles] [every]   (default 1000 and 50; BUILD_DIR=build by default)
+#   SOAK_TIMER_SCALE=0.1 bench/soak_benchmark.sh 2000 100   (answer windows a tenth as long,
+#                                  modem unpaced: many cycles sooner, not the real timing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${BUILD_DIR:-build}"
@@ -31,7 +33,10 @@ cp "$build/sim/qz4t-sim" "$build/bench/qz4t-soak-bench" "$work/"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
-"$work/qz4t-sim" >"$work/sim.out" 2>"$work/sim.err" &
+scale="${SOAK_TIMER_SCALE:-1}"
+sim_options=()
+[ "$scale" != "1" ] && sim_options+=(--no-pacing)
+"$work/qz4t-sim" "${sim_options[@]}" >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
 for _ in $(seq 100); do
     [ -s "$work/sim.out" ] && break
@@ -44,10 +49,11 @@ if [ -z "$device" ]; then
     exit 1
 fi
 
-echo "## $(date -u '+%Y-%m-%d %H:%M UTC') — $(uname -n), $(uname -sr), $cycles cycles"
+echo "## $(date -u '+%Y-%m-%d %H:%M UTC') — $(uname -n), $(uname -sr), $cycles cycles, timer scale $scale"
 echo
 status=0
-"$work/qz4t-soak-bench" --device "$device" --cycles "$cycles" --every "$every" || status=$?
+"$work/qz4t-soak-bench" --device "$device" --cycles "$cycles" --every "$every" \
+    --timer-scale "$scale" || status=$?
 echo
 echo "serial traces at the end: $(du -sk "$work/data" | cut -f1) KiB in" \
      "$(find "$work/data" -type f | wc -l) files"

@@ -24,8 +24,8 @@ public:
     // three attempts, each failure with its ".  Protected disk ?" box. The file is replaced
     // only once the new contents are completely written, so a failed save leaves the previous
     // file whole. Anything but a regular file under the name (a folder, a pipe, a device, also
-    // behind a link) is refused, never replaced. A temporary file that an earlier save of the same file left behind when it
-    // was cut short is removed. True when the file was written.
+    // behind a link) is refused, never replaced. A temporary file that an earlier save of the
+    // same file left behind when it was cut short is removed. True when the file was written.
     bool SaveConfigFile();
 
     // Reads CurrentFileName (never waiting on it: anything but a regular file is refused

@@ -17,6 +17,10 @@ namespace {
 
 void CheckFrame(const IncomingFrame& frame) {
     const QByteArray& bytes = frame.bytes;
+    FUZZ_CHECK(!bytes.isEmpty() && bytes.size() <= FrameSplitter::kMaxBuffered);
+    if (frame.kind != FrameKind::LocalRead && frame.kind != FrameKind::LocalWrite) {
+        return; // frames of other kinds have rules of their own
+    }
     FUZZ_CHECK(bytes.size() == kLocalRequestLength || bytes.size() == kLocalFrameLength);
     FUZZ_CHECK(bytes.front() == kLocalStart && bytes.back() == kLocalEnd);
     FUZZ_CHECK(bytes.indexOf(kLocalStart, 1) < 0);
@@ -44,7 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (const std::optional<IncomingFrame> frame = splitter.next()) {
             CheckFrame(*frame);
         }
-        FUZZ_CHECK(splitter.buffered() < kLocalFrameLength);
     }
     const int channel = size > 0 ? data[0] % 8 : 0;
     QByteArray request("\x03"

@@ -23,10 +23,13 @@ public:
     // Takes the grid into the table and writes the line and CR LF to CurrentFileName, at most
     // three attempts, each failure with its ".  Protected disk ?" box. The file is replaced
     // only once the new contents are completely written, so a failed save leaves the previous
-    // file whole. True when the file was written.
+    // file whole. Anything but a regular file under the name (a folder, a pipe, a device, also
+    // behind a link) is refused, never replaced. A temporary file that an earlier save of the
+    // same file left behind when it was cut short is removed. True when the file was written.
     bool SaveConfigFile();
 
-    // Reads CurrentFileName; when the whole line is good, replaces CurrentBand, ComPort and
+    // Reads CurrentFileName (never waiting on it: anything but a regular file is refused
+    // before it is opened); when the whole line is good, replaces CurrentBand, ComPort and
     // fields 1..26 of every channel, ticks the model menu and refreshes the grid. Failures are
     // reported with their boxes and change nothing (a bad format or band disables Save).
     // True when the configuration was taken.
@@ -39,6 +42,13 @@ public:
     // writes the table as it stands, without taking the grid in first.
     bool SaveForLinkTest(const QString& path);
     bool LoadForLinkTest(const QString& path);
+
+    // Only a regular file (or a link to one) is a configuration file: for anything else that
+    // exists under the name (a folder, a named pipe, a device, a socket) the message refusing
+    // it; empty for a regular file and for a name with nothing behind it.
+    static QString NotAFileReason(const QString& name);
+    // The box of that refusal (title "Data File Error").
+    void reportNotAFile(const QString& reason);
 
 signals:
     // The link test's save of the modem's configuration is done ("Link Test" shows

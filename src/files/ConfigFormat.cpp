@@ -3,6 +3,7 @@
 #include "model/Bands.h"
 #include "model/TextHelpers.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace qz4t {
@@ -97,6 +98,28 @@ ParsedConfig ParseConfigLine(std::string_view line) {
     result.port = port;
     result.records = records;
     return result;
+}
+
+bool IsConfigLinePrefix(std::string_view contents) {
+    std::string_view line = contents;
+    if (line.size() >= 2 && line.substr(line.size() - 2) == "\r\n") {
+        line.remove_suffix(2);
+    } else if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    if (line.size() > kConfigLineLongest) {
+        return false;
+    }
+    const std::size_t marker = std::min(line.size(), kConfigMarker.size());
+    if (line.substr(0, marker) != kConfigMarker.substr(0, marker)) {
+        return false;
+    }
+    for (const char ch : line.substr(marker)) {
+        if (UpperHexDigitValue(ch) < 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void ApplyRecords(ChannelTable& table, const ChannelRecords& records) {

@@ -47,6 +47,11 @@ struct ParsedConfig {
 // Checks a whole line; nothing is taken from a line that fails.
 ParsedConfig ParseConfigLine(std::string_view line);
 
+// Whether the contents could be what a save of this format had written when it was cut
+// short: the beginning of a line (marker, then decimal and upper-case hexadecimal digits)
+// with at most its CR LF, nothing longer than a whole line. Empty contents count.
+bool IsConfigLinePrefix(std::string_view contents);
+
 // Fields 1..26 of every channel into the table; fields 27 and 28 keep their values.
 void ApplyRecords(ChannelTable& table, const ChannelRecords& records);
 

@@ -42,6 +42,15 @@ void FileCommands::Open() {
 }
 
 void FileCommands::OpenFile(const QString& name) {
+    // Not a file at all: refused before anything changes, so that a later Save cannot put a
+    // file in place of a pipe or a device.
+    if (HasConfigExtension(name)) {
+        const QString notAFile = ConfigFiles::NotAFileReason(name);
+        if (!notAFile.isEmpty()) {
+            files_.reportNotAFile(notAFile);
+            return;
+        }
+    }
     files_.setCurrentFileName(name);
     if (!HasConfigExtension(name)) {
         form_.ui().messageBox(QStringLiteral("Unknow Extension"), QStringLiteral("File Error"),

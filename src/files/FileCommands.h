@@ -15,8 +15,9 @@ public:
     FileCommands(Form1& form, ConfigFiles& files, QObject* parent = nullptr);
 
     // Open: nothing while an exchange runs or when the dialog is cancelled; a name without
-    // the ".rmn" extension (any letter case) is refused; otherwise "&Save" is enabled and the
-    // file loaded.
+    // the ".rmn" extension (any letter case) is refused, and so is one that is not a file (a
+    // folder, a pipe, a device) with "&Save" and CurrentFileName left as they were; otherwise
+    // "&Save" is enabled and the file loaded.
     void Open();
     // What Open does with the name its dialog hands back (also a file given at start).
     void OpenFile(const QString& name);

@@ -4,14 +4,18 @@
 #include "app/StatusLine.h"
 #include "app/UiServices.h"
 #include "link/Form2.h"
+#include "link/SerialErrors.h"
 #include "link/SerialPort.h"
 #include "link/SystemSerialPort.h"
 #include "app/FormConversion.h"
 #include "model/ModelSelection.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
+
+#include <array>
 
 LinkController::LinkController(Form1& form, std::unique_ptr<SerialPort> port)
     : QObject(&form), form_(form), engine_(new LinkEngine(std::move(port), this)) {
@@ -66,11 +70,36 @@ void LinkController::subscribe() {
         form_.conversion().LoadDefaults();
         form_.disablePaste();
     });
+    // A port failure the user can mend is also told in plain words on the help line, until
+    // the next exchange starts.
+    connect(engine, &LinkEngine::portFailure, this, [this](const QString&, int number) {
+        const QString advice = PortFailureAdvice(number, form_.model().comPort);
+        if (!advice.isEmpty()) {
+            showPortAdvice(advice);
+        }
+    });
+    connect(engine, &LinkEngine::started, this, [this] { showPortAdvice(QString()); });
     connect(engine, &LinkEngine::bandMismatchReported, this,
             [this](const QString& text, const QString& title) {
                 form_.ui().messageBox(text, title, UiServices::Icon::None, UiServices::Buttons::Ok,
                                       UiServices::Answer::Ok);
             });
+}
+
+void LinkController::showPortAdvice(const QString& text) {
+    StatusLine& status = form_.statusLine();
+    if (!portAdvice_.isEmpty()) {
+        const std::array<QLabel*, 3> labels{status.Info1(), status.Info2(), status.Info3()};
+        for (int tab = 0; tab < 3; ++tab) {
+            if (labels[static_cast<std::size_t>(tab)]->text() == portAdvice_) {
+                status.setInfo(tab, QString());
+            }
+        }
+    }
+    portAdvice_ = text;
+    if (!text.isEmpty()) {
+        status.setInfo(form_.SSTab1->currentIndex(), text);
+    }
 }
 
 LinkController* LinkController::of(Form1& form) {

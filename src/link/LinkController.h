@@ -58,10 +58,14 @@ public:
 private:
     void subscribe();
     void focus(LinkFocus focus);
+    // Puts the advice on the visible tab's help line (empty: takes the last one away where
+    // it still shows).
+    void showPortAdvice(const QString& text);
 
     Form1& form_;
     LinkEngine* engine_;
     RemoteBranch* remote_ = nullptr;
+    QString portAdvice_;
 };
 
 // Attaches the link to the window; `makePort` makes the serial port (empty: the PC's own

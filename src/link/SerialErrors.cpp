@@ -20,6 +20,23 @@ SerialCondition ClassifySerialError(QSerialPort::SerialPortError error, SerialPh
     return condition;
 }
 
+QString PortFailureAdvice(int number, int comPort) {
+    switch (number) {
+    case kFailurePortBusy:
+        return QStringLiteral("COM %1 is in use by another program: close that program, or "
+                              "choose another port in Options > Serial port selector, and try "
+                              "again")
+            .arg(comPort);
+    case kFailurePermissionDenied:
+        return QStringLiteral("No permission to use COM %1: add your user to the \"dialout\" "
+                              "group and log in again, or choose another port in Options > "
+                              "Serial port selector")
+            .arg(comPort);
+    default:
+        return QString();
+    }
+}
+
 int FailureNumber(SerialCondition condition) {
     for (const SerialConditionInfo& row : kSerialConditions) {
         if (row.condition == condition) {

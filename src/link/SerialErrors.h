@@ -123,6 +123,10 @@ SerialCondition ClassifySerialError(QSerialPort::SerialPortError error, SerialPh
                                     const SerialErrorContext& context = {});
 
 int FailureNumber(SerialCondition condition);
+
+// For the failures the user can mend, what is wrong with port `comPort` and what to do, in
+// plain words (the status line only shows the number); empty for the others.
+QString PortFailureAdvice(int number, int comPort);
 QString FailureDescription(SerialCondition condition);
 
 // The failure to throw: the condition's number, its description and, when given, a detail

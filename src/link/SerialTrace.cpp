@@ -51,9 +51,9 @@ QString printableOf(const QByteArray& bytes) {
 
 } // namespace
 
-SerialTrace::SerialTrace(const QString& directory, int keepFiles)
+SerialTrace::SerialTrace(const QString& directory, int keepFiles, qint64 maxBytes)
     : directory_(directory.isEmpty() ? defaultDirectory() : directory),
-      keep_(keepFiles < 1 ? 1 : keepFiles) {
+      keep_(keepFiles < 1 ? 1 : keepFiles), maxBytes_(maxBytes < 4096 ? 4096 : maxBytes) {
     clock_.start();
 }
 
@@ -108,14 +108,27 @@ bool SerialTrace::ensureOpen() {
         stopped_ = true;
         return false;
     }
-    const QString header =
-        QStringLiteral("# qz4t serial trace, started ") +
-        QDateTime::currentDateTime().toString(Qt::ISODateWithMs) +
-        QStringLiteral("\n# ms since start, ms since previous entry, direction (OUT sent, IN "
-                       "read, -- event), byte count, bytes in hex, bytes as text\n");
-    file_.write(header.toUtf8());
+    QString header = QStringLiteral("# qz4t serial trace, started ") +
+                     QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+    if (!previousPart_.isEmpty()) {
+        header += QStringLiteral(", continued from ") + QFileInfo(previousPart_).fileName() +
+                  QStringLiteral(" (the run's earlier entries are removed)");
+    }
+    header += QStringLiteral("\n# ms since start, ms since previous entry, direction (OUT sent, IN "
+                             "read, -- event), byte count, bytes in hex, bytes as text\n");
+    const QByteArray bytes = header.toUtf8();
+    file_.write(bytes);
+    fileBytes_ = bytes.size();
     removeOldFiles();
     return true;
+}
+
+void SerialTrace::continueInNewFile() {
+    if (!previousPart_.isEmpty()) {
+        QFile::remove(previousPart_);
+    }
+    previousPart_ = file_.fileName();
+    file_.close();
 }
 
 void SerialTrace::removeOldFiles() {
@@ -156,6 +169,13 @@ void SerialTrace::writeEntry(const char* direction, const QByteArray& bytes, con
             }
         }
         const QByteArray data = entry.toUtf8();
+        if (fileBytes_ + data.size() > maxBytes_ / 2) {
+            continueInNewFile();
+            if (!ensureOpen()) {
+                return;
+            }
+        }
+        fileBytes_ += data.size();
         if (file_.write(data) != data.size() || !file_.flush()) {
             file_.close();
             stopped_ = true;

@@ -3,7 +3,10 @@
 //
 // One file per port object (that is, per run of the utility), created at the first entry in
 // <per-user data folder>/traces and named serial-<date>-<time>-<ms>-<process>-<n>.log, so the
-// names sort in the order the files were made; only the newest few files are kept.
+// names sort in the order the files were made; only the newest few files are kept. A run's
+// trace is also bounded in size: when its file has taken half the run's limit, the trace goes
+// on in a new file (which says so in its header) and the run's file before that one is
+// removed, so a run keeps its latest entries in at most two files within the limit.
 // Each entry is one line (long transfers continue on indented lines, 32 bytes each):
 //
 //     ms since start  ms since previous  dir  count  bytes in hex               text
@@ -27,10 +30,13 @@ class SerialTrace {
 public:
     enum class Direction { Out, In };
     static constexpr int kDefaultKeep = 10;
+    // Some 8.6 KB per local Read and Write: the latest 500 or more of a run are kept.
+    static constexpr qint64 kDefaultMaxBytes = 8 * 1024 * 1024;
     static constexpr int kBytesPerLine = 32;
 
-    // An empty directory means defaultDirectory().
-    explicit SerialTrace(const QString& directory = QString(), int keepFiles = kDefaultKeep);
+    // An empty directory means defaultDirectory(). `maxBytes` bounds the run's files together.
+    explicit SerialTrace(const QString& directory = QString(), int keepFiles = kDefaultKeep,
+                         qint64 maxBytes = kDefaultMaxBytes);
     ~SerialTrace();
     SerialTrace(const SerialTrace&) = delete;
     SerialTrace& operator=(const SerialTrace&) = delete;
@@ -50,12 +56,17 @@ public:
 
 private:
     bool ensureOpen();
+    // Goes on in a new file, removing the run's file before the current one.
+    void continueInNewFile();
     void writeEntry(const char* direction, const QByteArray& bytes, const QString& text);
     void removeOldFiles();
 
     QString directory_;
     int keep_;
+    qint64 maxBytes_;
     QFile file_;
+    qint64 fileBytes_ = 0;
+    QString previousPart_; // the run's file before the current one
     QElapsedTimer clock_;
     qint64 previousNs_ = 0;
     bool stopped_ = false;

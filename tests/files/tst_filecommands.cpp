@@ -14,11 +14,14 @@
 #include "model/ModelSelection.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -26,6 +29,8 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(UiServices::Answer)
 
@@ -227,7 +232,7 @@ private slots:
     }
 
     void badFilesChangeNothing_data() {
-        QTest::addColumn<QByteArray>("contents"); // "<none>": no such file; "<dir>": a folder
+        QTest::addColumn<QByteArray>("contents"); // "<none>": no such file
         QTest::addColumn<QString>("text");        // empty: the system's description
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("errMsg");
@@ -264,9 +269,6 @@ private slots:
         QTest::newRow("missing file") << QByteArray("<none>") << ""
                                       << ""
                                       << "" << true;
-        QTest::newRow("a folder") << QByteArray("<dir>") << ""
-                                  << ""
-                                  << "" << true;
     }
     void badFilesChangeNothing() {
         QFETCH(QByteArray, contents);
@@ -275,9 +277,7 @@ private slots:
         QFETCH(QString, errMsg);
         QFETCH(bool, saveAfter);
 
-        if (contents == "<dir>") {
-            QVERIFY(QDir(dir->path()).mkdir("bad.rmn"));
-        } else if (contents != "<none>") {
+        if (contents != "<none>") {
             write("bad.rmn", contents);
         }
         form->paste->setEnabled(true);
@@ -449,6 +449,7 @@ private slots:
         QTest::newRow("a folder in place of the file") << "folder";
         QTest::newRow("parent is a file") << "parent";
         QTest::newRow("no name") << "empty";
+        QTest::newRow("a link to a named pipe") << "pipe";
     }
     void failedSaveKeepsThePreviousFile() {
         QFETCH(QString, how);
@@ -462,6 +463,11 @@ private slots:
             target = path("conf.rmn/child.rmn");
         } else if (how == "empty") {
             target.clear();
+        } else if (how == "pipe") {
+            QVERIFY(QDir(dir->path()).mkdir("pipes"));
+            QCOMPARE(::mkfifo(QFile::encodeName(path("pipes/pipe")).constData(), 0600), 0);
+            target = path("pipe.rmn");
+            QVERIFY(QFile::link(path("pipes/pipe"), target));
         }
         files().setCurrentFileName(target);
         form->grid().SysCode[0]->setText(QStringLiteral("200"));
@@ -484,9 +490,17 @@ private slots:
             QCOMPARE(box.buttons, UiServices::Buttons::Ok);
         }
         QCOMPARE(read("conf.rmn"), previous);
-        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), QStringList{"conf.rmn"});
+        const QStringList kept =
+            how == "pipe" ? QStringList{"conf.rmn", "pipe.rmn"} : QStringList{"conf.rmn"};
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files), kept);
         if (how == "folder") {
             QVERIFY(QFileInfo(path("folder.rmn/inside")).isDir());
+        }
+        if (how == "pipe") {
+            struct stat info {};
+            QCOMPARE(::stat(QFile::encodeName(target).constData(), &info), 0);
+            QVERIFY(S_ISFIFO(info.st_mode));
+            QVERIFY(QFileInfo(target).isSymLink());
         }
         QCOMPARE(files().CurrentFileName(), target);
         QCOMPARE(hook.count(), 0);
@@ -500,6 +514,187 @@ private slots:
             QVERIFY(ui.boxes.isEmpty());
             QCOMPARE(read("conf.rmn").mid(11 + 2 * 13, 2), QByteArray("C8"));
         }
+    }
+
+    // Files that are not configurations at all. None may block or crash the window, and each
+    // leaves the table, the grid and the band alone. Something that is not a file (a folder,
+    // a pipe, a device, also behind a link) is refused before it is opened, with CurrentFileName
+    // and "&Save" as they were; a regular file takes its usual path (a format failure disables
+    // "&Save", a missing or unreadable one keeps the name so that Save creates it). A line
+    // ended by LF alone or by nothing is taken as it is: the reader stops at CR, LF or the end.
+    void hostileFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("text"); // "=system": title and text the same, not empty
+        QTest::addColumn<bool>("nameTaken");
+        QTest::addColumn<bool>("saveAfter");
+        QTest::addColumn<bool>("loaded");
+
+        const QString format = QStringLiteral("Bad data file format");
+        const QString systemText = QStringLiteral("=system");
+        QTest::newRow("named pipe") << "fifo"
+                                    << "is a named pipe" << false << false << false;
+        QTest::newRow("folder") << "dir"
+                                << "is a folder" << false << false << false;
+        QTest::newRow("link to /dev/zero") << "zero"
+                                           << "is a device" << false << false << false;
+        QTest::newRow("dangling link") << "dangling" << systemText << true << true << false;
+        QTest::newRow("looping link") << "loop" << systemText << true << true << false;
+        QTest::newRow("no read permission") << "noread" << systemText << true << true << false;
+        QTest::newRow("empty") << "empty"
+                               << "Input past end of file" << true << true << false;
+        QTest::newRow("10 MB line") << "long" << format << true << false << false;
+        QTest::newRow("4 GB sparse file") << "sparse" << format << true << false << false;
+        QTest::newRow("binary garbage") << "garbage" << format << true << false << false;
+        QTest::newRow("NUL bytes in the line") << "nul" << format << true << false << false;
+        QTest::newRow("UTF-8 byte-order mark") << "bom" << format << true << false << false;
+        QTest::newRow("LF line end") << "lf"
+                                     << "" << true << true << true;
+        QTest::newRow("no line end") << "noend"
+                                     << "" << true << true << true;
+    }
+    void hostileFiles() {
+        QFETCH(QString, kind);
+        QFETCH(QString, text);
+        QFETCH(bool, nameTaken);
+        QFETCH(bool, saveAfter);
+        QFETCH(bool, loaded);
+
+        const QString name = path("hostile.rmn");
+        const QByteArray native = QFile::encodeName(name);
+        const QByteArray good = GoodLine(6, 9);
+        if (kind == "fifo") {
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        } else if (kind == "dir") {
+            QVERIFY(QDir(dir->path()).mkdir("hostile.rmn"));
+        } else if (kind == "zero") {
+            QVERIFY(QFile::link("/dev/zero", name));
+        } else if (kind == "dangling") {
+            QVERIFY(QFile::link(path("nowhere.rmn"), name));
+        } else if (kind == "loop") {
+            QVERIFY(QFile::link(path("hostile.rmn"), name));
+        } else if (kind == "noread") {
+            write("hostile.rmn", good + "\r\n");
+            QVERIFY(QFile::setPermissions(name, QFileDevice::WriteOwner));
+            if (QFile(name).open(QIODevice::ReadOnly)) {
+                QSKIP("permission bits do not stop this user (root) from reading");
+            }
+        } else if (kind == "empty") {
+            write("hostile.rmn", QByteArray());
+        } else if (kind == "long") {
+            write("hostile.rmn", "rMnFoRmAt3" + QByteArray(10 * 1024 * 1024, '0') + "\r\n");
+        } else if (kind == "sparse") {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.resize(qint64(4) << 30));
+        } else if (kind == "garbage") {
+            QByteArray bytes(600, '\0');
+            for (int i = 0; i < bytes.size(); ++i) {
+                bytes[i] = static_cast<char>((i * 37 + 11) % 256);
+            }
+            write("hostile.rmn", bytes);
+        } else if (kind == "nul") {
+            write("hostile.rmn", WithCharAt(good, 100, '\0') + "\r\n");
+        } else if (kind == "bom") {
+            write("hostile.rmn", "\xEF\xBB\xBF" + good + "\r\n");
+        } else if (kind == "lf") {
+            write("hostile.rmn", good + "\n");
+        } else if (kind == "noend") {
+            write("hostile.rmn", good);
+        }
+        files().setCurrentFileName(path("previous.rmn"));
+        form->save->setEnabled(false);
+        form->statusLine().setErrMsg1(QString());
+        const Snapshot before = snapshot();
+
+        alarm(20); // a blocked open ends the test process instead of hanging it
+        openFile("hostile.rmn");
+        alarm(0);
+
+        if (loaded) {
+            QVERIFY(ui.boxes.isEmpty());
+            QCOMPARE(form->model().currentBand, 6);
+            QCOMPARE(form->model().comPort, 9);
+        } else {
+            QCOMPARE(ui.boxes.size(), 1);
+            const RecordedBox box = ui.boxes.first();
+            QCOMPARE(box.buttons, UiServices::Buttons::Ok);
+            if (text == QLatin1String("=system")) {
+                QVERIFY(!box.text.isEmpty());
+                QCOMPARE(box.title, box.text);
+            } else if (text.startsWith("is a ")) {
+                QCOMPARE(box.title, QStringLiteral("Data File Error"));
+                QCOMPARE(box.text, '"' + QDir::toNativeSeparators(name) + "\" " + text +
+                                       ", not a configuration file");
+            } else {
+                QCOMPARE(box.text, text);
+            }
+            QVERIFY(snapshot() == before);
+            QCOMPARE(form->statusLine().errMsg1(), QString());
+        }
+        QCOMPARE(files().CurrentFileName(), nameTaken ? name : path("previous.rmn"));
+        QCOMPARE(form->save->isEnabled(), saveAfter);
+
+        // The loader refuses them the same way when it is given the name directly (the link
+        // test's restore), without waiting on a pipe.
+        if (!nameTaken) {
+            ui.reset();
+            files().setCurrentFileName(name);
+            alarm(20);
+            QVERIFY(!files().LoadConfigFile());
+            alarm(0);
+            QCOMPARE(ui.boxes.size(), 1);
+            QVERIFY(snapshot() == before);
+        }
+    }
+
+    // A save killed after its temporary file was made leaves that file beside the target;
+    // the next save of the same target removes it, and only what is surely such a leftover.
+    void saveRemovesItsOwnStaleTemporaryFile() {
+        const QByteArray partial = GoodLine(3, 1).left(200);
+        const QMap<QString, QByteArray> others = {
+            {"conf.rmn.backup", GoodLine(3, 1) + "\r\n"}, // before the cut: a user's copy
+            {"conf.rmn.Qw12er", partial},                 // not six letters
+            {"conf.rmn.QwErTy", "some notes"},            // not a line of ours
+            {"conf.rmn.AbCd", partial},                   // too short a name
+            {"other.rmn.AbCdEf", partial},                // another target
+        };
+        for (auto it = others.begin(); it != others.end(); ++it) {
+            write(it.key(), it.value());
+        }
+        {
+            QFile backup(path("conf.rmn.backup"));
+            QVERIFY(backup.open(QIODevice::ReadWrite));
+            QVERIFY(backup.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
+                                       QFileDevice::FileModificationTime));
+        }
+        files().setCurrentFileName(path("conf.rmn"));
+        QVERIFY(files().SaveConfigFile());
+
+        // The save that is cut short: its note stays, its temporary file is left.
+        {
+            QSettings settings(QStringLiteral("qz4t"), QStringLiteral("qz4t"));
+            settings.setValue("files/savingTarget", QFileInfo(path("conf.rmn")).absoluteFilePath());
+            settings.setValue("files/savingSince", QDateTime::currentMSecsSinceEpoch());
+        }
+        write("conf.rmn.XyZabc", partial);
+        write("conf.rmn.PqRstu", QByteArray());
+        QVERIFY(QFile::link(path("other.rmn.AbCdEf"), path("conf.rmn.LiNkkk")));
+
+        QVERIFY(files().SaveConfigFile());
+        QStringList expected = others.keys();
+        expected << "conf.rmn"
+                 << "conf.rmn.LiNkkk";
+        expected.sort();
+        QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::System, QDir::Name), expected);
+        for (auto it = others.begin(); it != others.end(); ++it) {
+            QCOMPARE(read(it.key()), it.value());
+        }
+        QVERIFY(read("conf.rmn").startsWith("rMnFoRmAt"));
+
+        // Without a save cut short, a file of the same shape stays.
+        write("conf.rmn.XyZabc", partial);
+        QVERIFY(files().SaveConfigFile());
+        QVERIFY(QFileInfo::exists(path("conf.rmn.XyZabc")));
     }
 
     void linkTestHooks() {

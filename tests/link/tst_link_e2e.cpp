@@ -18,12 +18,20 @@
 #include "sim/ModemSimulator.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSerialPort>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 using namespace qz4t;
 using Fault = ModemSimulator::Fault;
@@ -34,17 +42,21 @@ namespace {
 
 constexpr int kExchangeTimeoutMs = 8000;
 
-// The system's serial port, counting how often it is opened.
+// The system's serial port, counting how often it is opened; while `refuse` holds a failure
+// number, opening fails with it (what a user without the rights meets, also for root).
 class CountingPort : public SerialPort {
 public:
-    CountingPort(std::unique_ptr<SerialPort> inner, int& opens)
-        : inner_(std::move(inner)), opens_(opens) {}
+    CountingPort(std::unique_ptr<SerialPort> inner, int& opens, const int& refuse)
+        : inner_(std::move(inner)), opens_(opens), refuse_(refuse) {}
     void setPortNumber(int number) override { inner_->setPortNumber(number); }
     int portNumber() const override { return inner_->portNumber(); }
     void setSettings(const QString& settings) override { inner_->setSettings(settings); }
     bool isOpen() const override { return inner_->isOpen(); }
     void open() override {
         ++opens_;
+        if (refuse_ != 0 && !inner_->isOpen()) {
+            throw SerialFailure(refuse_, QStringLiteral("Permission denied"));
+        }
         inner_->open();
     }
     void close() override { inner_->close(); }
@@ -54,6 +66,7 @@ public:
 private:
     std::unique_ptr<SerialPort> inner_;
     int& opens_;
+    const int& refuse_;
 };
 
 // What the grid shows, column by column.
@@ -72,9 +85,19 @@ QStringList GridTexts(ChannelGrid& grid) {
 // The exchanges: the Read and Write commands, and WriteTableToModem on a port already open.
 enum class Path { Read, Write, Table };
 
+// What happens to the port or the device behind it.
+enum class PortFault {
+    HangUp,        // the line hangs up in the middle of channel 5's answer or frame
+    Vanish,        // the device goes away at channel 5 (the adapter pulled) and stays away
+    HeldLocked,    // another program holds the port (a serial port of its own: the lock file)
+    HeldExclusive, // another program holds the device exclusively (TIOCEXCL)
+    NoPermission,  // the user may not open the device
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Path)
+Q_DECLARE_METATYPE(PortFault)
 
 class TestLinkEndToEnd : public QObject {
     Q_OBJECT
@@ -83,6 +106,7 @@ class TestLinkEndToEnd : public QObject {
     std::unique_ptr<ModemSimulator> sim_;
     std::unique_ptr<Form1> form_;
     int opens_ = 0;
+    int refuseOpen_ = 0;
 
     LinkController& link() { return *LinkController::of(*form_); }
     LinkEngine& engine() { return link().engine(); }
@@ -93,20 +117,21 @@ class TestLinkEndToEnd : public QObject {
     // modem too, and the answer timer fires as soon as the process runs again: unpaced, a
     // modem's whole answer is on the line as soon as it has read the request, which keeps
     // such a stall well inside the answer windows. `paced`: at the speed of a 9600-baud line.
-    bool setUp(int band, bool paced = false) {
+    bool setUp(int band, bool paced = false, const QString& deviceLink = QString()) {
         form_.reset();
         sim_ = std::make_unique<ModemSimulator>(band);
         sim_->setPacing(paced);
-        if (!sim_->start()) {
+        if (!sim_->start(deviceLink)) {
             qWarning() << sim_->errorString();
             return false;
         }
         PortMap::setOverride(1, sim_->devicePath());
         opens_ = 0;
+        refuseOpen_ = 0;
         ui_.reset();
         MainWindowOptions options;
         options.makeSerialPort = [this] {
-            return std::make_unique<CountingPort>(MakeSystemSerialPort(), opens_);
+            return std::make_unique<CountingPort>(MakeSystemSerialPort(), opens_, refuseOpen_);
         };
         form_ = CreateMainWindow(ui_, options);
         return true;
@@ -382,6 +407,151 @@ private slots:
         QVERIFY(press(form_->ReadData));
         QCOMPARE(message(), QStringLiteral("All Channels are succesfully read"));
         QCOMPARE(opens_, 2);
+    }
+
+    // Faults of the port and of the device behind it, on a Read and a Write. Each ends with
+    // its message and the link idle; a failed read leaves the grid as it was; and once the
+    // fault is gone the next Read succeeds. A failure the user can mend is also told in plain
+    // words on the help line, until the next exchange starts.
+    void portFaults_data() {
+        QTest::addColumn<PortFault>("fault");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("advice");    // the start of the help line's text
+        QTest::addColumn<QString>("whileAway"); // a Read's message while the fault lasts
+
+        const QString unavailable = QStringLiteral("Device unavailable, change serial port");
+        const QString busy = QStringLiteral("Run-time error, code:  8005");
+        const QString inUse = QStringLiteral("COM 1 is in use by another program");
+        const QString denied = QStringLiteral("Run-time error, code:  8006");
+        const QString noRights = QStringLiteral("No permission to use COM 1");
+        QTest::newRow("hang-up during a read") << PortFault::HangUp << false << unavailable << ""
+                                               << "";
+        QTest::newRow("hang-up during a write") << PortFault::HangUp << true << unavailable << ""
+                                                << "";
+        QTest::newRow("device gone during a read")
+            << PortFault::Vanish << false << unavailable << "" << unavailable;
+        QTest::newRow("device gone during a write")
+            << PortFault::Vanish << true << unavailable << "" << unavailable;
+        QTest::newRow("held by another program, read")
+            << PortFault::HeldLocked << false << busy << inUse << busy;
+        QTest::newRow("held by another program, write")
+            << PortFault::HeldLocked << true << busy << inUse << busy;
+        QTest::newRow("held exclusively, read")
+            << PortFault::HeldExclusive << false << busy << inUse << busy;
+        QTest::newRow("no permission, read")
+            << PortFault::NoPermission << false << denied << noRights << denied;
+        QTest::newRow("no permission, write")
+            << PortFault::NoPermission << true << denied << noRights << denied;
+    }
+
+    void portFaults() {
+        QFETCH(PortFault, fault);
+        QFETCH(bool, write);
+        QFETCH(QString, message);
+        QFETCH(QString, advice);
+        QFETCH(QString, whileAway);
+        constexpr int kAt = 2; // early, to keep the row short: channels 0 and 1 are done
+        const bool root = ::geteuid() == 0;
+        if (fault == PortFault::HeldExclusive && root) {
+            QSKIP("an exclusive hold does not stop root");
+        }
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("ttyQZ4T"));
+        QVERIFY(setUp(3, false, fault == PortFault::Vanish ? link : QString()));
+        for (int c = 0; c < kChannelCount; ++c) {
+            sim_->channels().set(c, SysCodeField, static_cast<std::uint8_t>(60 + c));
+        }
+        const ChannelTable tableBefore = form_->model().table;
+        const QStringList gridBefore = GridTexts(grid());
+
+        // The fault, and how it goes away again.
+        std::unique_ptr<QSerialPort> other;
+        int exclusiveFd = -1;
+        std::function<void()> mend;
+        switch (fault) {
+        case PortFault::HangUp:
+        case PortFault::Vanish:
+            sim_->setFault(Fault::HangUp, kAt);
+            mend = [&] {
+                sim_->setFault(Fault::None);
+                QVERIFY(sim_->start(fault == PortFault::Vanish ? link : QString()));
+                PortMap::setOverride(1, sim_->devicePath());
+            };
+            break;
+        case PortFault::HeldLocked:
+            other = std::make_unique<QSerialPort>(sim_->devicePath());
+            QVERIFY(other->open(QIODevice::ReadWrite));
+            mend = [&] { other->close(); };
+            break;
+        case PortFault::HeldExclusive:
+            exclusiveFd = ::open(QFile::encodeName(sim_->slavePath()).constData(),
+                                 O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+            QVERIFY(exclusiveFd >= 0);
+            QCOMPARE(::ioctl(exclusiveFd, TIOCEXCL), 0);
+            // The simulator keeps the line open too, so the hold is ended as such (on a
+            // device of its own, the last close would end it).
+            mend = [&] {
+                ::ioctl(exclusiveFd, TIOCNXCL);
+                ::close(exclusiveFd);
+            };
+            break;
+        case PortFault::NoPermission:
+            // Permission bits do not stop root: then the port itself refuses, as it would.
+            if (root) {
+                refuseOpen_ = 8006;
+                mend = [&] { refuseOpen_ = 0; };
+            } else {
+                QVERIFY(QFile::setPermissions(sim_->slavePath(), QFileDevice::Permissions()));
+                mend = [&] {
+                    QFile::setPermissions(sim_->slavePath(),
+                                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+                };
+            }
+            break;
+        }
+
+        QPushButton* button = write ? form_->WriteData : form_->ReadData;
+        button->click();
+        QVERIFY(QTest::qWaitFor([this] { return exchangeOver(); }, kExchangeTimeoutMs));
+        verifyIdle();
+        QCOMPARE(this->message(), message);
+        QCOMPARE(ui_.beeps, 0); // a port failure: no beep
+        QCOMPARE(GridTexts(grid()), write ? GridTexts(grid()) : gridBefore);
+        QCOMPARE(form_->model().currentBand, 3);
+        if (advice.isEmpty()) {
+            QVERIFY(!form_->statusLine().Info1()->text().contains(QStringLiteral("COM 1")));
+        } else {
+            QVERIFY2(form_->statusLine().Info1()->text().startsWith(advice),
+                     qPrintable(form_->statusLine().Info1()->text()));
+        }
+        const bool started = fault == PortFault::HangUp || fault == PortFault::Vanish;
+        if (started && !write) {
+            // Channels 0..4 are in the table, the grid shows what it showed.
+            for (int c = 0; c < kChannelCount; ++c) {
+                QCOMPARE(int(form_->model().table.at(c, SysCodeField)),
+                         c < kAt ? 60 + c : int(tableBefore.at(c, SysCodeField)));
+            }
+        }
+        if (!started) {
+            QCOMPARE(sim_->readRequestCount() + sim_->writeFrameCount(), 0);
+        }
+
+        if (!whileAway.isEmpty()) {
+            form_->ReadData->click();
+            QVERIFY(QTest::qWaitFor([this] { return exchangeOver(); }, kExchangeTimeoutMs));
+            QCOMPARE(this->message(), whileAway);
+            verifyIdle();
+        }
+        mend();
+        QVERIFY(press(form_->ReadData));
+        QCOMPARE(this->message(), QStringLiteral("All Channels are succesfully read"));
+        QCOMPARE(form_->statusLine().Info1()->text(), QString());
+        for (int c = 0; c < kChannelCount; ++c) {
+            QCOMPARE(grid().SysCode[c]->text(),
+                     QString::number(sim_->channels().at(c, SysCodeField)));
+        }
+        verifyIdle();
     }
 
     void aNumberWithoutDevice_data() {

@@ -77,6 +77,7 @@ private slots:
     void longTransfersWrap();
     void traceKeepsTheNewestFiles();
     void traceFailureDoesNotDisturbTheExchange();
+    void traceOfARunIsBoundedInSize();
     void defaultTraceFolderIsPerUserData();
 };
 
@@ -253,6 +254,29 @@ void TestSerialSupport::traceKeepsTheNewestFiles() {
     QCOMPARE(kept, made.mid(2));
     QVERIFY(readText(kept.last()).contains(QStringLiteral("run 4")));
     QVERIFY(QFileInfo::exists(stranger.fileName()));
+}
+
+void TestSerialSupport::traceOfARunIsBoundedInSize() {
+    QTemporaryDir dir;
+    constexpr qint64 limit = 8192;
+    {
+        SerialTrace earlier(dir.path(), 5, limit); // another run: not the size limit's business
+        earlier.note(QStringLiteral("earlier run"));
+    }
+    SerialTrace trace(dir.path(), 5, limit);
+    for (int i = 0; i < 1000; ++i) {
+        trace.note(QStringLiteral("entry %1").arg(i, 4, 10, QLatin1Char('0')));
+    }
+    QVERIFY(!trace.stopped());
+    const QStringList files = SerialTrace::traceFiles(dir.path());
+    QCOMPARE(files.size(), 3); // the earlier run and this run's last two files
+    QVERIFY(readText(files[0]).contains(QStringLiteral("earlier run")));
+    QCOMPARE(files[2], trace.filePath());
+    QVERIFY(QFileInfo(files[1]).size() + QFileInfo(files[2]).size() <= limit);
+    const QString last = readText(files[2]);
+    QVERIFY(last.contains(QStringLiteral("continued from ") + QFileInfo(files[1]).fileName()));
+    QVERIFY(last.contains(QStringLiteral("entry 0999")));
+    QVERIFY(readText(files[1]).contains(QStringLiteral("continued from ")));
 }
 
 void TestSerialSupport::traceFailureDoesNotDisturbTheExchange() {

@@ -3,7 +3,8 @@
 # simulated at 9600 baud in both directions) over a pseudo-terminal: the wall time of whole
 # `qz4t-cli read` and `qz4t-cli write` runs (process start to exit) against the line time and
 # against the window's answer-timer schedule, and the time from the process start to the
-# first byte on the line. Also a read with the simulator in-process (--simulator). Prints a Markdown table.
+# first byte on the line. Also a read with the simulator in-process (--simulator). Prints a
+# Markdown table.
 #
 #   bench/cli_benchmark.sh [rounds]        (default 10; BUILD_DIR=build by default)
 set -euo pipefail

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Benchmark of the local link: the application (qz4t-link-bench, the real main window and
 # serial port) does full Reads and Writes against the modem simulator (qz4t-sim, its own
-# process, answers paced at 9600 baud) over a pseudo-terminal. Prints a Markdown table: wall
-# time against the answer timer's schedule (8 x 150 ms, 8 x 250 ms) and against the line time,
-# the application's CPU time during the exchanges, and its peak RSS.
+# process, its line 9600 baud in both directions) over a pseudo-terminal. Prints a Markdown
+# table: wall time against the answer timer's schedule (8 x 150 ms, 8 x 250 ms) and against
+# the line time, the application's CPU time during the exchanges, and its peak RSS.
 #
 #   bench/link_benchmark.sh [rounds]        (default 10; BUILD_DIR=build by default)
 set -euo pipefail

@@ -6,6 +6,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 #include <unistd.h>
@@ -47,6 +48,10 @@ ModemSimulator::ModemSimulator(int band, QObject* parent) : QObject(parent), ban
     quietTimer_.setSingleShot(true);
     quietTimer_.setInterval(qz4tsim::kQuietMs);
     connect(&quietTimer_, &QTimer::timeout, this, [this] { takeFrames(true); });
+    receiveTimer_.setTimerType(Qt::PreciseTimer);
+    receiveTimer_.setSingleShot(true);
+    connect(&receiveTimer_, &QTimer::timeout, this, &ModemSimulator::takeInReceived);
+    receiveClock_.start();
 }
 
 ModemSimulator::~ModemSimulator() {
@@ -75,6 +80,9 @@ void ModemSimulator::stop() {
     dropNotifier();
     paceTimer_.stop();
     quietTimer_.stop();
+    receiveTimer_.stop();
+    in_.clear();
+    inDue_.clear();
     out_.clear();
     hangUpWhenSent_ = false;
     splitter_.clear();
@@ -149,8 +157,7 @@ void ModemSimulator::onReadable() {
     while (generation == generation_ && pty_.isOpen()) {
         const ssize_t n = ::read(pty_.masterFd(), chunk, sizeof chunk);
         if (n > 0) {
-            splitter_.feed(QByteArray(chunk, static_cast<int>(n)));
-            takeFrames(false);
+            receive(QByteArray(chunk, static_cast<int>(n)));
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -170,6 +177,63 @@ void ModemSimulator::onReadable() {
             });
         }
         return;
+    }
+}
+
+void ModemSimulator::setPacing(bool on) {
+    pacing_ = on;
+    setReceivePacing(on);
+}
+
+void ModemSimulator::setReceivePacing(bool on) {
+    receivePacing_ = on;
+    if (!on && !in_.isEmpty()) {
+        receiveTimer_.stop();
+        const QByteArray waiting = in_;
+        in_.clear();
+        inDue_.clear();
+        splitter_.feed(waiting);
+        takeFrames(false);
+    }
+}
+
+void ModemSimulator::receive(const QByteArray& bytes) {
+    if (!receivePacing_) {
+        splitter_.feed(bytes);
+        takeFrames(false);
+        return;
+    }
+    const qint64 now = receiveClock_.nsecsElapsed();
+    const int taken =
+        static_cast<int>(std::min<qsizetype>(bytes.size(), kMaxPendingInput - in_.size()));
+    for (int i = 0; i < taken; ++i) {
+        lineFreeAt_ = std::max(lineFreeAt_, now) + kNsPerByte;
+        inDue_.push_back(lineFreeAt_);
+    }
+    in_.append(bytes.constData(), taken);
+    if (!receiveTimer_.isActive()) {
+        takeInReceived();
+    }
+}
+
+// Hands the bytes the line has carried by now to the frame splitter and waits for the next.
+void ModemSimulator::takeInReceived() {
+    const quint64 generation = generation_;
+    const qint64 now = receiveClock_.nsecsElapsed();
+    int count = 0;
+    while (count < in_.size() && inDue_[static_cast<std::size_t>(count)] <= now) {
+        ++count;
+    }
+    if (count > 0) {
+        const QByteArray carried = in_.left(count);
+        in_.remove(0, count);
+        inDue_.erase(inDue_.begin(), inDue_.begin() + count);
+        splitter_.feed(carried);
+        takeFrames(false);
+    }
+    if (generation == generation_ && !in_.isEmpty()) {
+        const qint64 wait = inDue_.front() - receiveClock_.nsecsElapsed();
+        receiveTimer_.start(static_cast<int>(std::max<qint64>(0, (wait + 999999) / 1000000)));
     }
 }
 

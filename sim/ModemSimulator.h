@@ -3,8 +3,12 @@
 //
 // It holds eight channels (the factory defaults of its band at start), answers local read
 // requests with the 58-character answer and acknowledges local write frames with one character
-// 16 x band + 6, its output paced like a 9600-baud line. It runs on the event loop of the
-// thread that creates it, so a test can drive it and the utility's serial port side by side.
+// 16 x band + 6. The line runs at 9600 baud both ways: its output is paced at 10 bits per
+// byte, and a byte that arrives counts as received only once the line could have carried it,
+// one byte time after it arrived or after the byte before it was received, whichever is later
+// (so a 58-character write frame takes about 60 ms to reach the modem). It runs on the event
+// loop of the thread that creates it, so a test can drive it and the utility's serial port
+// side by side.
 //
 // Write frames: a frame whose 56 characters are not all upper-case hexadecimal, whose checksum
 // does not match or whose channel is not 0..7 is neither stored nor acknowledged (a real modem
@@ -50,6 +54,7 @@
 #include <QTimer>
 
 #include <array>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -77,7 +82,8 @@ public:
     static constexpr int kDefaultLateDelayMs = 400;
     static constexpr qint64 kNsPerByte = 1041667; // 10 bits at 9600 baud
     static constexpr int kMaxPendingOutput = 65536;
-    static constexpr int kHangUpDelayMs = 20; // after the last character of a cut-off answer
+    static constexpr int kMaxPendingInput = 65536; // more is lost, as a UART's overrun loses it
+    static constexpr int kHangUpDelayMs = 20;      // after the last character of a cut-off answer
 
     explicit ModemSimulator(int band = 3, QObject* parent = nullptr);
     ~ModemSimulator() override;
@@ -111,9 +117,14 @@ public:
     int faultChannel() const { return faultChannel_; }
     void setLateDelay(int ms) { lateDelayMs_ = ms; }
     int lateDelay() const { return lateDelayMs_; }
-    // On by default: about 1.04 ms per byte, as on a 9600-baud line.
-    void setPacing(bool on) { pacing_ = on; }
+    // On by default: about 1.04 ms per byte, as on a 9600-baud line. Sets the pacing of both
+    // directions; setReceivePacing() afterwards changes the receiving side alone.
+    void setPacing(bool on);
     bool pacing() const { return pacing_; }
+    // The receiving side: bytes are taken in at the line's rate, not as soon as they arrive.
+    // Turning it off hands what is still waiting to the modem at once.
+    void setReceivePacing(bool on);
+    bool receivePacing() const { return receivePacing_; }
 
     // Sends bytes to the line as if the modem had sent them (paced like its answers).
     void injectOutput(const QByteArray& bytes) { send(bytes); }
@@ -151,6 +162,8 @@ private:
     void acceptWrite(const qz4tsim::IncomingFrame& frame);
     void forwardRemote(const qz4tsim::IncomingFrame& frame);
     void takeFrames(bool quiet);
+    void receive(const QByteArray& bytes);
+    void takeInReceived();
 
     Fault faultAt(int channel) const;
     int reportedBand(Fault fault) const;
@@ -185,4 +198,11 @@ private:
     QTimer paceTimer_;
     QElapsedTimer paceClock_;
     qint64 pacedSent_ = 0;
+
+    bool receivePacing_ = true;
+    QByteArray in_;              // arrived, not yet carried by the line
+    std::deque<qint64> inDue_;   // for each byte of in_: when it counts as received (ns)
+    qint64 lineFreeAt_ = 0;      // when the last byte taken from the line is received (ns)
+    QElapsedTimer receiveClock_; // runs from construction
+    QTimer receiveTimer_;
 };

@@ -68,7 +68,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("ms"));
     const QCommandLineOption noPacingOption(
         QStringLiteral("no-pacing"),
-        QStringLiteral("Send answers at once instead of at the 9600-baud rate."));
+        QStringLiteral("No 9600-baud line in either direction: send answers at once and take "
+                       "in frames as soon as they arrive."));
+    const QCommandLineOption noReceivePacingOption(
+        QStringLiteral("no-receive-pacing"),
+        QStringLiteral("Take in frames as soon as they arrive instead of at the 9600-baud rate "
+                       "(answers stay paced)."));
     const QCommandLineOption verboseOption(
         {QStringLiteral("v"), QStringLiteral("verbose")},
         QStringLiteral("Print every frame received on standard error."));
@@ -80,7 +85,8 @@ int main(int argc, char* argv[]) {
             .arg(qz4tsim::DistantFaultNames().join(QStringLiteral(", "))),
         QStringLiteral("settings"));
     parser.addOptions({bandOption, linkOption, fileOption, faultOption, faultChannelOption,
-                       lateOption, noPacingOption, verboseOption, distantOption});
+                       lateOption, noPacingOption, noReceivePacingOption, verboseOption,
+                       distantOption});
     parser.process(app);
 
     bool ok = false;
@@ -116,6 +122,9 @@ int main(int argc, char* argv[]) {
         modem.setLateDelay(delay);
     }
     modem.setPacing(!parser.isSet(noPacingOption));
+    if (parser.isSet(noReceivePacingOption)) {
+        modem.setReceivePacing(false);
+    }
     for (const QString& spec : parser.values(distantOption)) {
         QString error;
         const auto config = qz4tsim::ParseDistantModem(spec, &error);

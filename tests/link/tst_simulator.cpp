@@ -121,6 +121,7 @@ private slots:
     void badWriteFrames();
     void garbageAndBrokenFramesAreSkipped();
     void pacedLikeA9600BaudLine();
+    void writeFrameTakesItsLineTimeToArrive();
     void symbolicLink();
     void loadConfigFile();
     void faultNamesRoundTrip();
@@ -358,6 +359,22 @@ void TestSimulator::pacedLikeA9600BaudLine() {
     QCOMPARE(line.receive(58), expectedAnswer(3, 0));
     // 57 byte times after the first byte, whatever the machine's speed.
     QVERIFY2(clock.elapsed() >= 55, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestSimulator::writeFrameTakesItsLineTimeToArrive() {
+    ModemSimulator sim(3);
+    QVERIFY(sim.receivePacing());
+    QVERIFY(sim.start());
+    Line line(sim.devicePath());
+    const QByteArray frame = writeFrame(3, 4, sampleFields());
+    QElapsedTimer clock;
+    clock.start();
+    line.send(frame); // the whole frame reaches the pseudo-terminal at once
+    QCOMPARE(line.receive(1), QByteArray("\x36"));
+    // 58 byte times (60.4 ms) before the frame is complete at the modem.
+    const qint64 lineMs = frame.size() * ModemSimulator::kNsPerByte / 1000000;
+    QVERIFY2(clock.elapsed() >= lineMs, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(sim.lastFrame(4), frame);
 }
 
 void TestSimulator::symbolicLink() {

@@ -6,6 +6,7 @@
 #include "files/ConfigFiles.h"
 #include "link/LinkFrames.h"
 #include "link/SerialPort.h"
+#include "link/TextBytes.h"
 #include "linktest/LinkTestStrip.h"
 #include "model/ChannelTable.h"
 #include "model/TextHelpers.h"
@@ -39,14 +40,6 @@ constexpr int kStep2 = 1;
 
 const QColor kTargetPink(255, 198, 198);
 const QColor kStoppingPink(255, 192, 192);
-
-QString Text(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string_view View(const QByteArray& bytes) {
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
 
 void SetCaption(LinkTestFigure* label, const QString& text) {
     label->setFigure(text);
@@ -212,7 +205,7 @@ void LinkTestWizard::startTest() {
     const QByteArray text = BoxText(LTTextInput).toLatin1();
     const std::string frame = qz4t::LinkTestFrame(link_.linkTestSysCode(), addresses.digipeaters,
                                                   addresses.target, View(text));
-    frame_ = QByteArray(frame.data(), static_cast<qsizetype>(frame.size()));
+    frame_ = Bytes(frame);
     try {
         link_.openPort();
         interval_ =
@@ -264,8 +257,7 @@ void LinkTestWizard::judgeReceived(const QByteArray& received) {
         static_cast<long long>(NumericValue(LTTargetInput->text().toStdString()));
     const LinkTestEcho echo = JudgeEcho(View(received), target, View(text));
     if (echo.correct) {
-        LTTextOutput->setPlainText(
-            QString::fromLatin1(echo.text.data(), static_cast<qsizetype>(echo.text.size())));
+        LTTextOutput->setPlainText(Text(echo.text));
         ++rxCount_;
         showCounters();
     }

@@ -4,6 +4,7 @@
 #include "app/StatusLine.h"
 #include "app/UiServices.h"
 #include "files/ConfigFiles.h"
+#include "link/LinkEngine.h"
 #include "link/LinkFrames.h"
 #include "link/SerialPort.h"
 #include "link/TextBytes.h"
@@ -30,7 +31,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <exception>
 
 using namespace qz4t;
 
@@ -43,17 +43,6 @@ const QColor kStoppingPink(255, 192, 192);
 
 void SetCaption(LinkTestFigure* label, const QString& text) {
     label->setFigure(text);
-}
-
-// The number of the failure being handled in a catch block.
-int FailureNumber() {
-    try {
-        throw;
-    } catch (const SerialFailure& failure) {
-        return failure.number();
-    } catch (...) {
-        return kInternalFailure;
-    }
 }
 
 QString CounterText(long long count) {
@@ -217,7 +206,7 @@ void LinkTestWizard::startTest() {
         }
         sendFrame();
     } catch (...) {
-        failTest(FailureNumber(), true);
+        failTest(CurrentFailureNumber(), true);
         return;
     }
     LTTextInput->setReadOnly(true);
@@ -285,7 +274,7 @@ void LinkTestWizard::tick() {
             return;
         }
     } catch (...) {
-        failTest(FailureNumber(), false);
+        failTest(CurrentFailureNumber(), false);
         return;
     }
     endTest();
@@ -390,7 +379,7 @@ void LinkTestWizard::restoreClicked() {
         link_.openPort();
     } catch (...) {
         form_.statusLine().setErrMsg1(
-            Text(PortFailureMessage(LinkStep::WriteTableToModem, FailureNumber())));
+            Text(PortFailureMessage(LinkStep::WriteTableToModem, CurrentFailureNumber())));
         return;
     }
     files_.LoadForLinkTest(tempFile_);

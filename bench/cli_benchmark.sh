@@ -16,34 +16,15 @@ cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target qz4t-sim qz4t-cli >/dev/null
 cli="$build/src/cli/qz4t-cli"
 
-work="$(mktemp -d)"
-sim_pid=""
-cleanup() {
-    if [ -n "$sim_pid" ]; then
-        kill "$sim_pid" 2>/dev/null || true
-        wait "$sim_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The benchmark's own settings and data (traces), not the user's.
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+# shellcheck source=bench/common.sh
+. bench/common.sh
 
 # The simulator prints every frame it receives; each line gets the time the frame was complete
 # at the modem, which is the frame's line time after its first byte was sent.
 "$build/sim/qz4t-sim" --verbose >"$work/sim.out" \
     2> >(while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done >"$work/sim.log") &
 sim_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/sim.out" ] && break
-    sleep 0.05
-done
-device="$(head -n 1 "$work/sim.out")"
-if [ -z "$device" ]; then
-    echo "cli_benchmark: the simulator did not start" >&2
-    exit 1
-fi
+wait_for_device cli_benchmark
 "$cli" defaults --band 3 -o "$work/defaults.rmn"
 
 # Microseconds since the epoch, from bash's own clock (no process started to read it).
@@ -90,13 +71,7 @@ measure() { # label schedule_ms line_ms first_frame_line_us command...
         }'
 }
 
-build_type="$(grep -m1 "^CMAKE_BUILD_TYPE:" "$build/CMakeCache.txt" | cut -d= -f2)"
-echo "## $(date -u '+%Y-%m-%d %H:%M UTC') — $(uname -n), $(uname -sr)"
-echo
-echo "CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//') ($(nproc) threads);" \
-     "Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6);" \
-     "build type ${build_type:-RelWithDebInfo}"
-echo
+print_heading ""
 echo "| command | runs | wall ms (median) | wall ms (max) | line ms | wall / line | schedule ms | wall / schedule | start to first byte ms (median) |"
 echo "|---|---|---|---|---|---|---|---|---|"
 # Line time at 10 bits per byte: read 8 x (4 + 58) bytes, write 8 x (58 + 1) bytes; the first

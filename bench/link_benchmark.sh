@@ -14,41 +14,15 @@ rounds="${1:-10}"
 cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target qz4t-sim qz4t-link-bench >/dev/null
 
-work="$(mktemp -d)"
-sim_pid=""
-cleanup() {
-    if [ -n "$sim_pid" ]; then
-        kill "$sim_pid" 2>/dev/null || true
-        wait "$sim_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The benchmark's own settings and data (traces), not the user's.
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
+# shellcheck source=bench/common.sh
+. bench/common.sh
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 "$build/sim/qz4t-sim" >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/sim.out" ] && break
-    sleep 0.05
-done
-device="$(head -n 1 "$work/sim.out")"
-if [ -z "$device" ]; then
-    echo "link_benchmark: the simulator did not start:" >&2
-    cat "$work/sim.err" >&2
-    exit 1
-fi
+wait_for_device link_benchmark
 
-build_type="$(grep -m1 "^CMAKE_BUILD_TYPE:" "$build/CMakeCache.txt" | cut -d= -f2)"
-echo "## $(date -u '+%Y-%m-%d %H:%M UTC') — $(uname -n), $(uname -sr)"
-echo
-echo "CPU: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//') ($(nproc) threads);" \
-     "Qt $(pkg-config --modversion Qt6Core 2>/dev/null || echo 6);" \
-     "build type ${build_type:-RelWithDebInfo}; platform $QT_QPA_PLATFORM"
-echo
+print_heading "platform $QT_QPA_PLATFORM"
 "$build/bench/qz4t-link-bench" --device "$device" --rounds "$rounds" 2>"$work/bench.err" || { cat "$work/bench.err" >&2; exit 1; }
 sim_ticks_line="$(cat "/proc/$sim_pid/stat" 2>/dev/null || true)"
 if [ -n "$sim_ticks_line" ]; then

@@ -331,16 +331,7 @@ LinkTestStep Form1::linkTestStep() const {
     if (SSTab1->currentIndex() != LinkTestTab) {
         return LinkTestStep::None;
     }
-    switch (LTSSTab2->currentIndex()) {
-    case 0:
-        return LinkTestStep::Step1;
-    case 1:
-        return LinkTestStep::Step2;
-    case 2:
-        return LinkTestStep::Step3;
-    default:
-        return LinkTestStep::None;
-    }
+    return LinkTestStepOfPage(LTSSTab2->currentIndex());
 }
 
 void Form1::disablePaste() {

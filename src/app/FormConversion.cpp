@@ -4,6 +4,7 @@
 #include "app/ClickableLabel.h"
 #include "app/StatusLine.h"
 #include "app/UiServices.h"
+#include "link/TextBytes.h"
 #include "model/Bands.h"
 #include "model/Defaults.h"
 #include "model/TextHelpers.h"
@@ -20,10 +21,6 @@ namespace {
 
 std::string latin1(const QString& text) {
     return text.toLatin1().toStdString();
-}
-
-QString fromView(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 void setText(QLineEdit* box, const std::string& text) {
@@ -226,7 +223,7 @@ void FormConversion::NormalizeFrequency(Side side, int channel, std::optional<do
         if (result.clamp == Clamp::None) {
             status_.setErrMsg1(QString());
         } else {
-            status_.setErrMsg1(fromView(ClampMessage(result.clamp)));
+            status_.setErrMsg1(Text(ClampMessage(result.clamp)));
             ui_.beep();
             if (focusRequest_) {
                 focusRequest_(box);

@@ -1,11 +1,12 @@
 #include "editor/FrequencyBoxes.h"
 
 #include "app/ChannelGrid.h"
+#include "app/FormConversion.h"
 #include "app/StatusLine.h"
 #include "app/UiServices.h"
 #include "editor/FieldRules.h"
 #include "editor/FrequencyEntry.h"
-#include "app/FormConversion.h"
+#include "link/TextBytes.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -45,9 +46,7 @@ void FrequencyBoxes::lostFocus(QLineEdit* box, int channel) {
     const Side side = sideOf(box);
     if (!qz4t::FrequencySyntaxOk(box->text().toStdString())) {
         box->setText(QString());
-        status_.setErrMsg1(
-            QString::fromLatin1(qz4t::kFrequencyInputError.data(),
-                                static_cast<qsizetype>(qz4t::kFrequencyInputError.size())));
+        status_.setErrMsg1(qz4t::Text(qz4t::kFrequencyInputError));
         ui_.beep();
         focus_.returnFocus(box);
         messageOf(side) = status_.errMsg1();

@@ -26,6 +26,32 @@ std::size_t idx(int value) {
     return static_cast<std::size_t>(value);
 }
 
+// The channels a form has given so far: each is to come once, and all eight of them.
+class ChannelsGiven {
+public:
+    // Whether channel `c` (0..7) comes the first time; a second time is a problem.
+    bool first(int c, std::vector<FieldProblem>& problems) {
+        if (given_[idx(c)]) {
+            problems.push_back({c, kChannelKey, "Given twice"});
+            return false;
+        }
+        given_[idx(c)] = true;
+        return true;
+    }
+
+    // Every channel that did not come is a problem.
+    void reportMissing(std::vector<FieldProblem>& problems) const {
+        for (int c = 0; c < kChannelCount; ++c) {
+            if (!given_[idx(c)]) {
+                problems.push_back({c, kChannelKey, "Missing"});
+            }
+        }
+    }
+
+private:
+    std::array<bool, kChannelCount> given_{};
+};
+
 // How a column's value is written in JSON.
 enum class JsonKind { Number, Bool, String };
 
@@ -312,7 +338,7 @@ DocumentParse FromJson(std::string_view text) {
         result.problems.push_back({-1, kChannelsKey, "Expected a list of the eight channels"});
         return result;
     }
-    std::array<bool, kChannelCount> seen{};
+    ChannelsGiven given;
     for (const JsonValue& item : channels->items) {
         if (item.type != JsonValue::Type::Object) {
             result.problems.push_back({-1, kChannelsKey, "Each channel is a JSON object"});
@@ -327,11 +353,9 @@ DocumentParse FromJson(std::string_view text) {
             continue;
         }
         const int c = *channelNo - 1;
-        if (seen[idx(c)]) {
-            result.problems.push_back({c, kChannelKey, "Given twice"});
+        if (!given.first(c, result.problems)) {
             continue;
         }
-        seen[idx(c)] = true;
         std::map<std::string, std::string> cells;
         std::vector<std::string> named;
         for (const auto& [key, value] : item.members) {
@@ -345,11 +369,7 @@ DocumentParse FromJson(std::string_view text) {
         }
         StoreChannel(result.config, c, cells, bandKnown, named, result.problems);
     }
-    for (int c = 0; c < kChannelCount; ++c) {
-        if (!seen[idx(c)]) {
-            result.problems.push_back({c, kChannelKey, "Missing"});
-        }
-    }
+    given.reportMissing(result.problems);
     return result;
 }
 
@@ -412,7 +432,7 @@ DocumentParse FromCsv(std::string_view text) {
         return *column < row.size() ? row[*column] : std::string();
     };
 
-    std::array<bool, kChannelCount> seen{};
+    ChannelsGiven given;
     bool headerStored = false;
     bool bandKnown = false;
     std::optional<std::string> firstBand;
@@ -443,11 +463,9 @@ DocumentParse FromCsv(std::string_view text) {
             continue;
         }
         const int c = *channelNo - 1;
-        if (seen[idx(c)]) {
-            result.problems.push_back({c, kChannelKey, "Given twice"});
+        if (!given.first(c, result.problems)) {
             continue;
         }
-        seen[idx(c)] = true;
         std::map<std::string, std::string> cells;
         for (std::size_t i = 0; i < header.size(); ++i) {
             const std::string& name = header[i];
@@ -461,11 +479,7 @@ DocumentParse FromCsv(std::string_view text) {
     if (!headerStored) {
         StoreHeader(result.config, {}, {}, {}, result.problems);
     }
-    for (int c = 0; c < kChannelCount; ++c) {
-        if (!seen[idx(c)]) {
-            result.problems.push_back({c, kChannelKey, "Missing"});
-        }
-    }
+    given.reportMissing(result.problems);
     return result;
 }
 

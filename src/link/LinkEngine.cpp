@@ -2,20 +2,13 @@
 
 #include "link/LocalLink.h"
 #include "link/SerialPort.h"
+#include "link/TextBytes.h"
 
 #include <QTimer>
 
 #include <cmath>
 
 using namespace qz4t;
-
-namespace {
-
-QString Text(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 int CurrentFailureNumber() {
     try {

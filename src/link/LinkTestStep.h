@@ -5,3 +5,17 @@
 // loaded on "Step 3" is the saved configuration coming back.
 
 enum class LinkTestStep { None, Step1, Step2, Step3 };
+
+// The step of the wizard's page at `index` (0 "Step 1" .. 2 "Step 3"); None for any other.
+inline LinkTestStep LinkTestStepOfPage(int index) {
+    switch (index) {
+    case 0:
+        return LinkTestStep::Step1;
+    case 1:
+        return LinkTestStep::Step2;
+    case 2:
+        return LinkTestStep::Step3;
+    default:
+        return LinkTestStep::None;
+    }
+}

@@ -1,27 +1,12 @@
 #include "link/LocalLink.h"
 
 #include "link/SerialPort.h"
+#include "link/TextBytes.h"
 #include "model/ChannelTable.h"
 
 #include <string_view>
 
 using namespace qz4t;
-
-namespace {
-
-QString Text(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string_view View(const QByteArray& bytes) {
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
-QByteArray Bytes(const std::string& text) {
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-} // namespace
 
 // ---- Shared ----------------------------------------------------------------------------
 

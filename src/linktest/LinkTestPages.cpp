@@ -4,6 +4,7 @@
 #include "linktest/LinkTestWizard.h"
 
 #include "app/Form1.h"
+#include "link/TextBytes.h"
 #include "linktest/LinkTestStrip.h"
 
 #include <QApplication>
@@ -25,10 +26,6 @@ constexpr int kTwipsPerPixel = 15;
 constexpr int kStep3 = 2;
 
 const QColor kDarkRed(128, 0, 0);
-
-QString Text(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // Places a control at a position given in twips; a size of 0 keeps the control's own.
 void Place(QWidget* widget, int x, int y, int width = 0, int height = 0) {

@@ -4,8 +4,10 @@
 #include "app/StatusLine.h"
 #include "app/UiServices.h"
 #include "files/ConfigFiles.h"
+#include "link/LinkEngine.h"
 #include "link/LinkFrames.h"
 #include "link/SerialPort.h"
+#include "link/TextBytes.h"
 #include "linktest/LinkTestStrip.h"
 #include "model/ChannelTable.h"
 #include "model/TextHelpers.h"
@@ -29,7 +31,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <exception>
 
 using namespace qz4t;
 
@@ -40,27 +41,8 @@ constexpr int kStep2 = 1;
 const QColor kTargetPink(255, 198, 198);
 const QColor kStoppingPink(255, 192, 192);
 
-QString Text(std::string_view text) {
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-std::string_view View(const QByteArray& bytes) {
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
 void SetCaption(LinkTestFigure* label, const QString& text) {
     label->setFigure(text);
-}
-
-// The number of the failure being handled in a catch block.
-int FailureNumber() {
-    try {
-        throw;
-    } catch (const SerialFailure& failure) {
-        return failure.number();
-    } catch (...) {
-        return kInternalFailure;
-    }
 }
 
 QString CounterText(long long count) {
@@ -212,7 +194,7 @@ void LinkTestWizard::startTest() {
     const QByteArray text = BoxText(LTTextInput).toLatin1();
     const std::string frame = qz4t::LinkTestFrame(link_.linkTestSysCode(), addresses.digipeaters,
                                                   addresses.target, View(text));
-    frame_ = QByteArray(frame.data(), static_cast<qsizetype>(frame.size()));
+    frame_ = Bytes(frame);
     try {
         link_.openPort();
         interval_ =
@@ -224,7 +206,7 @@ void LinkTestWizard::startTest() {
         }
         sendFrame();
     } catch (...) {
-        failTest(FailureNumber(), true);
+        failTest(CurrentFailureNumber(), true);
         return;
     }
     LTTextInput->setReadOnly(true);
@@ -264,8 +246,7 @@ void LinkTestWizard::judgeReceived(const QByteArray& received) {
         static_cast<long long>(NumericValue(LTTargetInput->text().toStdString()));
     const LinkTestEcho echo = JudgeEcho(View(received), target, View(text));
     if (echo.correct) {
-        LTTextOutput->setPlainText(
-            QString::fromLatin1(echo.text.data(), static_cast<qsizetype>(echo.text.size())));
+        LTTextOutput->setPlainText(Text(echo.text));
         ++rxCount_;
         showCounters();
     }
@@ -293,7 +274,7 @@ void LinkTestWizard::tick() {
             return;
         }
     } catch (...) {
-        failTest(FailureNumber(), false);
+        failTest(CurrentFailureNumber(), false);
         return;
     }
     endTest();
@@ -398,7 +379,7 @@ void LinkTestWizard::restoreClicked() {
         link_.openPort();
     } catch (...) {
         form_.statusLine().setErrMsg1(
-            Text(PortFailureMessage(LinkStep::WriteTableToModem, FailureNumber())));
+            Text(PortFailureMessage(LinkStep::WriteTableToModem, CurrentFailureNumber())));
         return;
     }
     files_.LoadForLinkTest(tempFile_);

@@ -1,6 +1,7 @@
 #include "remote/Form5.h"
 
 #include "app/StatusLine.h"
+#include "link/TextBytes.h"
 #include "model/TextHelpers.h"
 #include "remote/RemoteEntries.h"
 
@@ -36,10 +37,6 @@ QString Hint(const QObject* box) {
         return QStringLiteral("Insert target address (1 to 255)");
     }
     return QStringLiteral("Insert remote PwSavOff value (0 to 240)");
-}
-
-QString Text(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<int>(text.size()));
 }
 
 bool IsEnter(int key) {
@@ -248,7 +245,7 @@ void Form5::ok() {
     }
     if (refused) {
         refused->clear();
-        status_.setErrMsg1(Text(check.message));
+        status_.setErrMsg1(qz4t::Text(check.message));
         refused->setFocus();
         return;
     }

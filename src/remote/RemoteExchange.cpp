@@ -1,19 +1,11 @@
 #include "remote/RemoteExchange.h"
 
 #include "link/SerialPort.h"
+#include "link/TextBytes.h"
 #include "model/ChannelTable.h"
 
-namespace {
-
-QString Text(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-QByteArray Bytes(const std::string& bytes) {
-    return QByteArray(bytes.data(), static_cast<int>(bytes.size()));
-}
-
-} // namespace
+using qz4t::Bytes;
+using qz4t::Text;
 
 RemoteExchange::RemoteExchange(Operation operation, qz4t::ModelState& model,
                                qz4t::RemoteState& state, std::function<void()> prepare)

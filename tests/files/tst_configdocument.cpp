@@ -248,6 +248,11 @@ void TestConfigDocument::refusedDocuments_data() {
         << "{\"Channel\": 2,"
         << "{\"Channel\": 1,"
         << QStringList{"Channel 1, Channel: Given twice", "Channel 2, Channel: Missing"};
+    QTest::newRow("csv channel twice")
+        << "csv"
+        << "(430-450 MHz),1,2,"
+        << "(430-450 MHz),1,1,"
+        << QStringList{"Channel 1, Channel: Given twice", "Channel 2, Channel: Missing"};
     QTest::newRow("unknown parity") << "csv"
                                     << ",N,"
                                     << ",X,"

@@ -111,18 +111,7 @@ public:
 
     QString lastMessage() const { return messages.isEmpty() ? QString() : messages.last(); }
 
-    LinkTestStep step() const {
-        switch (linkTestPage) {
-        case 0:
-            return LinkTestStep::Step1;
-        case 1:
-            return LinkTestStep::Step2;
-        case 2:
-            return LinkTestStep::Step3;
-        default:
-            return LinkTestStep::None;
-        }
-    }
+    LinkTestStep step() const { return LinkTestStepOfPage(linkTestPage); }
 
     void readCommand(LinkEngine& engine) { engine.read(state, step()); }
     void writeCommand(LinkEngine& engine) {

@@ -1,31 +1,118 @@
-// Takes the pictures of the main window that the manual shows: one per tab, on the offscreen
-// platform. Run from the build tree: ./doc/manual/qz4t-screenshots <folder>.
+// Takes the pictures that the manual shows, on the offscreen platform: the main window's tabs,
+// "Step 2" of the link test after a short test against a simulated modem, and the remote
+// address dialog. Run from the build tree:
+// ./doc/manual/qz4t-screenshots <folder>.
 
 #include "app/Form1.h"
 #include "app/Main.h"
 #include "app/MainWindow.h"
+#include "app/StatusLine.h"
 #include "app/UiServices.h"
+#include "link/SimulatorMode.h"
+#include "linktest/LinkTestAttach.h"
+#include "linktest/LinkTestWizard.h"
+#include "remote/Form5.h"
+#include "remote/RemoteEntries.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QList>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QThread>
+
+#include <functional>
+
+namespace {
+
+bool Take(QWidget& widget, const QDir& folder, const char* name) {
+    QApplication::processEvents();
+    return widget.grab().save(folder.filePath(QString::fromLatin1(name)));
+}
+
+// Runs the event loop until `done` holds; false after half a minute.
+bool WaitFor(const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 30000) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ConfigureApplication();
     const QDir folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("."));
+    // The simulated modem on COM 1 for the link test; its configuration folders are the caller's
+    // (run with XDG_CONFIG_HOME and XDG_DATA_HOME of its own).
+    SimulatorMode simulator;
+    if (!simulator.start(
+            {QString(), QStringLiteral("--simulator"),
+             QStringLiteral("--simulator-distant=address=2,system=1,echo,loss-every=6")})) {
+        return 1;
+    }
+    QFile::remove(LinkTestTempFile());
     QtUiServices ui;
     std::unique_ptr<Form1> form = CreateMainWindow(ui);
     form->show();
     const char* names[] = {"basic.png", "advanced.png", "linktest.png"};
     for (int tab = 0; tab < 3; ++tab) {
         form->SSTab1->setCurrentIndex(tab);
-        QApplication::processEvents();
-        if (!form->grab().save(folder.filePath(QString::fromLatin1(names[tab])))) {
+        if (!Take(*form, folder, names[tab])) {
             return 1;
         }
     }
-    return 0;
+
+    // Step 2 after a short test against the simulated modem and a distant one that echoes
+    // (every sixth frame lost), so that the counters, the figures and the strip show values.
+    LinkTestWizard* wizard = form->findChild<LinkTestWizard*>();
+    if (wizard == nullptr || !simulator.active()) {
+        return 1;
+    }
+    form->activateWindow();
+    form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+    form->LTSSTab2->setCurrentWidget(form->LTStep1);
+    wizard->LTSaveCfg->setFocus();
+    wizard->LTSaveCfg->click();
+    if (!WaitFor([&] { return wizard->LTFrameMask->isHidden() && form->linkIdle(); })) {
+        return 1;
+    }
+    wizard->LTGoToPg2->click();
+    wizard->LTTargetInput->setText(QStringLiteral("2"));
+    wizard->LTStartTest->click();
+    if (!WaitFor([&] { return wizard->LinkTestTxCount() >= 14; })) {
+        return 1;
+    }
+    wizard->LTStartTest->click(); // Stop Test
+    if (!WaitFor([&] { return !wizard->testRunning(); })) {
+        return 1;
+    }
+    form->statusLine().setErrMsg1(QString());
+    wizard->LTTargetInput->clearFocus();
+    if (!Take(*form, folder, "linktest-step2.png")) {
+        return 1;
+    }
+    QFile::remove(LinkTestTempFile());
+
+    // The remote address dialog as a remote Read opens it, one digipeater given.
+    qz4t::RemoteState remote;
+    remote.RemoteSystemText = "4";
+    remote.RemoteDigiText = "12";
+    remote.RemoteTargetText = "9";
+    remote.RemotePwSavOffText = "0";
+    Form5 dialog(remote, form->statusLine(), form.get());
+    dialog.show();
+    return Take(dialog, folder, "remote-address.png") ? 0 : 1;
 }

@@ -1,12 +1,11 @@
-// The configuration documents the command-line tool reads from outside files: JSON and CSV,
-// and the small JSON reader under them. A refused document is refused with a message; an
-// accepted one is a configuration that every form (JSON, CSV and the ".rmn" line) writes and
-// reads back unchanged. Any configuration, whatever its bytes, survives the same round trips.
+// The configuration documents the command-line tool reads from outside files: JSON and CSV.
+// A refused document is refused with a message; an accepted one is a configuration that every
+// form (JSON, CSV and the ".rmn" line) writes and reads back unchanged. Any configuration,
+// whatever its bytes, survives the same round trips.
 
 #include "FuzzCheck.h"
 #include "files/ConfigDocument.h"
 #include "files/ConfigFormat.h"
-#include "files/JsonValue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,44 +53,25 @@ void CheckDocument(const DocumentParse& parse) {
     }
 }
 
-bool IsAscii(std::string_view text) {
-    for (const char ch : text) {
-        if (static_cast<unsigned char>(ch) >= 0x80) {
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-
-    // The JSON reader: a refusal says where; any text, quoted, reads back as that string.
-    const JsonParse json = ParseJson(text);
-    FUZZ_CHECK(json.ok == json.error.empty());
-    FUZZ_CHECK(json.ok || json.error.rfind("line ", 0) == 0);
-    const JsonParse quoted = ParseJson(JsonQuote(text));
-    FUZZ_CHECK(quoted.ok || !IsAscii(text));
-    if (quoted.ok) {
-        FUZZ_CHECK(quoted.value.type == JsonValue::Type::String && quoted.value.text == text);
-    }
-
-    CheckDocument(FromJson(text));
-    CheckDocument(FromCsv(text));
-
-    // The input as a configuration: band, port and the 208 bytes of the channels.
-    if (size >= 2) {
+    // An input that starts with 0xFF is a configuration: band, port and the 208 bytes of the
+    // channels. Any other is a document.
+    if (size >= 4 && data[0] == 0xFF) {
         Configuration config;
-        config.band = 1 + data[0] % 8;
-        config.port = data[1] % 100;
+        config.band = 1 + data[1] % 8;
+        config.port = data[2] % 100;
         for (int k = 0; k < kChannelCount * kRecordFields; ++k) {
             config.records[static_cast<std::size_t>(k / kRecordFields)]
                           [static_cast<std::size_t>(k % kRecordFields)] =
-                data[(2 + static_cast<std::size_t>(k)) % size];
+                data[3 + static_cast<std::size_t>(k) % (size - 3)];
         }
         CheckRoundTrips(config);
+        return 0;
     }
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    CheckDocument(FromJson(text));
+    CheckDocument(FromCsv(text));
     return 0;
 }

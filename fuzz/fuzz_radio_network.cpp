@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int m = 0; m < 3; ++m) {
         DistantModemConfig config;
         config.address = 1 + data[m] % 255;
-        config.systemCode = data[3] % 64 >> (2 * m) & 0x3F;
+        config.systemCode = (data[3] >> (2 * m)) % 64;
         config.band = 1 + (data[m] >> 5);
         config.echo = true;
         network.push_back(std::make_unique<DistantModem>(config));

@@ -1,7 +1,7 @@
 // The simulator's frame splitter, fed whatever the utility's side may send, in pieces of any
 // size. Its buffer stays bounded; every frame it gives is a read request or a write frame as
-// they stand on the line; and once the garbage has been taken, a clean read request is the
-// next frame, and the last.
+// they stand on the line; and once the garbage has been taken and the line has fallen quiet,
+// a clean read request is the next frame, and the last.
 
 #include "FuzzCheck.h"
 #include "sim/ModemFrames.h"
@@ -48,6 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         while (const std::optional<IncomingFrame> frame = splitter.next()) {
             CheckFrame(*frame);
         }
+    }
+    // The utility waits for an answer before its next request, so the line falls quiet first:
+    // that ends a frame that has no end marker of its own (a remote link-test frame).
+    while (const std::optional<IncomingFrame> frame = splitter.next(true)) {
+        CheckFrame(*frame);
     }
     const int channel = size > 0 ? data[0] % 8 : 0;
     QByteArray request("\x03"

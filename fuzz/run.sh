@@ -46,8 +46,9 @@ for target in $targets; do
     rows+="| \`$target\` | ${runs:-0} | ${cov:-?} | ${ft:-?} | ${corp:-?} | ${crashes:-?} | $verdict | $when, ${seconds} s x $jobs |"$'\n'
 done
 
-# Each target's row of the table in fuzz/RESULTS.md is replaced (or added); the rest of the
-# file is left as it is.
+# Each target's row of the results table in fuzz/RESULTS.md (between its two markers) is
+# replaced or added; the rest of the file, the table of what each target checks included, is
+# left as it is.
 results="fuzz/RESULTS.md"
 if ! grep -q '^<!-- results' "$results" 2>/dev/null; then
     {
@@ -69,12 +70,14 @@ awk -v rowsfile="$build/rows.md" '
             order[++n] = key
         }
     }
+    /^<!-- results/ { inside = 1 }
     /^<!-- end results -->/ {
         for (i = 1; i <= n; i++) if (!(order[i] in done)) print row[order[i]]
+        inside = 0
         print
         next
     }
-    /^\| `/ {
+    inside && /^\| `/ {
         split($0, cells, "|")
         if (cells[2] in row) { print row[cells[2]]; done[cells[2]] = 1; next }
     }

@@ -125,7 +125,8 @@ FrameSplitter::Match FrameSplitter::matchRemote(const QByteArray& buffer, bool q
     }
     const int headerLength = 2 + hops; // S, n + 1, D1..Dn, T
     if (buffer.size() < headerLength) {
-        return incomplete;
+        // A local frame that has come in whole is not taken for the rest of a header.
+        return ContainsLocalFrame(buffer) ? Match::No : incomplete;
     }
     RemoteFrame& remote = frame.remote;
     remote.systemCode = byte(0) - kHeaderBase;

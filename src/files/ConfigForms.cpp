@@ -456,7 +456,10 @@ DocumentParse FromCsv(std::string_view text) {
             result.problems.push_back(
                 {-1, "row " + std::to_string(r + 1), "Band and port differ from the first row"});
         }
-        const auto channelNo = WholeNumber(row[*channelColumn], kChannelCount);
+        // A short row may end before its "Channel" cell.
+        const std::string channelText =
+            *channelColumn < row.size() ? row[*channelColumn] : std::string();
+        const auto channelNo = WholeNumber(channelText, kChannelCount);
         if (!channelNo || *channelNo < 1) {
             result.problems.push_back(
                 {-1, "row " + std::to_string(r + 1), "\"Channel\" is not a number from 1 to 8"});

@@ -418,10 +418,12 @@ bool LinkTestWizard::eventFilter(QObject* watched, QEvent* event) {
         }
         return QObject::eventFilter(watched, event);
     }
+    // A text box's viewport is known by its parent (the only child of a box that is watched):
+    // viewport() must not be called while a box is being destroyed and its children with it.
     QWidget* box = nullptr;
-    if (watched == LTTextInput->viewport()) {
+    if (watched->parent() == LTTextInput) {
         box = LTTextInput;
-    } else if (watched == LTTextOutput->viewport()) {
+    } else if (watched->parent() == LTTextOutput) {
         box = LTTextOutput;
     } else {
         box = qobject_cast<QWidget*>(watched);

@@ -263,6 +263,12 @@ void TestConfigDocument::refusedDocuments_data() {
                                       << "(430-450 MHz),2,2,"
                                       << QStringList{"row 3: Band and port differ from the first "
                                                      "row"};
+    // A row that ends before its "Channel" cell (it was read past the end of the row).
+    QTest::newRow("csv row ends before Channel")
+        << "csv"
+        << "\n3,VX44 - VM44  (430-450 MHz),1,1,"
+        << "\n3,VX44 - VM44  (430-450 MHz),1\n3,VX44 - VM44  (430-450 MHz),1,1,"
+        << QStringList{"row 2: \"Channel\" is not a number from 1 to 8"};
 }
 
 void TestConfigDocument::refusedDocuments() {

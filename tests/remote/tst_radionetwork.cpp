@@ -3,6 +3,7 @@
 // byte for byte, the faults of a distant modem, the link-test echo, and the local modem's own
 // frames beside them.
 
+#include "sim/ModemFrames.h"
 #include "sim/ModemSimulator.h"
 #include "sim/RadioNetwork.h"
 
@@ -117,6 +118,31 @@ qz4t::ChannelTable Patterned() {
 class TestRadioNetwork : public QObject {
     Q_OBJECT
 private slots:
+    // Bytes that look like the start of a header promising digipeaters must not swallow a
+    // local request that follows them whole.
+    void localRequestAfterABrokenHeader_data() {
+        QTest::addColumn<QByteArray>("garbage");
+        QTest::newRow("header of eight digipeaters") << QByteArray::fromHex("4109860c");
+        QTest::newRow("after a broken local frame") << QByteArray::fromHex("0301410986 0c");
+        QTest::newRow("system code only") << QByteArray::fromHex("7f");
+    }
+    void localRequestAfterABrokenHeader() {
+        QFETCH(QByteArray, garbage);
+        qz4tsim::FrameSplitter splitter;
+        splitter.feed(garbage);
+        QVERIFY(!splitter.next().has_value());
+        const QByteArray request("\x03"
+                                 "05\r");
+        splitter.feed(request);
+        const std::optional<qz4tsim::IncomingFrame> frame = splitter.next();
+        QVERIFY(frame.has_value());
+        QCOMPARE(int(frame->kind), int(qz4tsim::FrameKind::LocalRead));
+        QCOMPARE(frame->bytes, request);
+        QCOMPARE(frame->channel, 5);
+        QVERIFY(!splitter.next().has_value());
+        QCOMPARE(splitter.buffered(), 0);
+    }
+
     void onlyTheAddressedModemAnswers() {
         ModemSimulator sim(3);
         sim.setPacing(false);

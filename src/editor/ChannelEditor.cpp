@@ -1,6 +1,7 @@
 #include "editor/ChannelEditor.h"
 
 #include "app/Form1.h"
+#include "app/FormConversion.h"
 #include "editor/ChannelCopyPaste.h"
 #include "editor/FieldHelp.h"
 #include "editor/FieldValidation.h"
@@ -8,7 +9,6 @@
 #include "editor/GridFocus.h"
 #include "editor/KeyNavigation.h"
 #include "editor/ServiceMode.h"
-#include "app/FormConversion.h"
 
 ChannelEditor::ChannelEditor(Form1& form)
     : QObject(&form), focus_(new GridFocus(this)), serviceMode_(new ServiceMode(form, this)),

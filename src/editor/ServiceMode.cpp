@@ -1,8 +1,8 @@
 #include "editor/ServiceMode.h"
 
 #include "app/Form1.h"
-#include "editor/Form4.h"
 #include "app/FormConversion.h"
+#include "editor/Form4.h"
 
 #include <QCryptographicHash>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "files/ConfigFiles.h"
 
 #include "app/Form1.h"
+#include "app/FormConversion.h"
 #include "app/StatusLine.h"
 #include "app/UiServices.h"
 #include "files/ConfigFormat.h"
-#include "app/FormConversion.h"
 #include "model/ModelSelection.h"
 #include "model/TextHelpers.h"
 

@@ -1,13 +1,13 @@
 #include "link/LinkController.h"
 
 #include "app/Form1.h"
+#include "app/FormConversion.h"
 #include "app/StatusLine.h"
 #include "app/UiServices.h"
 #include "link/Form2.h"
 #include "link/SerialErrors.h"
 #include "link/SerialPort.h"
 #include "link/SystemSerialPort.h"
-#include "app/FormConversion.h"
 #include "model/ModelSelection.h"
 
 #include <QAction>

@@ -1,13 +1,13 @@
 #include "linktest/LinkTestAttach.h"
 
 #include "app/Form1.h"
+#include "app/FormConversion.h"
 #include "app/UiServices.h"
 #include "files/ConfigFiles.h"
 #include "link/LinkController.h"
 #include "link/LinkEngine.h"
 #include "link/SerialPort.h"
 #include "linktest/LinkTestWizard.h"
-#include "app/FormConversion.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -20,8 +20,12 @@ const BandInfo* FindBand(int code) {
     return IsSupportedBand(code) ? &kBands[static_cast<std::size_t>(code - 1)] : nullptr;
 }
 
-const std::array<BandInfo, 8>& BandTable() { return kBands; }
+const std::array<BandInfo, 8>& BandTable() {
+    return kBands;
+}
 
-const std::array<int, 8>& BandMenuOrder() { return kMenuOrder; }
+const std::array<int, 8>& BandMenuOrder() {
+    return kMenuOrder;
+}
 
 } // namespace qz4t

@@ -10,10 +10,10 @@ struct BandInfo {
     int code;
     const char* menuItem; // objectName of the model menu entry
     const char* caption;
-    bool shownAtStart; // visible and enabled in the model menu
-    int lowerKhz;      // inclusive
-    int upperKhz;      // inclusive
-    int prescaler;     // P of the dual-modulus divider
+    bool shownAtStart;        // visible and enabled in the model menu
+    int lowerKhz;             // inclusive
+    int upperKhz;             // inclusive
+    int prescaler;            // P of the dual-modulus divider
     std::uint8_t controlByte; // fields 3 and 9 of every channel
     int rxOffsetKhz;          // added to the receive frequency before it is encoded
 };
@@ -22,7 +22,9 @@ constexpr int kFirstBand = 1;
 constexpr int kLastBand = 8;
 constexpr int kStartBand = 3;
 
-inline bool IsSupportedBand(int code) { return code >= kFirstBand && code <= kLastBand; }
+inline bool IsSupportedBand(int code) {
+    return code >= kFirstBand && code <= kLastBand;
+}
 
 // The row of a band code; nullptr outside 1..8.
 const BandInfo* FindBand(int code);

@@ -18,7 +18,9 @@ double DefaultFrequencyKhz(int band, int channel) {
     return info ? info->lowerKhz : 0.0;
 }
 
-bool DefaultFrequenciesLocked(int band) { return band == 7 || band == 8; }
+bool DefaultFrequenciesLocked(int band) {
+    return band == 7 || band == 8;
+}
 
 void FillDefaults(ChannelTable& table, int band) {
     for (int c = 0; c < kChannelCount; ++c) {

@@ -69,10 +69,14 @@ NormalizedFrequency NormalizeFrequency(double khz, int band) {
     return {static_cast<double>(hz) / 1000.0, FormatFrequencyHz(hz), clamp};
 }
 
-int FirstFrequencyField(Side side) { return side == Side::Rx ? RxCtl1 : TxCtl1; }
+int FirstFrequencyField(Side side) {
+    return side == Side::Rx ? RxCtl1 : TxCtl1;
+}
 
 namespace {
-int prescalerOf(int band) { return band == 8 ? 64 : 128; }
+int prescalerOf(int band) {
+    return band == 8 ? 64 : 128;
+}
 } // namespace
 
 std::array<std::uint8_t, 6> EncodeFrequency(double khz, int band, Side side) {

@@ -18,7 +18,8 @@ std::pair<std::uint8_t, std::uint8_t> PowerSaveBytes(int ticks) {
     if (ticks < 256) {
         return {0, static_cast<std::uint8_t>(ticks & 0xFF)};
     }
-    return {static_cast<std::uint8_t>((ticks / 256) & 0xFF), static_cast<std::uint8_t>(ticks % 256)};
+    return {static_cast<std::uint8_t>((ticks / 256) & 0xFF),
+            static_cast<std::uint8_t>(ticks % 256)};
 }
 
 } // namespace qz4t

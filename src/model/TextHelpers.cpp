@@ -3,8 +3,12 @@
 namespace qz4t {
 
 namespace {
-bool isBlank(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r'; }
-bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
+bool isBlank(char ch) {
+    return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r';
+}
+bool isDigit(char ch) {
+    return ch >= '0' && ch <= '9';
+}
 } // namespace
 
 double NumericValue(std::string_view text) {

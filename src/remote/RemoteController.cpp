@@ -1,8 +1,8 @@
 #include "remote/RemoteController.h"
 
 #include "app/Form1.h"
-#include "app/StatusLine.h"
 #include "app/FormConversion.h"
+#include "app/StatusLine.h"
 #include "remote/Form5.h"
 #include "remote/RemoteProgress.h"
 

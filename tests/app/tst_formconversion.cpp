@@ -5,11 +5,11 @@
 #include "app/ChannelGrid.h"
 #include "app/ClickableLabel.h"
 #include "app/Form1.h"
+#include "app/FormConversion.h"
 #include "app/MainWindow.h"
 #include "app/StatusLine.h"
 #include "model/ChannelTable.h"
 #include "model/Codes.h"
-#include "app/FormConversion.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -5,10 +5,10 @@
 #include "app/ChannelGrid.h"
 #include "app/ClickableLabel.h"
 #include "app/Form1.h"
+#include "app/FormConversion.h"
 #include "app/MainWindow.h"
 #include "app/StatusLine.h"
 #include "model/ChannelTable.h"
-#include "app/FormConversion.h"
 #include "model/ModelSelection.h"
 
 #include <QAction>

@@ -3,11 +3,11 @@
 
 #include "EditorFixture.h"
 #include "app/ClickableLabel.h"
+#include "app/FormConversion.h"
 #include "editor/ChannelCopyPaste.h"
 #include "editor/FieldHelp.h"
 #include "editor/FieldValidation.h"
 #include "editor/Form4.h"
-#include "app/FormConversion.h"
 #include "model/ModelSelection.h"
 
 #include <QAction>

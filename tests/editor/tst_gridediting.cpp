@@ -2,11 +2,11 @@
 // the keyboard moves of the main window.
 
 #include "EditorFixture.h"
+#include "app/FormConversion.h"
 #include "editor/FieldValidation.h"
 #include "editor/FrequencyBoxes.h"
 #include "editor/KeyNavigation.h"
 #include "model/ChannelTable.h"
-#include "app/FormConversion.h"
 #include "model/ModelSelection.h"
 
 #include <QCheckBox>

@@ -4,13 +4,13 @@
 #include "FakeUi.h"
 #include "app/ChannelGrid.h"
 #include "app/Form1.h"
+#include "app/FormConversion.h"
 #include "app/MainWindow.h"
 #include "app/StatusLine.h"
 #include "files/ConfigFiles.h"
 #include "files/ConfigFormat.h"
 #include "files/FileCommands.h"
 #include "model/Defaults.h"
-#include "app/FormConversion.h"
 #include "model/ModelSelection.h"
 
 #include <QAction>

@@ -7,12 +7,12 @@
 
 #include "app/ChannelGrid.h"
 #include "app/Form1.h"
+#include "app/FormConversion.h"
 #include "app/MainWindow.h"
 #include "app/StatusLine.h"
 #include "files/ConfigFormat.h"
 #include "files/FileCommands.h"
 #include "link/LinkController.h"
-#include "app/FormConversion.h"
 
 #include <QApplication>
 #include <QFile>

@@ -2,6 +2,7 @@
 
 #include "FakeUi.h"
 #include "app/Form1.h"
+#include "app/FormConversion.h"
 #include "app/StatusLine.h"
 #include "files/ConfigFiles.h"
 #include "files/ConfigFormat.h"
@@ -11,7 +12,6 @@
 #include "linktest/LinkTestStrip.h"
 #include "linktest/LinkTestWizard.h"
 #include "model/ChannelTable.h"
-#include "app/FormConversion.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -20,8 +20,8 @@ class FakeUi : public UiServices {
 public:
     int beeps = 0;
     QList<RecordedBox> boxes;
-    QQueue<UiServices::Answer> answers;           // taken by Yes/No boxes; No when empty
-    QQueue<std::optional<QString>> openAnswers;   // nothing queued: the dialog is cancelled
+    QQueue<UiServices::Answer> answers;         // taken by Yes/No boxes; No when empty
+    QQueue<std::optional<QString>> openAnswers; // nothing queued: the dialog is cancelled
     QQueue<std::optional<QString>> saveAnswers;
     QList<QString> openPatterns;
     QList<QString> savePatterns;

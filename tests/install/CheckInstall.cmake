@@ -1,6 +1,6 @@
 # Installs the build tree into a fresh prefix and checks what the desktop needs of it: the
 # programs, a valid desktop entry, the ".rmn" file type, the icon and the manual.
-# cmake -DBUILD_DIR=... -DPREFIX=... [-DWITH_CLI=1] -P CheckInstall.cmake
+# cmake -DBUILD_DIR=... -DPREFIX=... -P CheckInstall.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
                 RESULT_VARIABLE result OUTPUT_QUIET)
@@ -10,6 +10,7 @@ endif()
 
 foreach(path
         bin/qz4t
+        bin/qz4t-cli
         bin/qz4t-sim
         share/applications/qz4t.desktop
         share/icons/hicolor/scalable/apps/qz4t.svg
@@ -22,9 +23,6 @@ foreach(path
         message(FATAL_ERROR "not installed: ${path}")
     endif()
 endforeach()
-if(WITH_CLI AND NOT EXISTS "${PREFIX}/bin/qz4t-cli")
-    message(FATAL_ERROR "not installed: bin/qz4t-cli")
-endif()
 if(EXISTS "${PREFIX}/share/qz4t/manual/screenshots.cpp")
     message(FATAL_ERROR "the manual's picture tool is installed with it")
 endif()

@@ -4,6 +4,7 @@
 // a clean read request is the next frame, and the last.
 
 #include "FuzzCheck.h"
+#include "SplitterChecks.h"
 #include "sim/ModemFrames.h"
 
 #include <QByteArray>
@@ -54,16 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (const std::optional<IncomingFrame> frame = splitter.next(true)) {
         CheckFrame(*frame);
     }
-    const int channel = size > 0 ? data[0] % 8 : 0;
-    QByteArray request("\x03"
-                       "0");
-    request += static_cast<char>('0' + channel);
-    request += '\r';
-    splitter.feed(request);
-    const std::optional<IncomingFrame> frame = splitter.next();
-    FUZZ_CHECK(frame.has_value());
-    FUZZ_CHECK(frame->kind == FrameKind::LocalRead && frame->bytes == request);
-    FUZZ_CHECK(frame->channel == channel);
-    FUZZ_CHECK(!splitter.next().has_value() && splitter.buffered() == 0);
+    CheckCleanRequestIsNext(splitter, size > 0 ? data[0] % 8 : 0);
     return 0;
 }

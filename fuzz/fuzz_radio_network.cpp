@@ -6,6 +6,7 @@
 // next frame, and the last.
 
 #include "FuzzCheck.h"
+#include "SplitterChecks.h"
 #include "sim/ModemFrames.h"
 #include "sim/RadioNetwork.h"
 
@@ -145,16 +146,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Whatever is left, the line falls quiet; then a clean read request.
     while (splitter.next(true)) {
     }
-    const int channel = data[0] % 8;
-    QByteArray request("\x03"
-                       "0");
-    request += static_cast<char>('0' + channel);
-    request += '\r';
-    splitter.feed(request);
-    const std::optional<IncomingFrame> frame = splitter.next();
-    FUZZ_CHECK(frame.has_value());
-    FUZZ_CHECK(frame->kind == FrameKind::LocalRead && frame->bytes == request);
-    FUZZ_CHECK(frame->channel == channel);
-    FUZZ_CHECK(!splitter.next().has_value() && splitter.buffered() == 0);
+    CheckCleanRequestIsNext(splitter, data[0] % 8);
     return 0;
 }

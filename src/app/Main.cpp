@@ -7,6 +7,7 @@
 #include "files/FileCommands.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 void ConfigureApplication() {
@@ -14,6 +15,8 @@ void ConfigureApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("qz4t"));
     // The desktop entry the windows belong to (its name and icon in the shell).
     QGuiApplication::setDesktopFileName(QStringLiteral("qz4t"));
+    // The same icon for every window, where the window system takes it from the window.
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qz4t/qz4t.svg")));
 }
 
 int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& options) {

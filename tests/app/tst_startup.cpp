@@ -56,6 +56,19 @@ class StartupTest : public QObject {
 private slots:
     void initTestCase() { ConfigureApplication(); }
 
+    // The windows carry the program's own icon, drawn from the installed SVG at any size.
+    void windowsCarryTheProgramsIcon() {
+        const QIcon icon = QGuiApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        for (const int size : {16, 32, 128}) {
+            const QImage image = icon.pixmap(size, size).toImage();
+            QCOMPARE(image.width(), size);
+            // The modem case, below the antenna and right of the lights, is blue.
+            const QColor caseColour = image.pixelColor(size * 84 / 128, size * 68 / 128);
+            QVERIFY2(caseColour.blue() > caseColour.red() + 40, qPrintable(caseColour.name()));
+        }
+    }
+
     void parsesOptionsAndOneFile_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<bool>("help");

@@ -3,62 +3,22 @@
 // Prints, per exchange kind, the wall time against the answer timer's schedule and against the
 // time the bytes take on a 9600-baud line, the application's CPU time, and the peak RSS.
 
-#include "app/Form1.h"
+#include "BenchWindow.h"
 #include "app/MainWindow.h"
-#include "app/StatusLine.h"
-#include "app/UiServices.h"
-#include "link/LinkController.h"
 #include "link/LinkFrames.h"
 #include "link/PortMap.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QEvent>
-#include <QEventLoop>
-#include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <functional>
 #include <sys/resource.h>
 #include <vector>
 
 namespace {
-
-// Beeps and boxes are not wanted here; a box would only come from a band mismatch.
-class SilentUi : public UiServices {
-public:
-    void beep() override {}
-    Answer messageBox(const QString&, const QString&, Icon, Buttons, Answer answer) override {
-        return answer;
-    }
-    std::optional<QString> openFileName(const QString&) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const QString&) override { return std::nullopt; }
-    bool openUrl(const QUrl&) override { return false; }
-};
-
-// Calls back whenever one of the buttons changes its enabled state.
-class ButtonWatch : public QObject {
-public:
-    ButtonWatch(std::initializer_list<QPushButton*> buttons, std::function<void()> changed)
-        : changed_(std::move(changed)) {
-        for (QPushButton* button : buttons) {
-            button->installEventFilter(this);
-        }
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::EnabledChange) {
-            changed_();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> changed_;
-};
 
 double CpuMs() {
     timespec now{};
@@ -120,34 +80,15 @@ int main(int argc, char* argv[]) {
     const long rssBeforeWindow = PeakRssKb();
     std::unique_ptr<Form1> form = CreateMainWindow(ui);
     form->show();
-    LinkEngine& link = LinkController::of(*form)->engine();
-    const auto over = [&] { return form->linkIdle() && link.idle(); };
-
-    // The exchange ends when the link buttons are enabled again; the event loop sleeps until
-    // then, as the application's own does (a polling wait would delay every tick).
-    QEventLoop loop;
-    ButtonWatch watch({form->ReadData, form->ReadData2, form->WriteData, form->WriteData2}, [&] {
-        if (over()) {
-            loop.quit();
-        }
-    });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    WindowExchanges exchanges(*form);
 
     const auto exchange = [&](QPushButton* button, const QString& success) -> Sample {
         const double cpu = CpuMs();
         QElapsedTimer clock;
         clock.start();
-        button->click();
-        deadline.start(30000);
-        if (!over()) {
-            loop.exec();
-        }
-        deadline.stop();
-        if (!over() || form->statusLine().errMsg1() != success) {
+        if (exchanges.run(button, success) != WindowExchanges::Outcome::Succeeded) {
             std::fprintf(stderr, "qz4t-link-bench: exchange failed: %s\n",
-                         qPrintable(form->statusLine().errMsg1()));
+                         qPrintable(exchanges.message()));
             std::exit(1);
         }
         return {static_cast<double>(clock.nsecsElapsed()) / 1e6, CpuMs() - cpu};

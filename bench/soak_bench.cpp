@@ -3,59 +3,21 @@
 // Prints, every few cycles, the process's resident memory, threads and open file descriptors,
 // and at the end the number of cycles that failed.
 
-#include "app/Form1.h"
+#include "BenchWindow.h"
 #include "app/MainWindow.h"
-#include "app/StatusLine.h"
-#include "app/UiServices.h"
-#include "link/LinkController.h"
 #include "link/PortMap.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEvent>
-#include <QEventLoop>
 #include <QFile>
-#include <QPushButton>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <unistd.h>
 
 namespace {
-
-class SilentUi : public UiServices {
-public:
-    void beep() override {}
-    Answer messageBox(const QString&, const QString&, Icon, Buttons, Answer answer) override {
-        return answer;
-    }
-    std::optional<QString> openFileName(const QString&) override { return std::nullopt; }
-    std::optional<QString> saveFileName(const QString&) override { return std::nullopt; }
-    bool openUrl(const QUrl&) override { return false; }
-};
-
-class ButtonWatch : public QObject {
-public:
-    ButtonWatch(std::initializer_list<QPushButton*> buttons, std::function<void()> changed)
-        : changed_(std::move(changed)) {
-        for (QPushButton* button : buttons) {
-            button->installEventFilter(this);
-        }
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::EnabledChange) {
-            changed_();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> changed_;
-};
 
 long RssKb() {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -120,42 +82,27 @@ int main(int argc, char* argv[]) {
     SilentUi ui;
     std::unique_ptr<Form1> form = CreateMainWindow(ui);
     form->show();
-    LinkEngine& link = LinkController::of(*form)->engine();
-    const auto over = [&] { return form->linkIdle() && link.idle(); };
+    WindowExchanges exchanges(*form);
     const double scale = parser.value(scaleOption).toDouble();
     if (scale > 0 && scale != 1) {
-        link.setTimerScale(scale);
+        exchanges.engine().setTimerScale(scale);
     }
-
-    QEventLoop loop;
-    ButtonWatch watch({form->ReadData, form->ReadData2, form->WriteData, form->WriteData2}, [&] {
-        if (over()) {
-            loop.quit();
-        }
-    });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
 
     // One exchange; false when it did not end idle with its success message.
     const auto exchange = [&](QPushButton* button, const QString& success) {
-        button->click();
-        deadline.start(30000);
-        if (!over()) {
-            loop.exec();
-        }
-        deadline.stop();
-        if (!over()) {
-            // A stuck exchange would fail every later cycle; nothing more to learn.
-            std::fprintf(stderr, "qz4t-soak-bench: the link did not come back idle\n");
-            std::exit(1);
-        }
-        if (form->statusLine().errMsg1() != success) {
+        switch (exchanges.run(button, success)) {
+        case WindowExchanges::Outcome::Succeeded:
+            return true;
+        case WindowExchanges::Outcome::Failed:
             std::fprintf(stderr, "qz4t-soak-bench: exchange failed: %s\n",
-                         qPrintable(form->statusLine().errMsg1()));
+                         qPrintable(exchanges.message()));
             return false;
+        case WindowExchanges::Outcome::Stuck:
+            break;
         }
-        return true;
+        // A stuck exchange would fail every later cycle; nothing more to learn.
+        std::fprintf(stderr, "qz4t-soak-bench: the link did not come back idle\n");
+        std::exit(1);
     };
 
     QElapsedTimer clock;

@@ -23,6 +23,8 @@ constexpr Option kOptions[] = {
     {"--simulator", Value::Optional, "BAND", "a simulated modem of band BAND (default 3) as COM 1"},
     {"--simulator-fault", Value::Required, "NAME",
      "the simulated modem misbehaves in the way NAME"},
+    {"--simulator-distant", Value::Required, "SPEC",
+     "a distant modem behind it, over the simulated radio (repeatable)"},
     {"--no-simulator", Value::None, "", "the PC's own serial ports (the default)"},
 };
 

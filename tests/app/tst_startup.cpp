@@ -90,6 +90,11 @@ private slots:
             << QStringList{"--simulator=7", "--simulator-fault=silent", "b.rmn"} << false << false
             << "b.rmn"
             << "";
+        QTest::newRow("distant modems")
+            << QStringList{"--simulator", "--simulator-distant=address=2,system=1,echo",
+                           "--simulator-distant=address=3"}
+            << false << false << ""
+            << "";
         QTest::newRow("bare --simulator") << QStringList{"--simulator"} << false << false << ""
                                           << "";
         QTest::newRow("--no-simulator") << QStringList{"--no-simulator"} << false << false << ""
@@ -108,6 +113,9 @@ private slots:
             << "takes no value";
         QTest::newRow("value missing") << QStringList{"--simulator-fault"} << false << false << ""
                                        << "needs a value";
+        QTest::newRow("distant modem without settings")
+            << QStringList{"--simulator-distant"} << false << false << ""
+            << "needs a value";
         QTest::newRow("two files") << QStringList{"a.rmn", "b.rmn"} << false << false << "a.rmn"
                                    << "only one file";
     }
@@ -127,6 +135,24 @@ private slots:
         }
     }
 
+    // What scripts/run.sh starts the utility with when it is given no arguments (the README's
+    // first command) is a command line the utility takes.
+    void runScriptsDefaultArgumentsAreTaken() {
+        QFile script(QStringLiteral(QZ4T_SOURCE_DIR "/scripts/run.sh"));
+        QVERIFY(script.open(QIODevice::ReadOnly | QIODevice::Text));
+        QStringList arguments;
+        for (const QString& line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'))) {
+            const QString trimmed = line.trimmed();
+            if (trimmed.startsWith(QLatin1String("set -- "))) {
+                arguments = trimmed.mid(7).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            }
+        }
+        QVERIFY(arguments.contains(QLatin1String("--simulator")));
+        const CommandLine line = ParseCommandLine(QStringList{"qz4t"} + arguments);
+        QVERIFY2(line.error.isEmpty(), qPrintable(line.error));
+        QVERIFY(line.file.isEmpty());
+    }
+
     void programAnswersVersionHelpAndUsageErrors() {
         const RunResult version = runProgram({"--version"});
         QCOMPARE(version.exitCode, 0);
@@ -134,8 +160,9 @@ private slots:
 
         const RunResult help = runProgram({"--help"});
         QCOMPARE(help.exitCode, 0);
-        for (const char* option : {"--help", "--version", "--simulator[=BAND]",
-                                   "--simulator-fault=NAME", "--no-simulator", "FILE.rmn"}) {
+        for (const char* option :
+             {"--help", "--version", "--simulator[=BAND]", "--simulator-fault=NAME",
+              "--simulator-distant=SPEC", "--no-simulator", "FILE.rmn"}) {
             QVERIFY2(help.out.contains(QLatin1String(option)), option);
         }
 

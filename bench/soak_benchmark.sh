@@ -17,40 +17,21 @@ every="${2:-50}"
 cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target qz4t-sim qz4t-soak-bench >/dev/null
 
-work="$(mktemp -d)"
-sim_pid=""
-cleanup() {
-    if [ -n "$sim_pid" ]; then
-        kill "$sim_pid" 2>/dev/null || true
-        wait "$sim_pid" 2>/dev/null || true
-    fi
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source=bench/common.sh
+. bench/common.sh
+export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 # Copies of the two programs, so that a rebuild during the run does not pull them away.
 cp "$build/sim/qz4t-sim" "$build/bench/qz4t-soak-bench" "$work/"
-export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data"
-export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
 scale="${SOAK_TIMER_SCALE:-1}"
 sim_options=()
 [ "$scale" != "1" ] && sim_options+=(--no-pacing)
 "$work/qz4t-sim" "${sim_options[@]}" >"$work/sim.out" 2>"$work/sim.err" &
 sim_pid=$!
-for _ in $(seq 100); do
-    [ -s "$work/sim.out" ] && break
-    sleep 0.05
-done
-device="$(head -n 1 "$work/sim.out")"
-if [ -z "$device" ]; then
-    echo "soak_benchmark: the simulator did not start:" >&2
-    cat "$work/sim.err" >&2
-    exit 1
-fi
+wait_for_device soak_benchmark
 
-echo "## $(date -u '+%Y-%m-%d %H:%M UTC') — $(uname -n), $(uname -sr), $cycles cycles, timer scale $scale"
-echo
+print_heading "$cycles cycles, timer scale $scale"
 status=0
 "$work/qz4t-soak-bench" --device "$device" --cycles "$cycles" --every "$every" \
     --timer-scale "$scale" || status=$?

@@ -3,8 +3,8 @@
 # simulated at 9600 baud in both directions) over a pseudo-terminal: the wall time of whole
 # `qz4t-cli read` and `qz4t-cli write` runs (process start to exit) against the line time and
 # against the window's answer-timer schedule, and the time from the process start to the
-# first byte on the line. Also a read with the simulator in-process (--simulator). Prints a
-# Markdown table.
+# first byte on the line. Also a read with the simulator in-process (--simulator), and a
+# remote read and write of a distant modem behind the simulated one. Prints a Markdown table.
 #
 #   bench/cli_benchmark.sh [rounds]        (default 10; BUILD_DIR=build by default)
 set -euo pipefail
@@ -21,7 +21,7 @@ cli="$build/src/cli/qz4t-cli"
 
 # The simulator prints every frame it receives; each line gets the time the frame was complete
 # at the modem, which is the frame's line time after its first byte was sent.
-"$build/sim/qz4t-sim" --verbose >"$work/sim.out" \
+"$build/sim/qz4t-sim" --verbose --distant address=2,system=1 >"$work/sim.out" \
     2> >(while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done >"$work/sim.log") &
 sim_pid=$!
 wait_for_device cli_benchmark
@@ -79,3 +79,9 @@ echo "|---|---|---|---|---|---|---|---|---|"
 measure "read --device" 1200 516.7 4167 "$cli" read --device "$device"
 measure "write --device" 2000 491.7 60417 "$cli" write "$work/defaults.rmn" --device "$device"
 measure "read --simulator (in-process)" 1200 516.7 0 "$cli" read --simulator
+# A distant modem at address 2, no digipeater: the 59-byte read request and the 225-byte
+# answer, the 227-byte write frame and the 7-byte acknowledgement, and the simulated radio's
+# 200 ms for the hop; the window waits 1500 ms (read) and 3500 ms (write) for the answer.
+remote=(--remote 2 --system 1 --device "$device")
+measure "read --remote (direct)" 1500 495.8 61458 "$cli" read "${remote[@]}"
+measure "write --remote (direct)" 3500 443.8 236458 "$cli" write "$work/defaults.rmn" "${remote[@]}"

@@ -1,12 +1,13 @@
 #pragma once
-// The local read and write as the command-line tool runs them: each answer is judged as soon
-// as it is complete, but only after the line has stayed quiet for a few character times, so
-// that a 59th character or a second acknowledgement character is still refused, as the
-// window's fixed answer windows refuse them. The windows stay as time-outs.
+// The exchanges as the command-line tool runs them. The local read and write: each answer is
+// judged as soon as it is complete, but only after the line has stayed quiet for a few
+// character times, so that a 59th character or a second acknowledgement character is still
+// refused, as the window's fixed answer windows refuse them. The windows stay as time-outs.
 
 #include "link/LinkEngine.h"
 #include "link/LocalLink.h"
 #include "link/SerialPort.h"
+#include "remote/RemoteExchange.h"
 
 #include <QByteArray>
 
@@ -50,3 +51,33 @@ private:
 
 using QuietRead = QuietExchange<LocalRead>;
 using QuietWrite = QuietExchange<LocalWrite>;
+
+// The remote read and write as the command-line tool runs them: the answer (225 bytes to a
+// read, 7 to a write) is judged once it has come in whole and the line has then stayed quiet,
+// with the same checks; the answer wait of the frame stays as its time-out, and a bad or
+// missing answer is followed by the next frame as in the window.
+class QuietRemote : public RemoteExchange {
+public:
+    using RemoteExchange::RemoteExchange;
+
+    void bytesArrived(LinkEngine& engine) override {
+        try {
+            gather(engine);
+            if (!waitingForQuiet_ && gathered() >= answerLength()) {
+                waitingForQuiet_ = true;
+                engine.armTimer1(kQuietMs);
+            }
+        } catch (...) {
+            fail(engine);
+        }
+    }
+
+    // The end of the quiet time or of the answer wait: what has come in is the answer.
+    void timerTick(LinkEngine& engine) override {
+        waitingForQuiet_ = false;
+        RemoteExchange::timerTick(engine);
+    }
+
+private:
+    bool waitingForQuiet_ = false;
+};

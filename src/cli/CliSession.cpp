@@ -57,7 +57,7 @@ public:
         if (target_.remote) {
             RemoteState state = remoteState();
             auto remote =
-                std::make_unique<RemoteExchange>(RemoteExchange::Operation::Read, model, state);
+                std::make_unique<QuietRemote>(RemoteExchange::Operation::Read, model, state);
             if (!exchange(std::move(remote), RemoteExchange::portUse(model), message)) {
                 return false;
             }
@@ -78,7 +78,7 @@ public:
         if (target_.remote) {
             RemoteState state = remoteState();
             auto remote =
-                std::make_unique<RemoteExchange>(RemoteExchange::Operation::Write, model, state);
+                std::make_unique<QuietRemote>(RemoteExchange::Operation::Write, model, state);
             // A remote write ends with its message only: it succeeded when that says so.
             const bool ended = exchange(std::move(remote), RemoteExchange::portUse(model), message,
                                         std::string(RemoteText::AllWritten));

@@ -3,6 +3,7 @@
 #include "link/SerialPort.h"
 #include "link/TextBytes.h"
 #include "model/ChannelTable.h"
+#include "remote/RemoteFrames.h"
 
 using qz4t::Bytes;
 using qz4t::Text;
@@ -36,13 +37,24 @@ void RemoteExchange::timerTick(LinkEngine& engine) {
     call(engine, false);
 }
 
+void RemoteExchange::gather(LinkEngine& engine) {
+    received_ += engine.port().readAll();
+}
+
+QByteArray::size_type RemoteExchange::answerLength() const {
+    return static_cast<QByteArray::size_type>(operation_ == Operation::Read
+                                                  ? qz4t::kRemoteReadAnswerLength
+                                                  : qz4t::kRemoteWriteAckLength);
+}
+
 void RemoteExchange::call(LinkEngine& engine, bool first) {
     try {
         std::string received;
         if (!first || state_.RemoteAttempt != 0) {
-            const QByteArray bytes = engine.port().readAll();
-            received.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            gather(engine);
+            received.assign(received_.constData(), static_cast<std::size_t>(received_.size()));
         }
+        received_.clear(); // what comes after this is the next frame's (sendFrame drops it)
         qz4t::RemoteStep step;
         if (operation_ == Operation::Read) {
             step = qz4t::RemoteReadStep(state_, received);

@@ -13,6 +13,7 @@
 #include "remote/RemoteEntries.h"
 #include "remote/RemoteProcedure.h"
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -46,6 +47,16 @@ public:
     qz4t::LinkStep startFailureStep() const override { return qz4t::LinkStep::ReadNextChannel; }
     LinkFocus focusAfterStartFailure() const override { return focus(); }
 
+protected:
+    // Takes what has come in at the port so far into the answer of the frame out (a front end
+    // that judges answers early gathers as bytes arrive); the next judging step gets it.
+    void gather(LinkEngine& engine);
+    QByteArray::size_type gathered() const { return received_.size(); }
+    // The length of a whole answer: 225 bytes to a read, 7 to a write.
+    QByteArray::size_type answerLength() const;
+    // A failure of the port: its "Error code:" message, and the stop step.
+    void fail(LinkEngine& engine);
+
 signals:
     // Frame `attempt` of `frames` is out; its answer is awaited for `waitMs` (unscaled).
     void waiting(int attempt, int frames, int waitMs);
@@ -57,12 +68,12 @@ private:
     void call(LinkEngine& engine, bool first);
     void act(LinkEngine& engine, const qz4t::RemoteStep& step);
     void stop(LinkEngine& engine);
-    void fail(LinkEngine& engine);
     LinkFocus focus() const;
 
     Operation operation_;
     qz4t::ModelState& model_;
     qz4t::RemoteState& state_;
     std::function<void()> prepare_;
+    QByteArray received_;
     bool over_ = false;
 };

@@ -1,6 +1,6 @@
-// The command-line tool's read and write judged tick by tick on a fake port: an answer is
-// judged once it is complete and the line has stayed quiet, so a character that follows a
-// complete answer is still refused.
+// The command-line tool's read and write, local and remote, judged tick by tick on a fake
+// port: an answer is judged once it is complete and the line has stayed quiet, so a character
+// that follows a complete answer is still refused.
 
 #include "../link/LinkFakes.h"
 #include "../link/WireText.h"
@@ -8,6 +8,7 @@
 #include "cli/CliExchanges.h"
 #include "model/ChannelTable.h"
 #include "model/Defaults.h"
+#include "remote/RemoteFrames.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -25,6 +26,8 @@ private slots:
     void readAnswerJudgedAfterQuiet();
     void acknowledgementJudgedAfterQuiet_data();
     void acknowledgementJudgedAfterQuiet();
+    void remoteReadAnswerJudgedAfterQuiet_data();
+    void remoteReadAnswerJudgedAfterQuiet();
 
 private:
     QStringList refusals() const;
@@ -119,6 +122,67 @@ void TestCliExchanges::acknowledgementJudgedAfterQuiet() {
     engine_->tick();
     QCOMPARE(refusals(), refusal.isEmpty() ? QStringList() : QStringList{refusal});
     QCOMPARE(port_->written.size(), refusal.isEmpty() ? 2 : 1);
+}
+
+// The distant modem (address 2, band 6) answering a remote read: its address, then the eight
+// channel blocks.
+QByteArray DistantReadAnswer() {
+    ChannelTable table;
+    FillDefaults(table, 6);
+    QByteArray answer(1, '\x02');
+    for (int c = 0; c < kChannelCount; ++c) {
+        const ChannelBlock block = MakeChannelBlock(table, c, 6);
+        answer.append(reinterpret_cast<const char*>(block.data()),
+                      static_cast<qsizetype>(block.size()));
+    }
+    return answer;
+}
+
+void TestCliExchanges::remoteReadAnswerJudgedAfterQuiet_data() {
+    QTest::addColumn<QList<QByteArray>>("arrivals");
+    QTest::addColumn<bool>("judgedEarly"); // the quiet time started
+    QTest::addColumn<bool>("accepted");    // else: no answer, the frame goes out again
+    const QByteArray answer = DistantReadAnswer();
+    QCOMPARE(answer.size(), 225);
+    QTest::newRow("whole answer") << QList<QByteArray>{answer} << true << true;
+    QTest::newRow("in pieces") << QList<QByteArray>{answer.left(100), answer.mid(100)} << true
+                               << true;
+    QTest::newRow("a byte after the answer")
+        << QList<QByteArray>{answer, QByteArray(1, '\0')} << true << false;
+    QTest::newRow("a byte short") << QList<QByteArray>{answer.left(224)} << false << false;
+}
+
+void TestCliExchanges::remoteReadAnswerJudgedAfterQuiet() {
+    QFETCH(QList<QByteArray>, arrivals);
+    QFETCH(bool, judgedEarly);
+    QFETCH(bool, accepted);
+    RemoteState state;
+    state.RemoteSystemText = "1";
+    state.RemoteTargetText = "2";
+    state.RemotePwSavOffText = "0";
+    QSignalSpy read(engine_.get(), &LinkEngine::readFinished);
+    auto exchange = std::make_unique<QuietRemote>(RemoteExchange::Operation::Read, model_, state);
+    QVERIFY(engine_->run(std::move(exchange), RemoteExchange::portUse(model_)));
+    QCOMPARE(port_->written.size(), 1);
+    const int waitMs = engine_->Timer1()->interval();
+    QCOMPARE(waitMs, 1500);
+
+    for (const QByteArray& bytes : arrivals) {
+        port_->arrive(bytes);
+    }
+    QCOMPARE(engine_->Timer1()->interval(), judgedEarly ? kQuietMs : waitMs);
+    QCOMPARE(port_->written.size(), 1); // not judged before the line is quiet
+    engine_->tick();
+    if (accepted) {
+        QCOMPARE(read.size(), 1);
+        QVERIFY(engine_->idle());
+        QCOMPARE(model_.currentBand, 6);
+    } else {
+        QCOMPARE(read.size(), 0);
+        QCOMPARE(port_->written.size(), 2); // the second of five frames
+        QCOMPARE(port_->written.last(), port_->written.first());
+        QCOMPARE(engine_->Timer1()->interval(), waitMs);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliExchanges)

@@ -94,6 +94,7 @@ private slots:
     void everyFaultIsALinkFailure();
     void missingDeviceIsALinkFailure();
     void remoteReadAndWrite();
+    void remoteAnswersJudgedAsTheWindowJudgesThem();
 
 private:
     QString path(const QString& name) const { return dir_.filePath(name); }
@@ -287,6 +288,75 @@ void TestCliLink::remoteReadAndWrite() {
     QVERIFY2(runs[1].code() == 0, qPrintable(runs[1].err()));
     QCOMPARE(runs[1].out(), QStringLiteral("All Channels are succesfully Write\n"));
     QCOMPARE(int(runs[1].modem->distantModems().front()->channels().at(3, TimeDtxField)), 77);
+}
+
+// The command judges a remote answer as soon as it has come in whole (and the line has stayed
+// quiet), but by the window's rules: a long answer, one from another address or with a bad
+// sum is no answer and the frame goes out again, five times at most; the band rules hold.
+void TestCliLink::remoteAnswersJudgedAsTheWindowJudgesThem() {
+    using qz4tsim::DistantFault;
+    const QString noAnswer = QStringLiteral("No answer from MODEM unit");
+    struct Row {
+        DistantFault fault;
+        int faultCount; // -1: every answer
+        const char* command;
+        int code;
+        QString message; // on stderr (a failure) or stdout (a write)
+    };
+    const std::vector<Row> rows{
+        {DistantFault::LongAnswer, -1, "read", 4, noAnswer},
+        {DistantFault::WrongAddress, -1, "read", 4, noAnswer},
+        {DistantFault::BadChecksum, 1, "read", 0, ""},
+        {DistantFault::Band9, -1, "read", 4, "Error: band is  9; not supported in this version"},
+        {DistantFault::LongAnswer, 1, "write", 0, "All Channels are succesfully Write"},
+        {DistantFault::AckDiffers, -1, "write", 4, noAnswer},
+        {DistantFault::AckOtherBand, -1, "write", 4,
+         "Write error: band do not match. Please read data before write"},
+    };
+    WriteAll(path("remote-defaults.json"), ToJson(DefaultConfiguration(3)));
+    std::vector<Run> runs(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Run& run = runs[i];
+        run.name = qz4tsim::DistantFaultName(rows[i].fault) + " on " + rows[i].command;
+        run.modem = StartModem(3);
+        QVERIFY(run.modem);
+        // Unpaced: a long answer's extra bytes arrive with it, whatever the load.
+        run.modem->setPacing(false);
+        qz4tsim::DistantModemConfig distant;
+        distant.address = 2;
+        distant.systemCode = 1;
+        distant.hopDelayMs = 20;
+        distant.fault = rows[i].fault;
+        distant.faultCount = rows[i].faultCount;
+        QVERIFY(run.modem->addDistantModem(distant));
+        const QStringList address{"--remote", "2", "--system", "1"};
+        Launch(run, QString::fromLatin1(rows[i].command) == QLatin1String("read")
+                        ? QStringList{"read"} + address
+                        : QStringList{"write", path("remote-defaults.json")} + address);
+    }
+    QVERIFY(Finish(runs));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Run& run = runs[i];
+        const Row& row = rows[i];
+        const QString out = run.out();
+        const QString err = run.err();
+        QVERIFY2(run.code() == row.code,
+                 qPrintable(run.name + ": exit " + QString::number(run.code()) + ", " + err));
+        if (row.code != 0) {
+            QVERIFY2(err == QStringLiteral("qz4t-cli: ") + row.message + "\n",
+                     qPrintable(run.name + ": " + err));
+        } else if (!row.message.isEmpty()) {
+            QCOMPARE(out, row.message + "\n");
+        } else {
+            QVERIFY2(FromJson(out.toStdString()).ok(), qPrintable(run.name));
+        }
+        const int frames = run.modem->distantModems().front()->framesReceived();
+        const int expectedFrames = row.faultCount == 1                        ? 2
+                                   : row.code == 4 && row.message == noAnswer ? 5
+                                                                              : 1;
+        QVERIFY2(frames == expectedFrames,
+                 qPrintable(run.name + ": " + QString::number(frames) + " frames"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCliLink)

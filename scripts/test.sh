@@ -21,10 +21,12 @@ for arg in "$@"; do
 done
 ./scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
+# The suites (and the end-to-end rows, each its own entry) run side by side, one per core.
+jobs="${CTEST_JOBS:-$(nproc)}"
+export CTEST_PARALLEL_LEVEL="$jobs"
 if [ "$clang" -eq 0 ] && [ "$sanitize" -eq 0 ]; then
     ./scripts/build.sh
-    # The suites (and the end-to-end rows, each its own entry) run side by side.
-    ctest --test-dir build --output-on-failure -j "$(nproc)"
+    ctest --test-dir build --output-on-failure -j"$jobs"
     exit 0
 fi
 
@@ -49,4 +51,4 @@ if [ "$clang" -eq 1 ]; then
 fi
 cmake -S . -B "$build" -G Ninja "${options[@]}"
 cmake --build "$build"
-ctest --test-dir "$build" --output-on-failure -j "${CTEST_JOBS:-$(nproc)}"
+ctest --test-dir "$build" --output-on-failure -j"$jobs"

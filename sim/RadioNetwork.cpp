@@ -104,7 +104,7 @@ std::optional<EchoFault> EchoFaultFromName(const QString& name) {
     return std::nullopt;
 }
 
-std::optional<DistantModemConfig> ParseDistantModem(const QString& spec, QString* error) {
+std::optional<DistantModemConfig> ParseDistantModem(const QString& text, QString* error) {
     DistantModemConfig config;
     bool haveAddress = false;
     const auto fail = [error](const QString& text) -> std::optional<DistantModemConfig> {
@@ -113,7 +113,7 @@ std::optional<DistantModemConfig> ParseDistantModem(const QString& spec, QString
         }
         return std::nullopt;
     };
-    const QStringList settings = spec.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList settings = text.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString& setting : settings) {
         const int equals = setting.indexOf(QLatin1Char('='));
         const QString key = (equals < 0 ? setting : setting.left(equals)).trimmed();

@@ -44,7 +44,7 @@
 //   echoFault        WrongText (the last character of the text changed) or OtherAddress
 //                    (the echo's first byte address + 1), at every echo
 //
-// On the command line (qz4t-sim --distant SPEC, qz4t --simulator-distant=SPEC) a modem is a
+// On the command line (qz4t-sim --distant SETTINGS, qz4t --simulator-distant=SETTINGS) a modem is a
 // comma-separated list of settings, e.g. "address=2,system=1,band=5,echo,loss-every=3":
 //   address=1..255 (required)  system=0..63 (default 1)  band=1..8 (default 3)
 //   file=PATH (".rmn": band and channels)  delay=MS (per hop, default 200)
@@ -107,7 +107,7 @@ struct DistantModemConfig {
 };
 
 // Reads "address=2,system=1,..." (see above); nullopt and `error` when a setting is wrong.
-std::optional<DistantModemConfig> ParseDistantModem(const QString& spec, QString* error);
+std::optional<DistantModemConfig> ParseDistantModem(const QString& text, QString* error);
 
 // A remote frame as it arrived: the header's values and what followed it.
 struct RemoteFrame {

@@ -125,11 +125,11 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(noReceivePacingOption)) {
         modem.setReceivePacing(false);
     }
-    for (const QString& spec : parser.values(distantOption)) {
+    for (const QString& settings : parser.values(distantOption)) {
         QString error;
-        const auto config = qz4tsim::ParseDistantModem(spec, &error);
+        const auto config = qz4tsim::ParseDistantModem(settings, &error);
         if (!config) {
-            return fail(QStringLiteral("--distant %1: %2").arg(spec, error));
+            return fail(QStringLiteral("--distant %1: %2").arg(settings, error));
         }
         if (!modem.addDistantModem(*config)) {
             return fail(modem.errorString());

@@ -23,7 +23,7 @@ constexpr Option kOptions[] = {
     {"--simulator", Value::Optional, "BAND", "a simulated modem of band BAND (default 3) as COM 1"},
     {"--simulator-fault", Value::Required, "NAME",
      "the simulated modem misbehaves in the way NAME"},
-    {"--simulator-distant", Value::Required, "SPEC",
+    {"--simulator-distant", Value::Required, "SETTINGS",
      "a distant modem behind it, over the simulated radio (repeatable)"},
     {"--no-simulator", Value::None, "", "the PC's own serial ports (the default)"},
 };
@@ -105,7 +105,7 @@ QString UsageText() {
         } else if (option.value == Value::Required) {
             name += QStringLiteral("=%1").arg(QLatin1String(option.valueName));
         }
-        text += QStringLiteral("  %1  %2\n").arg(name, -24).arg(QLatin1String(option.help));
+        text += QStringLiteral("  %1  %2\n").arg(name, -28).arg(QLatin1String(option.help));
     }
     return text;
 }

@@ -30,12 +30,12 @@ SimulatorRequest ParseSimulatorArguments(const QStringList& arguments) {
             }
         } else if (argument.startsWith(kDistant)) {
             request.wanted = true;
-            const QString spec = argument.mid(kDistant.size());
+            const QString settings = argument.mid(kDistant.size());
             QString error;
-            if (!qz4tsim::ParseDistantModem(spec, &error)) {
+            if (!qz4tsim::ParseDistantModem(settings, &error)) {
                 request.error = QStringLiteral("%1: %2").arg(argument, error);
             }
-            request.distant.append(spec);
+            request.distant.append(settings);
         } else if (argument.startsWith(kFault)) {
             request.wanted = true;
             request.fault = argument.mid(kFault.size());
@@ -70,8 +70,8 @@ bool SimulatorMode::start(const QStringList& arguments) {
     if (!request.fault.isEmpty()) {
         simulator->setFault(*ModemSimulator::faultFromName(request.fault));
     }
-    for (const QString& spec : request.distant) {
-        if (!simulator->addDistantModem(*qz4tsim::ParseDistantModem(spec, nullptr))) {
+    for (const QString& settings : request.distant) {
+        if (!simulator->addDistantModem(*qz4tsim::ParseDistantModem(settings, nullptr))) {
             std::fprintf(stderr, "qz4t: %s\n", qPrintable(simulator->errorString()));
             return false;
         }

@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(help.exitCode, 0);
         for (const char* option :
              {"--help", "--version", "--simulator[=BAND]", "--simulator-fault=NAME",
-              "--simulator-distant=SPEC", "--no-simulator", "FILE.rmn"}) {
+              "--simulator-distant=SETTINGS", "--no-simulator", "FILE.rmn"}) {
             QVERIFY2(help.out.contains(QLatin1String(option)), option);
         }
 

@@ -445,7 +445,7 @@ private slots:
     }
 
     void parseSpec_data() {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("settings");
         QTest::addColumn<bool>("ok");
         QTest::newRow("address only") << "address=2" << true;
         QTest::newRow("everything")
@@ -462,13 +462,13 @@ private slots:
     }
 
     void parseSpec() {
-        QFETCH(QString, spec);
+        QFETCH(QString, settings);
         QFETCH(bool, ok);
         QString error;
-        const auto config = qz4tsim::ParseDistantModem(spec, &error);
+        const auto config = qz4tsim::ParseDistantModem(settings, &error);
         QCOMPARE(config.has_value(), ok);
         QCOMPARE(error.isEmpty(), ok);
-        if (spec.startsWith(QLatin1String("address=2,system=1,band=5"))) {
+        if (settings.startsWith(QLatin1String("address=2,system=1,band=5"))) {
             QCOMPARE(config->band, 5);
             QCOMPARE(config->hopDelayMs, 10);
             QCOMPARE(config->silentFrames, 2);

@@ -27,6 +27,12 @@ constexpr int kStep3 = 2;
 
 const QColor kDarkRed(128, 0, 0);
 
+// Steps 1 and 3 both have the modem put into its configuration state first.
+QString PowerCycleInstruction() {
+    return QStringLiteral("Switch off the power supply of the radio modem, connect pin 1 of power "
+                          "supply connector to pin 2 (+12V) and switch on the power supply");
+}
+
 // Places a control at a position given in twips; a size of 0 keeps the control's own.
 void Place(QWidget* widget, int x, int y, int width = 0, int height = 0) {
     QSize size = widget->sizeHint();
@@ -134,11 +140,7 @@ void LinkTestWizard::buildStep1() {
     Label5->setPalette(palette);
     Place(Label5, 2460, 240);
 
-    Label4 = MakeWrappedLabel(page, "Label4",
-                              QStringLiteral("Switch off the power supply of the radio modem, "
-                                             "connect pin 1 of power supply connector to pin 2 "
-                                             "(+12V) and switch on the power supply"),
-                              1680, 840, 8400);
+    Label4 = MakeWrappedLabel(page, "Label4", PowerCycleInstruction(), 1680, 840, 8400);
     SetTextColour(Label4, kDarkRed);
     Label6 = MakeLabel(page, "Label6", QStringLiteral("Press \"OK\" button when done"));
     Place(Label6, 4200, 1680);
@@ -264,11 +266,7 @@ void LinkTestWizard::buildStep3() {
         page, "Label14",
         QStringLiteral("In this page the data of the radiomodem are restored to the origin value"));
     Place(Label14, 1800, 750);
-    Label15 = MakeWrappedLabel(page, "Label15",
-                               QStringLiteral("Switch off the power supply of the radio modem, "
-                                              "connect pin 1 of power supply connector to pin 2 "
-                                              "(+12V) and switch on the power supply"),
-                               1800, 1680, 8400);
+    Label15 = MakeWrappedLabel(page, "Label15", PowerCycleInstruction(), 1800, 1680, 8400);
     SetTextColour(Label15, kDarkRed);
     Label16 = MakeLabel(page, "Label16", QStringLiteral("Press \"OK\" button when done"));
     Place(Label16, 3840, 2910);

@@ -3,10 +3,10 @@
 // link exchanges run as a user runs them (a click, then the event loop sleeping until the link
 // buttons come back; a polling wait would delay every tick).
 
-#include "app/Form1.h"
-#include "app/StatusLine.h"
-#include "app/UiServices.h"
-#include "link/LinkController.h"
+#include "ui/app/Form1.h"
+#include "ui/app/StatusLine.h"
+#include "ui/app/UiServices.h"
+#include "ui/link/LinkController.h"
 
 #include <QEvent>
 #include <QEventLoop>

@@ -4,9 +4,9 @@
 // time the bytes take on a 9600-baud line, the application's CPU time, and the peak RSS.
 
 #include "BenchWindow.h"
-#include "app/MainWindow.h"
-#include "link/LinkFrames.h"
-#include "link/PortMap.h"
+#include "core/link/LinkFrames.h"
+#include "link/port/PortMap.h"
+#include "ui/app/MainWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

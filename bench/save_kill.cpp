@@ -4,11 +4,11 @@
 // the first save, the two lines a whole file can hold are written beside the target as
 // <target>.one and <target>.two, for the script to compare against.
 
-#include "app/ChannelGrid.h"
-#include "app/Form1.h"
-#include "app/MainWindow.h"
-#include "app/UiServices.h"
-#include "files/ConfigFiles.h"
+#include "ui/app/ChannelGrid.h"
+#include "ui/app/Form1.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/UiServices.h"
+#include "ui/files/ConfigFiles.h"
 
 #include <QApplication>
 #include <QFile>

@@ -4,8 +4,8 @@
 // and at the end the number of cycles that failed.
 
 #include "BenchWindow.h"
-#include "app/MainWindow.h"
-#include "link/PortMap.h"
+#include "link/port/PortMap.h"
+#include "ui/app/MainWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

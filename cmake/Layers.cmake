@@ -1,13 +1,15 @@
-# The three layers are kept apart by CMake: the pure core links nothing, the link library
-# links Qt Core and Qt SerialPort only, and neither includes anything of a layer above it.
-# Checked when the project is configured, so a dependency that crosses a layer fails the
-# build before anything is compiled.
+# The layers are kept apart by CMake, by folder: a file under src/core/ includes only core/
+# headers and the standard library, a file under src/link/ adds link/ headers, Qt Core and Qt
+# SerialPort, a file under src/ui/ may include anything but the command-line tool, and a file
+# under src/cli/ anything but the widget layer. The libraries' links are checked the same way.
+# Checked when the project is configured, so a dependency that crosses a layer fails the build
+# before anything is compiled; an include added later is caught by the next build, which
+# configures anew.
 
-# qz4t_check_layer(<target> ALLOWED <libraries...> FORBIDDEN <include regex>)
-#   Fails unless every library <target> links is in ALLOWED and none of its sources includes
-#   a header whose name matches FORBIDDEN.
-function(qz4t_check_layer target)
-    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "FORBIDDEN" "ALLOWED")
+# qz4t_check_links(<target> ALLOWED <libraries...>)
+#   Fails unless every library <target> links is in ALLOWED.
+function(qz4t_check_links target)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "" "ALLOWED")
     get_target_property(libraries ${target} LINK_LIBRARIES)
     if(NOT libraries)
         set(libraries "")
@@ -17,26 +19,36 @@ function(qz4t_check_layer target)
             message(FATAL_ERROR "${target} may link only [${ARG_ALLOWED}], not ${library}")
         endif()
     endforeach()
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(source_dir ${target} SOURCE_DIR)
-    foreach(source IN LISTS sources)
-        if(NOT IS_ABSOLUTE "${source}")
-            set(source "${source_dir}/${source}")
+endfunction()
+
+# qz4t_check_folder(<folder> QUOTED <regex> [ANGLE_FORBIDDEN <regex>] [EXCEPT <sub-folder>])
+#   Fails unless every `#include "..."` of every source under <folder> (but not under
+#   <folder>/<sub-folder>) matches QUOTED, and no `#include <...>` matches ANGLE_FORBIDDEN.
+function(qz4t_check_folder folder)
+    cmake_parse_arguments(PARSE_ARGV 1 ARG "" "QUOTED;ANGLE_FORBIDDEN;EXCEPT" "")
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS "${folder}/*.h" "${folder}/*.cpp")
+    foreach(file IN LISTS files)
+        if(ARG_EXCEPT AND file MATCHES "^${folder}/${ARG_EXCEPT}/")
+            continue()
         endif()
-        # The source and the header beside it.
-        get_filename_component(stem "${source}" NAME_WE)
-        get_filename_component(dir "${source}" DIRECTORY)
-        foreach(file "${source}" "${dir}/${stem}.h")
-            if(EXISTS "${file}")
-                # An include added later is caught by the next build, which configures anew.
-                set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
-                file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include")
-                foreach(line IN LISTS includes)
-                    if(line MATCHES "${ARG_FORBIDDEN}")
-                        message(FATAL_ERROR "${file} belongs to ${target} and may not: ${line}")
-                    endif()
-                endforeach()
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${file}")
+        file(STRINGS "${file}" includes REGEX "^[ \t]*#[ \t]*include")
+        foreach(line IN LISTS includes)
+            if(line MATCHES "\"([^\"]+)\"")
+                set(header "${CMAKE_MATCH_1}")
+                if(NOT header MATCHES "${ARG_QUOTED}")
+                    message(FATAL_ERROR "${file} may not include \"${header}\"")
+                endif()
+            elseif(ARG_ANGLE_FORBIDDEN AND line MATCHES "<([^>]+)>")
+                set(header "${CMAKE_MATCH_1}")
+                if(header MATCHES "${ARG_ANGLE_FORBIDDEN}")
+                    message(FATAL_ERROR "${file} may not include <${header}>")
+                endif()
             endif()
         endforeach()
     endforeach()
 endfunction()
+
+# Widget and GUI headers, which neither the link layer nor the command-line tool may use.
+set(QZ4T_WIDGET_HEADERS
+    "^(QtWidgets|QtGui)|^Q(Widget|Dialog|Action|Menu|Label|PushButton|Application|GuiApplication|Color|Palette|Font|Pixmap|Icon|Image|Painter)$")

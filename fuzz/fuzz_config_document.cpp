@@ -4,8 +4,8 @@
 // whatever its bytes, survives the same round trips.
 
 #include "FuzzCheck.h"
-#include "files/ConfigDocument.h"
-#include "files/ConfigFormat.h"
+#include "core/files/ConfigDocument.h"
+#include "core/files/ConfigFormat.h"
 
 #include <cstddef>
 #include <cstdint>

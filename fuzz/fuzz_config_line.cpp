@@ -4,7 +4,7 @@
 // reads back unchanged.
 
 #include "FuzzCheck.h"
-#include "files/ConfigFormat.h"
+#include "core/files/ConfigFormat.h"
 
 #include <cstddef>
 #include <cstdint>

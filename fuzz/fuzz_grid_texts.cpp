@@ -4,9 +4,9 @@
 // synthesizer bytes and decoded again it shows the same value, on either side.
 
 #include "FuzzCheck.h"
-#include "editor/FieldRules.h"
-#include "model/Bands.h"
-#include "model/FrequencyCoding.h"
+#include "core/editor/FieldRules.h"
+#include "core/model/Bands.h"
+#include "core/model/FrequencyCoding.h"
 
 #include <cmath>
 #include <cstddef>

@@ -3,7 +3,7 @@
 // quoted as the documents' writer quotes strings, reads back as that very string.
 
 #include "FuzzCheck.h"
-#include "files/JsonValue.h"
+#include "core/files/JsonValue.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,7 +4,7 @@
 // only as digits worth 1..255.
 
 #include "FuzzCheck.h"
-#include "linktest/LinkTestFrames.h"
+#include "core/linktest/LinkTestFrames.h"
 
 #include <algorithm>
 #include <cstddef>

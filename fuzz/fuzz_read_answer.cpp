@@ -4,9 +4,9 @@
 // answer carries. Every refusal names the first check that fails, in the order of the checks.
 
 #include "FuzzCheck.h"
-#include "link/LinkFrames.h"
-#include "model/Bands.h"
-#include "model/TextHelpers.h"
+#include "core/link/LinkFrames.h"
+#include "core/model/Bands.h"
+#include "core/model/TextHelpers.h"
 
 #include <cstddef>
 #include <cstdint>

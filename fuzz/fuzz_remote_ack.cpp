@@ -3,7 +3,7 @@
 // nibble of byte 2.
 
 #include "FuzzCheck.h"
-#include "remote/RemoteFrames.h"
+#include "core/remote/RemoteFrames.h"
 
 #include <cstddef>
 #include <cstdint>

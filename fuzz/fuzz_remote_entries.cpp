@@ -4,8 +4,8 @@
 // eight digipeaters of 1..255, and the header built from them is 3 + n bytes that say so.
 
 #include "FuzzCheck.h"
-#include "remote/RemoteEntries.h"
-#include "remote/RemoteFrames.h"
+#include "core/remote/RemoteEntries.h"
+#include "core/remote/RemoteFrames.h"
 
 #include <cstddef>
 #include <cstdint>

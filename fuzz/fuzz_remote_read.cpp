@@ -4,8 +4,8 @@
 // the blocks carry.
 
 #include "FuzzCheck.h"
-#include "model/Bands.h"
-#include "remote/RemoteFrames.h"
+#include "core/model/Bands.h"
+#include "core/remote/RemoteFrames.h"
 
 #include <cstddef>
 #include <cstdint>

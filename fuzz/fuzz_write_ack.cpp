@@ -3,8 +3,8 @@
 // the band reported is always that high nibble.
 
 #include "FuzzCheck.h"
-#include "link/LinkFrames.h"
-#include "model/Bands.h"
+#include "core/link/LinkFrames.h"
+#include "core/model/Bands.h"
 
 #include <cstddef>
 #include <cstdint>

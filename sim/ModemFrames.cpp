@@ -1,6 +1,6 @@
 #include "ModemFrames.h"
 
-#include "model/TextHelpers.h"
+#include "core/model/TextHelpers.h"
 
 #include <algorithm>
 

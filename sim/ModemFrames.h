@@ -13,7 +13,7 @@
 
 #include "RadioNetwork.h"
 
-#include "model/ChannelTable.h"
+#include "core/model/ChannelTable.h"
 
 #include <QByteArray>
 

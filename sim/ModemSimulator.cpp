@@ -1,8 +1,8 @@
 #include "ModemSimulator.h"
 
-#include "files/ConfigFormat.h"
-#include "model/Bands.h"
-#include "model/Defaults.h"
+#include "core/files/ConfigFormat.h"
+#include "core/model/Bands.h"
+#include "core/model/Defaults.h"
 
 #include <QFile>
 

@@ -43,7 +43,7 @@
 #include "PseudoTerminal.h"
 #include "RadioNetwork.h"
 
-#include "model/ChannelTable.h"
+#include "core/model/ChannelTable.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>

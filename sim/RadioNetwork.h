@@ -53,7 +53,7 @@
 // A modem from band defaults has its system code and address in every channel (fields 14 and
 // 15); one from a file holds the file's channels unchanged.
 
-#include "model/ChannelTable.h"
+#include "core/model/ChannelTable.h"
 
 #include <QByteArray>
 #include <QString>

@@ -3,7 +3,7 @@
 
 #include "ModemSimulator.h"
 
-#include "model/Bands.h"
+#include "core/model/Bands.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -3,16 +3,16 @@
 // address dialog. Run from the build tree:
 // ./doc/manual/qz4t-screenshots <folder>.
 
-#include "app/Form1.h"
-#include "app/Main.h"
-#include "app/MainWindow.h"
-#include "app/StatusLine.h"
-#include "app/UiServices.h"
-#include "link/SimulatorMode.h"
-#include "linktest/LinkTestAttach.h"
-#include "linktest/LinkTestWizard.h"
-#include "remote/Form5.h"
-#include "remote/RemoteEntries.h"
+#include "core/remote/RemoteEntries.h"
+#include "link/simulator/SimulatorMode.h"
+#include "ui/app/Form1.h"
+#include "ui/app/Main.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/StatusLine.h"
+#include "ui/app/UiServices.h"
+#include "ui/linktest/LinkTestAttach.h"
+#include "ui/linktest/LinkTestWizard.h"
+#include "ui/remote/Form5.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 #include "cli/Cli.h"
 
 #include "cli/CliFiles.h"
-#include "editor/ConfigChecks.h"
-#include "files/ConfigDocument.h"
-#include "link/PortMap.h"
-#include "model/Bands.h"
-#include "remote/RemoteEntries.h"
+#include "core/editor/ConfigChecks.h"
+#include "core/files/ConfigDocument.h"
+#include "core/model/Bands.h"
+#include "core/remote/RemoteEntries.h"
+#include "link/port/PortMap.h"
 #include "sim/ModemSimulator.h"
 #include "sim/RadioNetwork.h"
 

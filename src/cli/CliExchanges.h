@@ -4,10 +4,10 @@
 // character times, so that a 59th character or a second acknowledgement character is still
 // refused, as the window's fixed answer windows refuse them. The windows stay as time-outs.
 
-#include "link/LinkEngine.h"
-#include "link/LocalLink.h"
-#include "link/SerialPort.h"
-#include "remote/RemoteExchange.h"
+#include "link/engine/LinkEngine.h"
+#include "link/local/LocalLink.h"
+#include "link/port/SerialPort.h"
+#include "link/remote/RemoteExchange.h"
 
 #include <QByteArray>
 

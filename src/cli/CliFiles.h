@@ -2,7 +2,7 @@
 // Configuration files of the command-line tool: the form named by a file's extension
 // (".rmn", ".json", ".csv"), reading and writing a whole configuration in it.
 
-#include "files/ConfigDocument.h"
+#include "core/files/ConfigDocument.h"
 
 #include <QString>
 

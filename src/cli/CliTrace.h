@@ -5,7 +5,7 @@
 //     qz4t-cli trace    12.345 OUT   4  03 30 30 0D
 //     qz4t-cli trace    75.012 IN   58  02 33 30 32 ...
 
-#include "link/SerialPort.h"
+#include "link/port/SerialPort.h"
 
 #include <QElapsedTimer>
 

@@ -2,13 +2,13 @@
 // port: an answer is judged once it is complete and the line has stayed quiet, so a character
 // that follows a complete answer is still refused.
 
-#include "../link/LinkFakes.h"
-#include "../link/WireText.h"
+#include "LinkFakes.h"
+#include "WireText.h"
 
 #include "cli/CliExchanges.h"
-#include "model/ChannelTable.h"
-#include "model/Defaults.h"
-#include "remote/RemoteFrames.h"
+#include "core/model/ChannelTable.h"
+#include "core/model/Defaults.h"
+#include "core/remote/RemoteFrames.h"
 
 #include <QSignalSpy>
 #include <QTimer>

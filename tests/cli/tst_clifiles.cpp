@@ -3,8 +3,8 @@
 
 #include "CliRun.h"
 
-#include "files/ConfigDocument.h"
-#include "link/PortMap.h"
+#include "core/files/ConfigDocument.h"
+#include "link/port/PortMap.h"
 
 #include <QFile>
 #include <QProcess>

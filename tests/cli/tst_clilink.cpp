@@ -5,7 +5,7 @@
 
 #include "cli/Cli.h"
 
-#include "files/ConfigDocument.h"
+#include "core/files/ConfigDocument.h"
 #include "sim/ModemSimulator.h"
 #include "sim/RadioNetwork.h"
 

@@ -1,0 +1,93 @@
+#pragma once
+// The exchanges with the modem on the PC's serial port, as kinds of LinkExchange: the local
+// read (ReadNextChannel), the local write (WriteNextChannel) and WriteTableToModem. Each judges
+// what arrived with the pure functions of LinkFrames.h and reports through the engine's
+// signals; the window's part (grid, menus, box) is done by whoever subscribes.
+
+#include "link/engine/LinkEngine.h"
+
+#include <QByteArray>
+
+#include <functional>
+
+namespace qz4t {
+struct ModelState;
+}
+
+// What the local read and write share: the model they work on, and the answer as it arrives
+// (gathered only when answers are judged early).
+class LocalExchange : public LinkExchange {
+public:
+    explicit LocalExchange(qz4t::ModelState& model) : model_(model) {}
+
+    void timerTick(LinkEngine& engine) override;
+    void bytesArrived(LinkEngine& engine) override;
+
+protected:
+    // Whether what has arrived is a whole answer (judged at once when answers are judged early).
+    virtual bool complete(const QByteArray& answer) const = 0;
+    // Judges the answer (a port failure while doing so is reported by the caller).
+    virtual void judge(LinkEngine& engine, const QByteArray& answer) = 0;
+    // Ends the exchange on a refused answer or a failure of the tick.
+    virtual void endExchange(LinkEngine& engine) = 0;
+
+    void sendFrame(LinkEngine& engine, const QByteArray& frame, int windowMs);
+
+    qz4t::ModelState& model_;
+
+private:
+    QByteArray arrived_;
+};
+
+class LocalRead : public LocalExchange {
+public:
+    explicit LocalRead(qz4t::ModelState& model) : LocalExchange(model) {}
+
+    void begin(LinkEngine& engine) override;
+    void start(LinkEngine& engine) override;
+    qz4t::LinkStep startFailureStep() const override { return qz4t::LinkStep::ReadCommand; }
+
+protected:
+    bool complete(const QByteArray& answer) const override;
+    void judge(LinkEngine& engine, const QByteArray& answer) override;
+    void endExchange(LinkEngine& engine) override;
+
+private:
+    void ReadNextChannel(LinkEngine& engine);
+};
+
+class LocalWrite : public LocalExchange {
+public:
+    // `prepare` runs first (the window's FormToTable and EncodePowerSave).
+    LocalWrite(qz4t::ModelState& model, std::function<void()> prepare)
+        : LocalExchange(model), prepare_(std::move(prepare)) {}
+
+    void begin(LinkEngine& engine) override;
+    void start(LinkEngine& engine) override;
+    qz4t::LinkStep startFailureStep() const override { return qz4t::LinkStep::WriteCommand; }
+    LinkFocus focusAfterStartFailure() const override { return LinkFocus::WriteData; }
+
+protected:
+    bool complete(const QByteArray& answer) const override;
+    void judge(LinkEngine& engine, const QByteArray& answer) override;
+    void endExchange(LinkEngine& engine) override;
+    void sendChannel(LinkEngine& engine);
+
+    std::function<void()> prepare_;
+
+private:
+    void WriteNextChannel(LinkEngine& engine);
+};
+
+// WriteTableToModem: the table as it is, on a port already open; on "Step 1" the test
+// configuration is put into the table first. No progress frames.
+class TableWrite : public LocalWrite {
+public:
+    TableWrite(qz4t::ModelState& model, std::function<void()> prepare)
+        : LocalWrite(model, std::move(prepare)) {}
+
+    void begin(LinkEngine& engine) override;
+    void start(LinkEngine& engine) override;
+    qz4t::LinkStep startFailureStep() const override { return qz4t::LinkStep::WriteTableToModem; }
+    LinkFocus focusAfterStartFailure() const override { return LinkFocus::None; }
+};

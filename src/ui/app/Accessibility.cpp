@@ -1,0 +1,111 @@
+#include "ui/app/Accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
+#include <QFrame>
+#include <QLabel>
+
+namespace {
+
+constexpr const char* kValueLabel = "qz4tValueLabel";
+constexpr const char* kProgressMaximum = "qz4tProgressMaximum";
+constexpr const char* kProgressValue = "qz4tProgressValue";
+
+class ValueLabelAccessible : public QAccessibleWidget {
+public:
+    explicit ValueLabelAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        const QString value = static_cast<const QLabel*>(widget())->text().trimmed();
+        if (t == QAccessible::Value) {
+            return value;
+        }
+        if (t == QAccessible::Name) {
+            const QString name = widget()->accessibleName();
+            if (name.isEmpty() || value.isEmpty()) {
+                return name.isEmpty() ? value : name;
+            }
+            return name + QStringLiteral(", ") + value;
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+class ProgressAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit ProgressAccessible(QFrame* frame)
+        : QAccessibleWidget(frame, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface) {
+            return static_cast<QAccessibleValueInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value) {
+            return QStringLiteral("%1 of %2")
+                .arg(currentValue().toInt())
+                .arg(maximumValue().toInt());
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QVariant currentValue() const override { return widget()->property(kProgressValue).toInt(); }
+    void setCurrentValue(const QVariant&) override {} // shown, not set by the user
+    QVariant maximumValue() const override { return widget()->property(kProgressMaximum); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 1; }
+};
+
+QAccessibleInterface* factory(const QString&, QObject* object) {
+    if (object == nullptr || !object->isWidgetType()) {
+        return nullptr;
+    }
+    if (object->property(kValueLabel).toBool()) {
+        if (auto* label = qobject_cast<QLabel*>(object)) {
+            return new ValueLabelAccessible(label);
+        }
+    }
+    if (object->property(kProgressMaximum).isValid()) {
+        if (auto* frame = qobject_cast<QFrame*>(object)) {
+            return new ProgressAccessible(frame);
+        }
+    }
+    return nullptr;
+}
+
+void installFactory() {
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
+
+void MarkValueLabel(QLabel* label, const QString& name) {
+    installFactory();
+    label->setProperty(kValueLabel, true);
+    label->setAccessibleName(name);
+}
+
+void MarkProgressFrame(QFrame* frame, const QString& name, int maximum) {
+    installFactory();
+    frame->setProperty(kProgressMaximum, maximum);
+    frame->setProperty(kProgressValue, 0);
+    frame->setAccessibleName(name);
+}
+
+void SetAccessibleProgress(QFrame* frame, int value) {
+    const int old = frame->property(kProgressValue).toInt();
+    frame->setProperty(kProgressValue, value);
+    if (old != value && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(frame, value);
+        QAccessible::updateAccessibility(&event);
+    }
+}

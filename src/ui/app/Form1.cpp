@@ -1,0 +1,430 @@
+#include "ui/app/Form1.h"
+
+#include "core/model/Bands.h"
+#include "ui/app/Accessibility.h"
+#include "ui/app/ChannelGrid.h"
+#include "ui/app/ClickableLabel.h"
+#include "ui/app/FormConversion.h"
+#include "ui/app/StatusLine.h"
+#include "ui/app/UiServices.h"
+#include "ui/model/ModelSelection.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+// Sizes given in twips (1/1440 inch) become pixels at 96 dpi: 15 twips a pixel.
+constexpr int kTwipsPerPixel = 15;
+constexpr int kProgressFrameTwips = 3000;
+constexpr int kProgressRestTwips = 15;
+
+int twips(int value) {
+    return value / kTwipsPerPixel;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(caption);
+    return button;
+}
+
+QAction* makeAction(QMenu* menu, const char* name, const QString& caption) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(QString::fromLatin1(name));
+    return action;
+}
+
+// The look both labels of a status line share: bordered, centred, 12 points, 375 twips high.
+template <typename Label> Label* makeStatusLabel(QWidget* parent, const char* name, bool bold) {
+    auto* label = new Label(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setFrameShape(QFrame::Box);
+    label->setAlignment(Qt::AlignCenter);
+    QFont font = label->font();
+    font.setPointSize(12);
+    font.setBold(bold);
+    label->setFont(font);
+    label->setFixedHeight(twips(375));
+    return label;
+}
+
+// Message label: bold dark green, opaque so that it covers the help label beneath it.
+ClickableLabel* makeMessageLabel(QWidget* parent, const char* name) {
+    auto* label = makeStatusLabel<ClickableLabel>(parent, name, true);
+    label->setStyleSheet(QStringLiteral("color: #006400;"));
+    label->setAutoFillBackground(true);
+    MarkValueLabel(label, QStringLiteral("Message"));
+    return label;
+}
+
+QLabel* makeHelpLabel(QWidget* parent, const char* name) {
+    QLabel* label = makeStatusLabel<QLabel>(parent, name, false);
+    // Help texts and the web address are shown as they stand, never taken for markup.
+    label->setTextFormat(Qt::PlainText);
+    MarkValueLabel(label, QStringLiteral("Help line"));
+    return label;
+}
+
+ClickableLabel* makeWebLink(QWidget* parent, const char* name) {
+    auto* image = new ClickableLabel(QStringLiteral("QZ4T"), parent);
+    image->setObjectName(QString::fromLatin1(name));
+    image->setCursor(Qt::PointingHandCursor);
+    image->setFrameShape(QFrame::StyledPanel);
+    image->setAlignment(Qt::AlignCenter);
+    image->setFixedSize(64, 32);
+    image->setMouseTracking(true);
+    return image;
+}
+
+} // namespace
+
+Form1::Form1(UiServices& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("QZ4T Configuration Utility"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    grid_ = new ChannelGrid(this);
+    buildMenus();
+    buildTabs();
+    conversion_ = new FormConversion(model_, *grid_, *status_, ui_, this);
+    modelSelection_ = new ModelSelection(
+        bandselector, model_, [this] { conversion_->LoadDefaults(); }, [this] { disablePaste(); },
+        this);
+    setFixedSize(sizeHint());
+}
+
+Form1::~Form1() = default;
+
+void Form1::buildMenus() {
+    file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->setObjectName(QStringLiteral("file"));
+    open = makeAction(file, "open", QStringLiteral("&Open"));
+    save = makeAction(file, "save", QStringLiteral("&Save"));
+    saveas = makeAction(file, "saveas", QStringLiteral("Save &As"));
+    separator1 = file->addSeparator();
+    separator1->setObjectName(QStringLiteral("separator1"));
+    exit = makeAction(file, "exit", QStringLiteral("&Exit"));
+    connect(exit, &QAction::triggered, this, &Form1::exitNow);
+
+    options = menuBar()->addMenu(QStringLiteral("&Options"));
+    options->setObjectName(QStringLiteral("options"));
+    locale = makeAction(options, "locale", QStringLiteral("&Local"));
+    remoto = makeAction(options, "remoto", QStringLiteral("&Remote"));
+    locale->setCheckable(true);
+    remoto->setCheckable(true);
+    connect(locale, &QAction::triggered, this, &Form1::selectLocalMode);
+    connect(remoto, &QAction::triggered, this, &Form1::selectRemoteMode);
+    configport = makeAction(options, "configport", QStringLiteral("&Serial port selector"));
+    bandselector = options->addMenu(QStringLiteral("&Model selector"));
+    bandselector->setObjectName(QStringLiteral("bandselector"));
+
+    help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("help"));
+    italiano = makeAction(help, "italiano", QStringLiteral("&Index   F1"));
+    about = makeAction(help, "about", QStringLiteral("&About"));
+
+    // The channel pop-up menu: never in the menu bar.
+    edit = new QMenu(QStringLiteral("Edit"), this);
+    edit->setObjectName(QStringLiteral("edit"));
+    copy = makeAction(edit, "copy", QStringLiteral("Copy"));
+    paste = makeAction(edit, "paste", QStringLiteral("Paste"));
+    paste_to_all = makeAction(edit, "paste_to_all", QStringLiteral("Paste to all channels"));
+
+    // A screen reader names an open menu by its window title: the caption without its '&'.
+    for (QMenu* menu : {file, options, bandselector, help, edit}) {
+        menu->setWindowTitle(QString(menu->title()).remove(QLatin1Char('&')));
+    }
+}
+
+void Form1::buildTabs() {
+    SSTab1 = new QTabWidget(this);
+    SSTab1->setObjectName(QStringLiteral("SSTab1"));
+    SSTab1->setMouseTracking(true);
+    SSTab1->installEventFilter(this);
+    // The tab headers are the bare tab control too: the mouse over them empties the help line.
+    SSTab1->tabBar()->setMouseTracking(true);
+    SSTab1->tabBar()->installEventFilter(this);
+    setCentralWidget(SSTab1);
+
+    QWidget* basic = buildGridTab(BasicTab);
+    QWidget* advanced = buildGridTab(AdvancedTab);
+    QWidget* linkTest = buildLinkTestTab();
+    SSTab1->addTab(basic, QStringLiteral("Basic"));
+    SSTab1->addTab(advanced, QStringLiteral("Advanced"));
+    SSTab1->addTab(linkTest, QStringLiteral("Link Test"));
+    connect(SSTab1, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == LinkTestTab) {
+            LTSSTab2->setCurrentIndex(0);
+        }
+    });
+
+    std::array<ClickableLabel*, 3> errMsg{};
+    std::array<QLabel*, 3> info{};
+    for (int tab = 0; tab < 3; ++tab) {
+        QWidget* page = SSTab1->widget(tab);
+        errMsg[tab] = page->findChild<ClickableLabel*>(QStringLiteral("ErrMsg%1").arg(tab + 1));
+        info[tab] = page->findChild<QLabel*>(QStringLiteral("Info%1").arg(tab + 1));
+    }
+    status_ = new StatusLine(SSTab1, errMsg, info, this);
+
+    // Tab order: along each channel row, then the tab's buttons; "Basic" before "Advanced".
+    std::vector<QWidget*> chain = grid_->basicTabStops();
+    chain.insert(chain.end(), {ReadData, WriteData, LoadDef, Uscita});
+    const auto advanced2 = grid_->advancedTabStops();
+    chain.insert(chain.end(), advanced2.begin(), advanced2.end());
+    chain.insert(chain.end(), {ReadData2, WriteData2, LoadDef2, Uscita2});
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
+
+    // ReadData and WriteData pass the focus on to their twins while "Advanced" is shown.
+    ReadData->installEventFilter(this);
+    WriteData->installEventFilter(this);
+}
+
+QWidget* Form1::buildGridTab(Tab tab) {
+    const bool basic = tab == BasicTab;
+    auto* page = new QWidget;
+    page->setObjectName(basic ? QStringLiteral("BasicTab") : QStringLiteral("AdvancedTab"));
+    page->setMouseTracking(true);
+    page->installEventFilter(this);
+    auto* layout = new QVBoxLayout(page);
+    QWidget* gridPage = basic ? grid_->basicPage() : grid_->advancedPage();
+    gridPage->setParent(page);
+    gridPage->setMouseTracking(true);
+    gridPage->installEventFilter(this);
+    layout->addWidget(gridPage);
+
+    auto* buttons = new QHBoxLayout;
+    QPushButton* read = makeButton(page, basic ? "ReadData" : "ReadData2", QStringLiteral("Read"));
+    QPushButton* write =
+        makeButton(page, basic ? "WriteData" : "WriteData2", QStringLiteral("Write"));
+    QPushButton* loadDef =
+        makeButton(page, basic ? "LoadDef" : "LoadDef2", QStringLiteral("Load Default"));
+    QPushButton* exitButton =
+        makeButton(page, basic ? "Uscita" : "Uscita2", QStringLiteral("Exit"));
+    auto* frame = new QFrame(page);
+    frame->setObjectName(basic ? QStringLiteral("Frame1") : QStringLiteral("Frame2"));
+    frame->setFrameShape(QFrame::Box);
+    frame->setFixedSize(twips(kProgressFrameTwips), twips(375));
+    MarkProgressFrame(frame, QStringLiteral("Progress"), kGridChannels);
+    auto* bar = new QFrame(frame);
+    bar->setObjectName(basic ? QStringLiteral("Shape1") : QStringLiteral("Shape2"));
+    bar->setStyleSheet(QStringLiteral("background-color: #000080;"));
+    bar->setGeometry(2, 2, std::max(1, twips(kProgressRestTwips)), twips(375) - 4);
+    ClickableLabel* image = makeWebLink(page, basic ? "Image1" : "Image2");
+    buttons->addWidget(read);
+    buttons->addWidget(write);
+    buttons->addWidget(loadDef);
+    buttons->addWidget(frame);
+    buttons->addStretch();
+    buttons->addWidget(image);
+    buttons->addWidget(exitButton);
+    layout->addLayout(buttons);
+
+    auto* statusCell = new QGridLayout;
+    statusCell->addWidget(makeHelpLabel(page, basic ? "Info1" : "Info2"), 0, 0);
+    statusCell->addWidget(makeMessageLabel(page, basic ? "ErrMsg1" : "ErrMsg2"), 0, 0);
+    layout->addLayout(statusCell);
+
+    connect(exitButton, &QPushButton::clicked, this, &Form1::exitNow);
+    if (basic) {
+        ReadData = read;
+        WriteData = write;
+        LoadDef = loadDef;
+        Uscita = exitButton;
+        Frame1 = frame;
+        Shape1 = bar;
+        Image1 = image;
+    } else {
+        ReadData2 = read;
+        WriteData2 = write;
+        LoadDef2 = loadDef;
+        Uscita2 = exitButton;
+        Frame2 = frame;
+        Shape2 = bar;
+        Image2 = image;
+    }
+    connect(loadDef, &QPushButton::clicked, this, [this] { conversion_->LoadDefaults(); });
+    return page;
+}
+
+QWidget* Form1::buildLinkTestTab() {
+    auto* page = new QWidget;
+    page->setObjectName(QStringLiteral("LinkTestTab"));
+    page->setMouseTracking(true);
+    page->installEventFilter(this);
+    auto* layout = new QVBoxLayout(page);
+    LTSSTab2 = new QTabWidget(page);
+    LTSSTab2->setObjectName(QStringLiteral("LTSSTab2"));
+    LTStep1 = new QWidget;
+    LTStep1->setObjectName(QStringLiteral("LTStep1"));
+    LTStep2 = new QWidget;
+    LTStep2->setObjectName(QStringLiteral("LTStep2"));
+    LTStep3 = new QWidget;
+    LTStep3->setObjectName(QStringLiteral("LTStep3"));
+    LTSSTab2->addTab(LTStep1, QStringLiteral("Step 1"));
+    LTSSTab2->addTab(LTStep2, QStringLiteral("Step 2"));
+    LTSSTab2->addTab(LTStep3, QStringLiteral("Step 3"));
+    layout->addWidget(LTSSTab2, 1);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    Image3 = makeWebLink(page, "Image3");
+    row->addWidget(Image3);
+    layout->addLayout(row);
+    auto* statusCell = new QGridLayout;
+    statusCell->addWidget(makeHelpLabel(page, "Info3"), 0, 0);
+    statusCell->addWidget(makeMessageLabel(page, "ErrMsg3"), 0, 0);
+    layout->addLayout(statusCell);
+    return page;
+}
+
+void Form1::load() {
+    save->setEnabled(false);
+    paste->setEnabled(false);
+    paste_to_all->setEnabled(false);
+    showProgressFrames(false);
+    selectLocalMode();
+    model_.modemBand = qz4t::kStartBand;
+    model_.currentBand = qz4t::kStartBand;
+    modelSelection_->CheckBandMenu();
+    // The start-up fill: the factory defaults of band 3.
+    conversion_->LoadDefaults();
+}
+
+bool Form1::linkIdle() const {
+    return ReadData->isEnabled() && WriteData->isEnabled();
+}
+
+bool Form1::isRemoteMode() const {
+    return remoto->isChecked();
+}
+
+void Form1::selectLocalMode() {
+    locale->setChecked(true);
+    remoto->setChecked(false);
+}
+
+void Form1::selectRemoteMode() {
+    remoto->setChecked(true);
+    locale->setChecked(false);
+}
+
+LinkTestStep Form1::linkTestStep() const {
+    if (SSTab1->currentIndex() != LinkTestTab) {
+        return LinkTestStep::None;
+    }
+    return LinkTestStepOfPage(LTSSTab2->currentIndex());
+}
+
+void Form1::disablePaste() {
+    paste->setEnabled(false);
+    paste_to_all->setEnabled(false);
+}
+
+void Form1::focusReadData() {
+    (SSTab1->currentIndex() == AdvancedTab ? ReadData2 : ReadData)->setFocus();
+}
+
+void Form1::focusWriteData() {
+    (SSTab1->currentIndex() == AdvancedTab ? WriteData2 : WriteData)->setFocus();
+}
+
+void Form1::setProgress(int linkChannel) {
+    for (QFrame* bar : {Shape1, Shape2}) {
+        const float width =
+            static_cast<float>(kProgressFrameTwips) / 7.0f * static_cast<float>(linkChannel) -
+            80.0f;
+        bar->setFixedWidth(std::max(1, static_cast<int>(width) / kTwipsPerPixel));
+    }
+    SetAccessibleProgress(Frame1, linkChannel);
+    SetAccessibleProgress(Frame2, linkChannel);
+}
+
+void Form1::resetProgress() {
+    for (QFrame* bar : {Shape1, Shape2}) {
+        bar->setFixedWidth(std::max(1, twips(kProgressRestTwips)));
+    }
+    SetAccessibleProgress(Frame1, 0);
+    SetAccessibleProgress(Frame2, 0);
+}
+
+void Form1::showProgressFrames(bool shown) {
+    Frame1->setVisible(shown);
+    Frame2->setVisible(shown);
+}
+
+int Form1::progressWidthTwips() const {
+    return Shape1->width() * kTwipsPerPixel;
+}
+
+void Form1::setExitHandler(std::function<void()> handler) {
+    exitHandler_ = std::move(handler);
+}
+
+void Form1::exitNow() {
+    if (exitHandler_) {
+        exitHandler_();
+        return;
+    }
+    QCoreApplication::exit(0);
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    emit closing();
+    event->accept();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    if (!placed_ && !event->spontaneous()) {
+        placed_ = true;
+        if (const QScreen* shownOn = screen()) {
+            const QRect available = shownOn->availableGeometry();
+            QRect frame = frameGeometry();
+            frame.moveCenter(available.center());
+            // A window larger than the screen keeps its title bar on it.
+            move(std::max(frame.left(), available.left()), std::max(frame.top(), available.top()));
+        }
+    }
+    QMainWindow::showEvent(event);
+}
+
+bool Form1::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && SSTab1->currentIndex() == AdvancedTab) {
+        if (watched == ReadData) {
+            ReadData2->setFocus();
+        } else if (watched == WriteData) {
+            WriteData2->setFocus();
+        }
+    } else if (watched == SSTab1->tabBar()) {
+        if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+            status_->clearInfo();
+        }
+    } else if (event->type() == QEvent::MouseMove && watched != ReadData && watched != WriteData) {
+        // The bare tab control (not one of its child controls) clears the help lines; the
+        // two buttons watched for their focus have help texts of their own.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        auto* move = static_cast<QMouseEvent*>(event);
+        if (widget && !widget->childAt(move->position().toPoint())) {
+            status_->clearInfo();
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,146 @@
+#include "ui/app/HelpMenu.h"
+
+#include "Version.h"
+#include "ui/app/ClickableLabel.h"
+#include "ui/app/Form1.h"
+#include "ui/app/Form3.h"
+#include "ui/app/StatusLine.h"
+#include "ui/app/UiServices.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QSettings>
+#include <QShortcut>
+#include <QStandardPaths>
+#include <QTextDocument>
+
+namespace {
+
+const QString kStartPage = QStringLiteral("index.html");
+const QString kHelpTitle = QStringLiteral("Help");
+
+// The address as the picture's tool text, shown as the text it is (never as markup).
+void showAddress(QWidget* image, const QString& address) {
+    image->setToolTip(Qt::mightBeRichText(address)
+                          ? QStringLiteral("<qt>%1</qt>").arg(address.toHtmlEscaped())
+                          : address);
+    image->setAccessibleDescription(address);
+}
+
+} // namespace
+
+HelpMenu::HelpMenu(Form1& form, QObject* parent)
+    : QObject(parent), form_(form), manualFolders_(defaultManualFolders()) {
+    setObjectName(QStringLiteral("helpMenu"));
+    connect(form_.about, &QAction::triggered, this, &HelpMenu::About);
+    connect(form_.italiano, &QAction::triggered, this, &HelpMenu::Index);
+    // F1 anywhere in the main window (the caption of `italiano` already names the key).
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &form_);
+    f1->setObjectName(QStringLiteral("helpKey"));
+    f1->setContext(Qt::WindowShortcut);
+    connect(f1, &QShortcut::activated, this, &HelpMenu::Index);
+
+    const int tabs[] = {Form1::BasicTab, Form1::AdvancedTab, Form1::LinkTestTab};
+    int index = 0;
+    for (ClickableLabel* image : {form_.Image1, form_.Image2, form_.Image3}) {
+        image->setProperty("tab", tabs[index++]);
+        image->setAccessibleName(QStringLiteral("Web site"));
+        showAddress(image, WebAddress());
+        image->installEventFilter(this);
+        connect(image, &ClickableLabel::clicked, this, &HelpMenu::WebLinkClicked);
+    }
+}
+
+void HelpMenu::About() {
+    if (!form_.linkIdle()) {
+        return;
+    }
+    Form3 box(&form_);
+    box.exec();
+}
+
+QStringList HelpMenu::defaultManualFolders() {
+    QStringList folders;
+    folders << QDir(QCoreApplication::applicationDirPath())
+                   .filePath(QLatin1String(qz4t::kRelativeDataDir) + QStringLiteral("/manual"));
+    for (const QString& data :
+         QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation)) {
+        folders << QDir(data).filePath(QStringLiteral("qz4t/manual"));
+    }
+    folders << QString::fromUtf8(qz4t::kSourceManualDir);
+    return folders;
+}
+
+QString HelpMenu::manualStartPage() const {
+    for (const QString& folder : manualFolders_) {
+        const QFileInfo page(QDir(folder).filePath(kStartPage));
+        if (page.isFile() && page.isReadable()) {
+            return page.canonicalFilePath();
+        }
+    }
+    return QString();
+}
+
+void HelpMenu::Index() {
+    const QString page = manualStartPage();
+    if (page.isEmpty()) {
+        form_.ui().messageBox(QStringLiteral("The user manual is not installed (looked for %1 in "
+                                             "%2).")
+                                  .arg(kStartPage, manualFolders_.join(QStringLiteral(", "))),
+                              kHelpTitle, UiServices::Icon::Information);
+        return;
+    }
+    if (!form_.ui().openUrl(QUrl::fromLocalFile(page))) {
+        form_.ui().messageBox(
+            QStringLiteral("No web browser could be started to show the user manual. It is the "
+                           "file %1.")
+                .arg(page),
+            kHelpTitle, UiServices::Icon::Information);
+    }
+}
+
+QString HelpMenu::WebAddress() {
+    return QSettings().value(QStringLiteral("web/address")).toString();
+}
+
+std::optional<QUrl> HelpMenu::SafeWebUrl(const QString& address) {
+    static const QString forbidden = QStringLiteral("\"'`\\;|&$<>^{}");
+    for (const QChar c : address) {
+        if (c.isSpace() || c.category() == QChar::Other_Control || forbidden.contains(c)) {
+            return std::nullopt;
+        }
+    }
+    const QUrl url(address, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        url.host().isEmpty()) {
+        return std::nullopt;
+    }
+    return url;
+}
+
+void HelpMenu::WebLinkClicked() {
+    if (!form_.linkIdle()) {
+        return;
+    }
+    if (const std::optional<QUrl> url = SafeWebUrl(WebAddress())) {
+        form_.ui().openUrl(*url);
+    }
+}
+
+bool HelpMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+        auto* image = static_cast<QWidget*>(watched);
+        const QString address = WebAddress();
+        showAddress(image, address);
+        form_.statusLine().setInfo(image->property("tab").toInt(), address);
+    }
+    return false;
+}
+
+HelpMenu* AttachHelpMenu(Form1& form) {
+    return new HelpMenu(form, &form);
+}

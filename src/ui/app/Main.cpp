@@ -1,0 +1,39 @@
+#include "ui/app/Main.h"
+
+#include "ui/app/Form1.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/SingleInstance.h"
+#include "ui/app/UiServices.h"
+#include "ui/files/FileCommands.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+
+void ConfigureApplication() {
+    QCoreApplication::setOrganizationName(QStringLiteral("qz4t"));
+    QCoreApplication::setApplicationName(QStringLiteral("qz4t"));
+    // The desktop entry the windows belong to (its name and icon in the shell).
+    QGuiApplication::setDesktopFileName(QStringLiteral("qz4t"));
+    // The same icon for every window, where the window system takes it from the window.
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qz4t/qz4t.svg")));
+}
+
+int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& options) {
+    if (instance.anotherInstanceRunning()) {
+        ui.messageBox(QStringLiteral("Program already running"), QStringLiteral("PrevInstance"),
+                      UiServices::Icon::Critical, UiServices::Buttons::Ok, UiServices::Answer::Ok);
+        return 0;
+    }
+    std::unique_ptr<Form1> form = CreateMainWindow(ui, options);
+    form->show();
+    if (!options.fileToOpen.isEmpty()) {
+        // Its boxes, if any, come over the window.
+        QTimer::singleShot(0, form.get(), [&form, &options] {
+            if (auto* files = form->findChild<FileCommands*>()) {
+                files->OpenFile(options.fileToOpen);
+            }
+        });
+    }
+    return QApplication::exec();
+}

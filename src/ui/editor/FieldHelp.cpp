@@ -1,0 +1,93 @@
+#include "ui/editor/FieldHelp.h"
+
+#include "ui/app/ChannelGrid.h"
+#include "ui/app/ClickableLabel.h"
+#include "ui/app/Form1.h"
+#include "ui/app/StatusLine.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+const QString kRowLabelHelp =
+    QStringLiteral("For copy and paste function press right mouse button");
+const QString kReadHelp = QStringLiteral("Read all channels");
+const QString kWriteHelp = QStringLiteral("Write all channels");
+const QString kLoadDefaultHelp = QStringLiteral("Load default values in all channels");
+
+} // namespace
+
+FieldHelp::FieldHelp(Form1& form, QObject* parent) : QObject(parent), form_(form) {
+    ChannelGrid& grid = form_.grid();
+    const auto column = [this](const auto& controls, int tab, const QString& text) {
+        for (QWidget* control : controls) {
+            add(control, tab, text);
+        }
+    };
+    constexpr int basic = Form1::BasicTab;
+    constexpr int advanced = Form1::AdvancedTab;
+    column(grid.LabelChan, basic, kRowLabelHelp);
+    column(grid.SysCode, basic, QStringLiteral("Set System Code"));
+    column(grid.RxFreq, basic,
+           QStringLiteral("Set receive frequency   (F5 to decrement  F6 to increment)"));
+    column(grid.TxFreq, basic,
+           QStringLiteral("Set transmit frequency   (F5 to decrement  F6 to increment)"));
+    column(
+        grid.Broad, basic,
+        QStringLiteral("Enable broadcasting mode: data to all radiomodems with same System Code"));
+    column(grid.Cts485, basic, QStringLiteral("Enabled hardware handshake (CTS)"));
+    column(grid.TimeDtx, basic, QStringLiteral("Set DTE data time out"));
+    column(grid.BaudDte, basic, QStringLiteral("Set serial port baud rate"));
+    column(grid.ParityLabel, basic, QStringLiteral("Set Parity bit: N= None ; E= Even ; O= Odd"));
+    column(grid.BaudRadio, basic, QStringLiteral("Set data radio Baud Rate"));
+    add(form_.ReadData, basic, kReadHelp);
+    add(form_.WriteData, basic, kWriteHelp);
+    add(form_.LoadDef, basic, kLoadDefaultHelp);
+    add(form_.Uscita, basic, QStringLiteral("Exit from Program"));
+
+    column(grid.LabelChan2, advanced, kRowLabelHelp);
+    column(grid.ItsAdr, advanced, QStringLiteral("Set the address of this radio modem"));
+    column(grid.TarAdr, advanced, QStringLiteral("Set target Address"));
+    column(grid.DigAdr, advanced, QStringLiteral("Set digipeater Address"));
+    column(grid.Ack, advanced, QStringLiteral("Enable Packet Acknowledge"));
+    column(grid.Nak2Dte, advanced, QStringLiteral("Send NAK to DTE when no ack received"));
+    column(grid.Add2Dte, advanced, QStringLiteral("Send the sender address to DTE"));
+    column(grid.RxAddForTx, advanced,
+           QStringLiteral("Use last received address for data trasmitting"));
+    column(grid.Echo, advanced,
+           QStringLiteral("The receiver repeats the same packet to sender (link test)"));
+    column(grid.AddFromDte, advanced,
+           QStringLiteral("Dte must send Address before data (in each frame)"));
+    column(grid.Repeat, advanced, QStringLiteral("Packet repetition number"));
+    column(grid.PwSavOff, advanced, QStringLiteral("Power Save duty cycle OFF time (Step 10 mS)"));
+    column(grid.PwSava, advanced, QStringLiteral("Power Save reactivation time (Step 100 mS)"));
+    add(form_.ReadData2, advanced, kReadHelp);
+    add(form_.WriteData2, advanced, kWriteHelp);
+    add(form_.LoadDef2, advanced, kLoadDefaultHelp);
+    add(form_.Uscita2, advanced, QStringLiteral("Exit from program"));
+}
+
+void FieldHelp::add(QWidget* control, int tab, const QString& text) {
+    help_.insert(control, Help{tab, text});
+    control->setAccessibleDescription(text);
+    control->setMouseTracking(true);
+    control->installEventFilter(this);
+}
+
+QString FieldHelp::helpText(const QWidget* control) const {
+    const auto it = help_.constFind(control);
+    return it == help_.constEnd() ? QString() : it->text;
+}
+
+bool FieldHelp::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+        const auto it = help_.constFind(watched);
+        if (it != help_.constEnd()) {
+            form_.statusLine().setInfo(it->tab, it->text);
+        }
+    }
+    return false;
+}

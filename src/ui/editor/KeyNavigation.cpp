@@ -1,0 +1,163 @@
+#include "ui/editor/KeyNavigation.h"
+
+#include "core/model/TextHelpers.h"
+#include "ui/app/ChannelGrid.h"
+#include "ui/app/Form1.h"
+#include "ui/app/StatusLine.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTimer>
+
+namespace {
+
+// The selection start as a text box reports it: the caret when nothing is selected.
+int selectionStart(const QLineEdit* box) {
+    return box->hasSelectedText() ? box->selectionStart() : box->cursorPosition();
+}
+
+} // namespace
+
+KeyNavigation::KeyNavigation(Form1& form, std::function<void()> openServicePassword,
+                             QObject* parent)
+    : QObject(parent), form_(form), openServicePassword_(std::move(openServicePassword)) {
+    // Key preview: an application filter sees each key before the control it is meant for.
+    qApp->installEventFilter(this);
+}
+
+KeyNavigation::~KeyNavigation() {
+    if (qApp != nullptr) {
+        qApp->removeEventFilter(this);
+    }
+}
+
+bool KeyNavigation::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) {
+        return false;
+    }
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != &form_) {
+        return false;
+    }
+    // A key the control ignores travels on to its parents; the window handles it once, when
+    // it reaches its first receiver.
+    QWidget* focused = QApplication::focusWidget();
+    if (focused != nullptr ? widget != focused : widget != &form_) {
+        return false;
+    }
+    if (qobject_cast<QMenuBar*>(focused) != nullptr) {
+        return false;
+    }
+    return handleKey(static_cast<QKeyEvent*>(event), focused);
+}
+
+bool KeyNavigation::handleKey(QKeyEvent* event, QWidget* focused) {
+    auto* box = qobject_cast<QLineEdit*>(focused);
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        sendTab(true);
+        break;
+    case Qt::Key_Right:
+        if (box == nullptr) {
+            return fail(kNoTextSelection, focused);
+        }
+        if (selectionStart(box) == box->text().size()) {
+            sendTab(true);
+        }
+        break;
+    case Qt::Key_Left:
+        if (box == nullptr) {
+            return fail(kNoTextSelection, focused);
+        }
+        if (box->hasSelectedText()) {
+            box->setCursorPosition(1);
+        }
+        if (selectionStart(box) == 0) {
+            sendTab(false);
+        }
+        break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return columnMove(focused, event->key() == Qt::Key_Down);
+    case Qt::Key_J: {
+        const Qt::KeyboardModifiers shiftState =
+            event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+        if (shiftState == (Qt::ShiftModifier | Qt::AltModifier)) {
+            if (form_.linkIdle() && openServicePassword_) {
+                QTimer::singleShot(0, this, [this] {
+                    if (form_.linkIdle()) {
+                        openServicePassword_();
+                    }
+                });
+            }
+            // The combination types nothing into the focused box.
+            return true;
+        }
+        // Any other combination with Alt does nothing either: a desktop that hands such a key
+        // its letter (X11 does) would otherwise type it into the box.
+        if (shiftState & Qt::AltModifier) {
+            return true;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+bool KeyNavigation::columnMove(QWidget* focused, bool down) {
+    if (form_.SSTab1->currentIndex() == Form1::LinkTestTab) {
+        return false;
+    }
+    ChannelGrid& grid = form_.grid();
+    const auto cell = grid.cellOf(focused);
+    if (!cell) {
+        return fail(kNotAnArrayElement, focused);
+    }
+    const TextColumn* column = grid.textColumn(cell->column);
+    if (column == nullptr) {
+        return fail(kNotAColumn, focused);
+    }
+    const int step = down ? 1 : -1;
+    int row = cell->channel;
+    for (int tries = 0; tries < kGridChannels - 1; ++tries) {
+        row = (row + step + kGridChannels) % kGridChannels;
+        QLineEdit* candidate = (*column)[static_cast<std::size_t>(row)];
+        if (candidate->isEnabled()) {
+            candidate->setFocus(Qt::OtherFocusReason);
+            return false;
+        }
+    }
+    sendTab(true);
+    return false;
+}
+
+bool KeyNavigation::fail(int errorNumber, QWidget* focused) {
+    form_.statusLine().setErrMsg1(QStringLiteral("Error Number ") +
+                                  QString::fromStdString(qz4t::NumberToText(errorNumber)));
+    // Check boxes and buttons would move the focus on an arrow key, and the box reached
+    // would replace the message with its own: the failed key stops here.
+    return qobject_cast<QAbstractButton*>(focused) != nullptr;
+}
+
+void KeyNavigation::sendTab(bool forward) {
+    QTimer::singleShot(0, this, [this, forward] {
+        if (QApplication::activePopupWidget() != nullptr ||
+            QApplication::activeModalWidget() != nullptr) {
+            return;
+        }
+        QWidget* target = QApplication::focusWidget();
+        if (target == nullptr || target->window() != &form_) {
+            target = &form_;
+        }
+        QKeyEvent press(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
+                        forward ? Qt::NoModifier : Qt::ShiftModifier);
+        QApplication::sendEvent(target, &press);
+    });
+}

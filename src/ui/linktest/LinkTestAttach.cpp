@@ -1,0 +1,127 @@
+#include "ui/linktest/LinkTestAttach.h"
+
+#include "link/engine/LinkEngine.h"
+#include "link/port/SerialPort.h"
+#include "ui/app/Form1.h"
+#include "ui/app/FormConversion.h"
+#include "ui/app/UiServices.h"
+#include "ui/files/ConfigFiles.h"
+#include "ui/link/LinkController.h"
+#include "ui/linktest/LinkTestWizard.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QStandardPaths>
+
+namespace {
+
+// While the test runs it holds the engine: the link is busy, and nothing else uses the port.
+// The frames go out from Timer3's ticks; the engine only passes on what arrives.
+class TestHold : public LinkExchange {
+public:
+    TestHold(LinkTestWizard* wizard, bool& holding) : wizard_(wizard), holding_(holding) {}
+    void start(LinkEngine&) override {}
+    void timerTick(LinkEngine&) override {}
+    void bytesArrived(LinkEngine&) override {
+        if (wizard_) {
+            wizard_->bytesArrived();
+        }
+    }
+    void cancelled(LinkEngine&) override {
+        holding_ = false;
+        if (wizard_) {
+            wizard_->testCancelled();
+        }
+    }
+    qz4t::LinkStep startFailureStep() const override { return qz4t::LinkStep::ReadCommand; }
+
+private:
+    QPointer<LinkTestWizard> wizard_;
+    bool& holding_;
+};
+
+// The link test over the window's link engine.
+class WindowLink : public QObject, public LinkTestLink {
+public:
+    WindowLink(Form1& form, LinkController& controller)
+        : QObject(&form), form_(form), engine_(controller.engine()) {}
+
+    void setWizard(LinkTestWizard* wizard) { wizard_ = wizard; }
+
+    bool idle() const override { return engine_.idle() && form_.linkIdle(); }
+    void readModem() override { engine_.read(form_.model(), LinkTestStep::Step1); }
+    void writeTableToModem(LinkTestStep step) override {
+        engine_.WriteTableToModem(form_.model(), step,
+                                  [this] { form_.conversion().EncodePowerSave(); });
+    }
+    int linkTestSysCode() const override { return engine_.LinkTestSysCode(); }
+    int linkTestPwSavOff() const override { return engine_.LinkTestPwSavOff(); }
+    void openPort() override { engine_.OpenLinkPort(form_.model().comPort); }
+    QByteArray readAll() override { return engine_.port().readAll(); }
+    void write(const QByteArray& bytes) override { engine_.port().write(bytes); }
+    void setTestRunning(bool running) override {
+        if (running && !holding_) {
+            LinkEngine::PortUse use;
+            use.open = false; // opened by Start Test, which reports its own failure
+            use.settle = false;
+            holding_ = engine_.run(std::make_unique<TestHold>(wizard_, holding_), use);
+        } else if (!running && holding_) {
+            holding_ = false;
+            engine_.finish();
+        }
+    }
+
+private:
+    Form1& form_;
+    LinkEngine& engine_;
+    LinkTestWizard* wizard_ = nullptr;
+    bool holding_ = false;
+};
+
+} // namespace
+
+QString LinkTestTempFile() {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return QDir(folder).filePath(QString::fromLatin1(LinkTestWizard::kTempFileName));
+}
+
+LinkTestWizard* AttachLinkTest(Form1& form) {
+    LinkController* controller = LinkController::of(form);
+    auto* files = form.findChild<ConfigFiles*>();
+    if (controller == nullptr || files == nullptr) {
+        return nullptr;
+    }
+    const QString tempFile = LinkTestTempFile();
+    QDir().mkpath(QFileInfo(tempFile).absolutePath());
+    auto* link = new WindowLink(form, *controller);
+    auto* wizard = new LinkTestWizard(form, *files, *link, tempFile, &form);
+    link->setWizard(wizard);
+    LinkEngine& engine = controller->engine();
+    QObject::connect(&engine, &LinkEngine::readCompletedOnLinkTestStep1, wizard,
+                     &LinkTestWizard::readCompleted);
+    QObject::connect(&engine, &LinkEngine::linkTestConfigured, wizard, &LinkTestWizard::configured);
+    QObject::connect(&engine, &LinkEngine::linkTestRestored, wizard, &LinkTestWizard::restored);
+    QObject::connect(&engine, &LinkEngine::idleChanged, wizard, [wizard](bool idle) {
+        if (idle) {
+            wizard->linkIdleAgain();
+        }
+    });
+    return wizard;
+}
+
+bool NoticeUnrestoredLinkTest(Form1& form) {
+    const QString tempFile = LinkTestTempFile();
+    if (!QFileInfo(tempFile).isFile()) {
+        return false;
+    }
+    form.ui().messageBox(
+        QStringLiteral(
+            "A link test did not restore the configuration of its modem. The "
+            "configuration read from the modem before the test is kept in\n%1\n"
+            "Load it with File > Open and write it to the modem. The file is removed once "
+            "Step 3 of a link test has written it back.")
+            .arg(QDir::toNativeSeparators(tempFile)),
+        QStringLiteral("Link Test"), UiServices::Icon::Information);
+    return true;
+}

@@ -1,0 +1,290 @@
+// The pages of the link test wizard: every label, box and button of "Step 1", "Step 2" and
+// "Step 3" at its place, and the window's size that fits them.
+
+#include "ui/linktest/LinkTestWizard.h"
+
+#include "link/port/TextBytes.h"
+#include "ui/app/Form1.h"
+#include "ui/linktest/LinkTestStrip.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+using namespace qz4t;
+
+namespace {
+
+// Sizes and positions are given in twips (1/1440 inch): 15 twips a pixel at 96 dpi.
+constexpr int kTwipsPerPixel = 15;
+constexpr int kStep3 = 2;
+
+const QColor kDarkRed(128, 0, 0);
+
+// Steps 1 and 3 both have the modem put into its configuration state first.
+QString PowerCycleInstruction() {
+    return QStringLiteral("Switch off the power supply of the radio modem, connect pin 1 of power "
+                          "supply connector to pin 2 (+12V) and switch on the power supply");
+}
+
+// Places a control at a position given in twips; a size of 0 keeps the control's own.
+void Place(QWidget* widget, int x, int y, int width = 0, int height = 0) {
+    QSize size = widget->sizeHint();
+    if (width > 0) {
+        size.setWidth(width / kTwipsPerPixel);
+    }
+    if (height > 0) {
+        size.setHeight(height / kTwipsPerPixel);
+    }
+    widget->setGeometry(x / kTwipsPerPixel, y / kTwipsPerPixel, size.width(), size.height());
+}
+
+void SetPointSize(QWidget* widget, int points, bool bold = false) {
+    QFont font = widget->font();
+    font.setPointSize(points);
+    font.setBold(bold);
+    widget->setFont(font);
+}
+
+void SetTextColour(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget->setPalette(palette);
+}
+
+QLabel* MakeLabel(QWidget* page, const char* name, const QString& caption) {
+    auto* label = new QLabel(caption, page);
+    label->setObjectName(QString::fromLatin1(name));
+    SetPointSize(label, 12);
+    label->setMouseTracking(true);
+    return label;
+}
+
+// A label wrapped to `width` twips, as tall as its text needs.
+QLabel* MakeWrappedLabel(QWidget* page, const char* name, const QString& caption, int x, int y,
+                         int width) {
+    QLabel* label = MakeLabel(page, name, caption);
+    label->setWordWrap(true);
+    label->setFixedWidth(width / kTwipsPerPixel);
+    label->move(x / kTwipsPerPixel, y / kTwipsPerPixel);
+    label->setFixedHeight(label->heightForWidth(label->width()));
+    return label;
+}
+
+QPushButton* MakeButton(QWidget* page, const char* name, const QString& caption) {
+    auto* button = new QPushButton(caption, page);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setAccessibleName(caption);
+    SetPointSize(button, 12);
+    return button;
+}
+
+// A box that names itself after its heading for a screen reader.
+QLineEdit* MakeAddressBox(QWidget* page, const char* name, const QString& accessibleName) {
+    auto* box = new QLineEdit(page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAccessibleName(accessibleName);
+    box->setAlignment(Qt::AlignCenter);
+    box->setMaxLength(kLinkTestAddressLength);
+    box->setMouseTracking(true);
+    SetPointSize(box, 12);
+    return box;
+}
+
+QPlainTextEdit* MakeTextBox(QWidget* page, const char* name, const QString& accessibleName) {
+    auto* box = new QPlainTextEdit(page);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAccessibleName(accessibleName);
+    box->setMouseTracking(true);
+    box->viewport()->setMouseTracking(true);
+    SetPointSize(box, 12);
+    return box;
+}
+
+// White framed centred label for a counter or a figure.
+LinkTestFigure* MakeCounter(QWidget* page, const char* name, const QString& accessibleName) {
+    auto* label = new LinkTestFigure(page);
+    label->setObjectName(QString::fromLatin1(name));
+    SetPointSize(label, 12);
+    label->setMouseTracking(true);
+    label->setAccessibleName(accessibleName);
+    label->setFrameShape(QFrame::Box);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAutoFillBackground(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+// ---- Pages -----------------------------------------------------------------------------
+
+void LinkTestWizard::buildStep1() {
+    QWidget* page = form_.LTStep1;
+    Label5 = MakeLabel(page, "Label5",
+                       QStringLiteral("To check-up the radio link use the following instructions"));
+    SetPointSize(Label5, 12, true);
+    Label5->setFrameShape(QFrame::Box);
+    Label5->setAutoFillBackground(true);
+    QPalette palette = Label5->palette();
+    palette.setColor(QPalette::WindowText, kDarkRed);
+    palette.setColor(QPalette::Window, QColor(224, 224, 224));
+    Label5->setPalette(palette);
+    Place(Label5, 2460, 240);
+
+    Label4 = MakeWrappedLabel(page, "Label4", PowerCycleInstruction(), 1680, 840, 8400);
+    SetTextColour(Label4, kDarkRed);
+    Label6 = MakeLabel(page, "Label6", QStringLiteral("Press \"OK\" button when done"));
+    Place(Label6, 4200, 1680);
+    LTSaveCfg = MakeButton(page, "LTSaveCfg", QStringLiteral("OK"));
+    LTSaveCfg->setAccessibleDescription(QStringLiteral("Read and keep the modem's configuration"));
+    Place(LTSaveCfg, 5160, 2190, 1095, 495);
+
+    Line1 = new QFrame(page);
+    Line1->setObjectName(QStringLiteral("Line1"));
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setGeometry(120 / kTwipsPerPixel, 2880 / kTwipsPerPixel, 11295 / kTwipsPerPixel, 2);
+
+    Label22 = MakeWrappedLabel(page, "Label22",
+                               QStringLiteral("Switch off the power supply, disconnect pin 1 from "
+                                              "pin 2 of power supply connector and switch on the "
+                                              "power supply"),
+                               1920, 3120, 7920);
+    SetTextColour(Label22, kDarkRed);
+    Label29 = MakeLabel(page, "Label29", QStringLiteral("Press \"OK\" button when done"));
+    Place(Label29, 3840, 3960);
+    LTGoToPg2 = MakeButton(page, "LTGoToPg2", QStringLiteral("OK"));
+    LTGoToPg2->setAccessibleDescription(QStringLiteral("Go on to the test"));
+    Place(LTGoToPg2, 5160, 4470, 1095, 495);
+
+    LTFrameMask = new QFrame(page);
+    LTFrameMask->setObjectName(QStringLiteral("LTFrameMask"));
+    LTFrameMask->setFrameShape(QFrame::NoFrame);
+    Place(LTFrameMask, 120, 3000, 11295, 2055);
+    LTFrameMask->raise();
+
+    connect(LTSaveCfg, &QPushButton::clicked, this, &LinkTestWizard::saveClicked);
+    connect(LTGoToPg2, &QPushButton::clicked, this, &LinkTestWizard::goToPage2Clicked);
+    page->setMinimumSize(11535 / kTwipsPerPixel, 5175 / kTwipsPerPixel);
+}
+
+void LinkTestWizard::buildStep2() {
+    QWidget* page = form_.LTStep2;
+    Label9 = MakeLabel(
+        page, "Label9",
+        QStringLiteral("Insert the Digipeaters address (if present) and the Target address"));
+    Place(Label9, 2280, 270);
+    Label7 = MakeLabel(page, "Label7", QStringLiteral("Digipeaters Address"));
+    Place(Label7, 480, 660);
+    for (int i = 0; i < kLinkTestDigiBoxes; ++i) {
+        QLineEdit* box =
+            MakeAddressBox(page, "LTDigiInput", QStringLiteral("Digipeater %1 address").arg(i + 1));
+        Place(box, 480 + 720 * i, 990, 495, 285 + 60);
+        LTDigiInput[static_cast<std::size_t>(i)] = box;
+        box->installEventFilter(this);
+    }
+    Label8 = MakeLabel(page, "Label8", QStringLiteral("Target Address"));
+    Place(Label8, 6840, 660);
+    LTTargetInput = MakeAddressBox(page, "LTTargetInput", QStringLiteral("Target Address"));
+    Place(LTTargetInput, 6840, 990, 495, 285 + 60);
+    LTTargetInput->setAutoFillBackground(true);
+    LTTargetInput->installEventFilter(this);
+    connect(LTTargetInput, &QLineEdit::textChanged, this, &LinkTestWizard::targetChanged);
+
+    Label10 = MakeLabel(page, "Label10", QStringLiteral("Text to transmit"));
+    Place(Label10, 120, 1980);
+    LTTextInput = MakeTextBox(page, "LTTextInput", QStringLiteral("Text to transmit"));
+    Place(LTTextInput, 120, 2310, 11355, 525);
+    LTTextInput->installEventFilter(this);
+    LTTextInput->viewport()->installEventFilter(this);
+    connect(LTTextInput, &QPlainTextEdit::textChanged, this, &LinkTestWizard::limitText);
+
+    Label11 = MakeLabel(page, "Label11", QStringLiteral("Received text"));
+    Place(Label11, 120, 3060);
+    LTTextOutput = MakeTextBox(page, "LTTextOutput", QStringLiteral("Received text"));
+    LTTextOutput->setReadOnly(true);
+    Place(LTTextOutput, 120, 3390, 11355, 525);
+    LTTextOutput->installEventFilter(this);
+    LTTextOutput->viewport()->installEventFilter(this);
+
+    LTStartTest = MakeButton(page, "LTStartTest", Text(LinkTestText::StartTest));
+    Place(LTStartTest, 840, 4350, 1815, 495);
+    LTStartTest->setAutoFillBackground(true);
+    LTCounterReset = MakeButton(page, "LTCounterReset", QStringLiteral("Counters Reset"));
+    Place(LTCounterReset, 3120, 4350, 1815, 495);
+    LTExitRestore = MakeButton(page, "LTExitRestore", QStringLiteral("Exit / Restore"));
+    Place(LTExitRestore, 9480, 4350, 1815, 495);
+
+    Label12 = MakeLabel(page, "Label12", QStringLiteral("Sent frame"));
+    Place(Label12, 5280, 4020);
+    LTTXCounter = MakeCounter(page, "LTTXCounter", QStringLiteral("Sent frame"));
+    Place(LTTXCounter, 5280, 4350, 1575, 495);
+    Label13 = MakeLabel(page, "Label13", QStringLiteral("Received frame"));
+    Place(Label13, 7200, 4020);
+    LTRXCounter = MakeCounter(page, "LTRXCounter", QStringLiteral("Received frame"));
+    Place(LTRXCounter, 7200, 4350, 1575, 495);
+
+    // What an installer reads off beside the counters.
+    auto* lostTotal = MakeLabel(page, "LTLostTotalLabel", QStringLiteral("Lost, whole test"));
+    Place(lostTotal, 840, 5040);
+    LTLostTotal = MakeCounter(page, "LTLostTotal", QStringLiteral("Frames lost, whole test"));
+    Place(LTLostTotal, 2880, 5010, 1050, 375);
+    auto* lostRecent = MakeLabel(page, "LTLostRecentLabel", QStringLiteral("Lost, last 20"));
+    Place(lostRecent, 4080, 5040);
+    LTLostRecent = MakeCounter(page, "LTLostRecent", QStringLiteral("Frames lost, last 20 frames"));
+    Place(LTLostRecent, 5880, 5010, 1050, 375);
+    auto* roundTrip = MakeLabel(page, "LTRoundTripLabel", QStringLiteral("Round trip"));
+    Place(roundTrip, 7080, 5040);
+    LTRoundTrip =
+        MakeCounter(page, "LTRoundTrip", QStringLiteral("Round trip of the last correct echo"));
+    Place(LTRoundTrip, 8400, 5010, 1200, 375);
+    LTFrameStrip = new LinkTestStrip(page);
+    LTFrameStrip->setObjectName(QStringLiteral("LTFrameStrip"));
+    LTFrameStrip->setAccessibleName(QStringLiteral("Recent frames"));
+    LTFrameStrip->move(840 / kTwipsPerPixel, 5460 / kTwipsPerPixel);
+    LTFrameStrip->resize(LTFrameStrip->sizeHint());
+    lostTotal->setBuddy(LTLostTotal);
+
+    connect(LTStartTest, &QPushButton::clicked, this, &LinkTestWizard::startTestClicked);
+    connect(LTCounterReset, &QPushButton::clicked, this, &LinkTestWizard::counterResetClicked);
+    connect(LTExitRestore, &QPushButton::clicked, this,
+            [this] { form_.LTSSTab2->setCurrentIndex(kStep3); });
+    page->setMinimumSize(11535 / kTwipsPerPixel, 5760 / kTwipsPerPixel);
+}
+
+void LinkTestWizard::buildStep3() {
+    QWidget* page = form_.LTStep3;
+    Label14 = MakeLabel(
+        page, "Label14",
+        QStringLiteral("In this page the data of the radiomodem are restored to the origin value"));
+    Place(Label14, 1800, 750);
+    Label15 = MakeWrappedLabel(page, "Label15", PowerCycleInstruction(), 1800, 1680, 8400);
+    SetTextColour(Label15, kDarkRed);
+    Label16 = MakeLabel(page, "Label16", QStringLiteral("Press \"OK\" button when done"));
+    Place(Label16, 3840, 2910);
+    LTRestoreCfg = MakeButton(page, "LTRestoreCfg", QStringLiteral("OK"));
+    LTRestoreCfg->setAccessibleDescription(QStringLiteral("Write the kept configuration back"));
+    Place(LTRestoreCfg, 5160, 3870, 1095, 495);
+    connect(LTRestoreCfg, &QPushButton::clicked, this, &LinkTestWizard::restoreClicked);
+}
+
+void LinkTestWizard::fitWindow() {
+    form_.ensurePolished();
+    QSize window = form_.size();
+    const int shown = form_.SSTab1->currentIndex();
+    for (int tab = 0; tab < form_.SSTab1->count(); ++tab) {
+        form_.SSTab1->setCurrentIndex(tab);
+        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        window = window.expandedTo(form_.sizeHint());
+    }
+    form_.SSTab1->setCurrentIndex(shown);
+    form_.setFixedSize(window);
+}

@@ -1,0 +1,495 @@
+#include "ui/linktest/LinkTestWizard.h"
+
+#include "core/link/LinkFrames.h"
+#include "core/model/ChannelTable.h"
+#include "core/model/TextHelpers.h"
+#include "link/engine/LinkEngine.h"
+#include "link/port/SerialPort.h"
+#include "link/port/TextBytes.h"
+#include "ui/app/Form1.h"
+#include "ui/app/StatusLine.h"
+#include "ui/app/UiServices.h"
+#include "ui/files/ConfigFiles.h"
+#include "ui/linktest/LinkTestStrip.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QTimer>
+
+#include <algorithm>
+
+using namespace qz4t;
+
+namespace {
+
+constexpr int kStep2 = 1;
+
+const QColor kTargetPink(255, 198, 198);
+const QColor kStoppingPink(255, 192, 192);
+
+void SetCaption(LinkTestFigure* label, const QString& text) {
+    label->setFigure(text);
+}
+
+QString CounterText(long long count) {
+    return Text(NumberToText(count));
+}
+
+} // namespace
+
+LinkTestWizard::LinkTestWizard(Form1& form, ConfigFiles& files, LinkTestLink& link,
+                               QString tempFile, QObject* parent)
+    : QObject(parent), form_(form), files_(files), link_(link), tempFile_(std::move(tempFile)),
+      timer3_(new QTimer(this)) {
+    setObjectName(QStringLiteral("LinkTestWizard"));
+    timer3_->setObjectName(QStringLiteral("Timer3"));
+    timer3_->setTimerType(Qt::PreciseTimer);
+    connect(timer3_, &QTimer::timeout, this, &LinkTestWizard::tick);
+    buildStep1();
+    buildStep2();
+    buildStep3();
+    for (QWidget* page : {form_.LTStep1, form_.LTStep2, form_.LTStep3}) {
+        page->setMouseTracking(true);
+        page->installEventFilter(this);
+    }
+    connect(&files_, &ConfigFiles::savedForLinkTest, this, &LinkTestWizard::savedForLinkTest);
+    connect(&files_, &ConfigFiles::loadedForLinkTest, this, &LinkTestWizard::loadedForLinkTest);
+    setStartValues();
+    QSize pages;
+    for (QWidget* page : {form_.LTStep1, form_.LTStep2, form_.LTStep3}) {
+        pages = pages.expandedTo(page->minimumSize());
+    }
+    form_.LTSSTab2->setMinimumSize(
+        pages.width() + 8, pages.height() + form_.LTSSTab2->tabBar()->sizeHint().height() + 8);
+    // The window keeps a fixed size, from now on one that also fits these pages: settled when
+    // the window is first shown (before that the layouts do not know the pages' sizes).
+    form_.installEventFilter(this);
+}
+
+void LinkTestWizard::setStartValues() {
+    showMask(true);
+    LTRestoreCfg->setEnabled(false);
+    LTTextInput->setPlainText(QStringLiteral("This is the string which is transmitted\r\n"));
+    targetChanged();
+    setStartButtonColour(false);
+    showCounters();
+    showFigures();
+}
+
+// ---- Step 1 ----------------------------------------------------------------------------
+
+void LinkTestWizard::saveClicked() {
+    if (!link_.idle()) {
+        return;
+    }
+    // A kept configuration that no Step 3 has put back may be the only copy of a modem's own
+    // configuration: it is replaced only when the user says so.
+    if (QFileInfo::exists(tempFile_)) {
+        const UiServices::Answer answer = form_.ui().messageBox(
+            QStringLiteral("A link test did not restore the configuration of its modem. It is "
+                           "kept in\n%1\nReplace it with the configuration of the modem now "
+                           "connected?")
+                .arg(QDir::toNativeSeparators(tempFile_)),
+            QStringLiteral("Link Test"), UiServices::Icon::Information, UiServices::Buttons::YesNo,
+            UiServices::Answer::No);
+        if (answer != UiServices::Answer::Yes) {
+            return;
+        }
+    }
+    form_.selectLocalMode();
+    savePending_ = true;
+    link_.readModem();
+}
+
+void LinkTestWizard::readCompleted() {
+    if (!savePending_) {
+        return;
+    }
+    savePending_ = false;
+    files_.SaveForLinkTest(tempFile_);
+}
+
+void LinkTestWizard::linkIdleAgain() {
+    savePending_ = false;
+    if (configuring_) {
+        // The test configuration did not get into the modem whole: "Step 3" can still put
+        // the kept configuration back (OK of "Step 1" stays off, so that the kept copy is not
+        // replaced by a modem half in its test configuration).
+        configuring_ = false;
+        LTRestoreCfg->setEnabled(true);
+    }
+}
+
+void LinkTestWizard::savedForLinkTest() {
+    timer3_->start(kAfterSaveMs);
+}
+
+void LinkTestWizard::configured() {
+    configuring_ = false;
+    showMask(false);
+}
+
+void LinkTestWizard::goToPage2Clicked() {
+    LTRestoreCfg->setEnabled(true);
+    form_.LTSSTab2->setCurrentIndex(kStep2);
+    LTGoToPg2->setEnabled(false);
+}
+
+// ---- Step 2 ----------------------------------------------------------------------------
+
+bool LinkTestWizard::testRunning() const {
+    return running_;
+}
+
+void LinkTestWizard::startTestClicked() {
+    if (LTStartTest->text() == Text(LinkTestText::StartTest)) {
+        startTest();
+    } else {
+        stopTest();
+    }
+}
+
+bool LinkTestWizard::refuseBox(QLineEdit* box) {
+    box->setText(QString());
+    form_.statusLine().setErrMsg1(Text(LinkTestText::AddressRefused));
+    box->setFocus();
+    return false;
+}
+
+void LinkTestWizard::startTest() {
+    // The port belongs to a read or write still under way. A test being stopped (its last
+    // tick still to come) goes on instead.
+    if (!running_ && !link_.idle()) {
+        return;
+    }
+    std::array<std::string, kLinkTestDigiBoxes> digis;
+    for (std::size_t i = 0; i < digis.size(); ++i) {
+        digis[i] = LTDigiInput[i]->text().toStdString();
+    }
+    const LinkTestAddresses addresses =
+        CheckLinkTestAddresses(LTTargetInput->text().toStdString(), digis);
+    if (addresses.refusedBox) {
+        refuseBox(*addresses.refusedBox == LinkTestAddresses::kTarget
+                      ? LTTargetInput
+                      : LTDigiInput[static_cast<std::size_t>(*addresses.refusedBox)]);
+        return;
+    }
+    if (BoxText(LTTextInput).isEmpty()) {
+        LTTextInput->setPlainText(Text(LinkTestText::EmptyTextReplacement));
+    }
+    const QByteArray text = BoxText(LTTextInput).toLatin1();
+    const std::string frame = qz4t::LinkTestFrame(link_.linkTestSysCode(), addresses.digipeaters,
+                                                  addresses.target, View(text));
+    frame_ = Bytes(frame);
+    try {
+        link_.openPort();
+        interval_ =
+            LinkTestIntervalMs(frame.size(), static_cast<int>(addresses.digipeaters.size()),
+                               link_.linkTestPwSavOff(), form_.model().table.at(0, BaudRadioField));
+        if (!running_) {
+            running_ = true;
+            link_.setTestRunning(true);
+        }
+        sendFrame();
+    } catch (...) {
+        failTest(CurrentFailureNumber(), true);
+        return;
+    }
+    LTTextInput->setReadOnly(true);
+    LTExitRestore->setEnabled(false);
+    LTCounterReset->setEnabled(false);
+    LTStartTest->setText(Text(LinkTestText::StopTest));
+    LTStartTest->setAccessibleName(LTStartTest->text());
+    setStartButtonColour(false);
+}
+
+void LinkTestWizard::stopTest() {
+    LTStartTest->setText(Text(LinkTestText::StartTest));
+    LTStartTest->setAccessibleName(LTStartTest->text());
+    setStartButtonColour(true);
+}
+
+void LinkTestWizard::sendFrame() {
+    link_.readAll(); // stale input is discarded
+    link_.write(frame_);
+    sentAt_.start();
+    arrivedAfterMs_.reset();
+    frameInFlight_ = true;
+    timer3_->start(periodOverride_ ? *periodOverride_ : static_cast<int>(interval_));
+    ++txCount_;
+    showCounters();
+}
+
+void LinkTestWizard::bytesArrived() {
+    if (frameInFlight_ && sentAt_.isValid()) {
+        arrivedAfterMs_ = sentAt_.elapsed();
+    }
+}
+
+void LinkTestWizard::judgeReceived(const QByteArray& received) {
+    const QByteArray text = BoxText(LTTextInput).toLatin1();
+    const long long target =
+        static_cast<long long>(NumericValue(LTTargetInput->text().toStdString()));
+    const LinkTestEcho echo = JudgeEcho(View(received), target, View(text));
+    if (echo.correct) {
+        LTTextOutput->setPlainText(Text(echo.text));
+        ++rxCount_;
+        showCounters();
+    }
+    if (frameInFlight_) {
+        frameInFlight_ = false;
+        stats_.record(echo.correct, echo.correct ? arrivedAfterMs_ : std::nullopt);
+        showFigures();
+    }
+}
+
+void LinkTestWizard::tick() {
+    timer3_->stop();
+    // The tick after the save (a running test keeps its own ticks whatever the page shows).
+    if (!running_ && form_.linkTestStep() == LinkTestStep::Step1 &&
+        QApplication::focusWidget() == LTSaveCfg) {
+        LTSaveCfg->setEnabled(false);
+        configuring_ = true;
+        link_.writeTableToModem(LinkTestStep::Step1);
+        return;
+    }
+    try {
+        judgeReceived(link_.readAll());
+        if (running_ && LTStartTest->text() != Text(LinkTestText::StartTest)) {
+            sendFrame();
+            return;
+        }
+    } catch (...) {
+        failTest(CurrentFailureNumber(), false);
+        return;
+    }
+    endTest();
+}
+
+void LinkTestWizard::testCancelled() {
+    if (!running_) {
+        return;
+    }
+    LTStartTest->setText(Text(LinkTestText::StartTest));
+    LTStartTest->setAccessibleName(LTStartTest->text());
+    endTest(false);
+}
+
+void LinkTestWizard::endTest(bool releaseLink) {
+    timer3_->stop();
+    frameInFlight_ = false;
+    setStartButtonColour(false);
+    LTTextInput->setReadOnly(false);
+    LTCounterReset->setEnabled(true);
+    LTExitRestore->setEnabled(true);
+    running_ = false;
+    if (releaseLink) {
+        link_.setTestRunning(false);
+    }
+}
+
+void LinkTestWizard::failTest(int number, bool starting) {
+    form_.statusLine().setErrMsg1(
+        Text(PortFailureMessage(starting ? LinkStep::ReadCommand : LinkStep::AnswerTimer, number)));
+    LTStartTest->setText(Text(LinkTestText::StartTest));
+    LTStartTest->setAccessibleName(LTStartTest->text());
+    endTest();
+}
+
+void LinkTestWizard::counterResetClicked() {
+    txCount_ = 0;
+    rxCount_ = 0;
+    stats_.reset();
+    showCounters();
+    showFigures();
+    LTTextOutput->clear();
+}
+
+void LinkTestWizard::showCounters() {
+    SetCaption(LTTXCounter, CounterText(txCount_));
+    SetCaption(LTRXCounter, CounterText(rxCount_));
+}
+
+void LinkTestWizard::showFigures() {
+    SetCaption(LTLostTotal, Text(PercentText(stats_.lostPercent())));
+    SetCaption(LTLostRecent, Text(PercentText(stats_.recentLostPercent())));
+    const std::optional<long long> roundTrip = stats_.lastRoundTripMs();
+    SetCaption(LTRoundTrip,
+               roundTrip ? QStringLiteral("%1 ms").arg(*roundTrip) : QStringLiteral("-"));
+    LTFrameStrip->setFrames(stats_.recent());
+}
+
+void LinkTestWizard::setStartButtonColour(bool pink) {
+    QPalette palette = LTStartTest->palette();
+    palette.setColor(QPalette::Button,
+                     pink ? kStoppingPink : QApplication::palette().color(QPalette::Button));
+    LTStartTest->setPalette(palette);
+}
+
+void LinkTestWizard::targetChanged() {
+    QPalette palette = LTTargetInput->palette();
+    palette.setColor(QPalette::Base, LTTargetInput->text().isEmpty()
+                                         ? kTargetPink
+                                         : QApplication::palette().color(QPalette::Base));
+    LTTargetInput->setPalette(palette);
+}
+
+void LinkTestWizard::limitText() {
+    const QString text = BoxText(LTTextInput);
+    if (text.size() <= kLinkTestTextLength) {
+        lastText_ = text;
+        return;
+    }
+    // Longer than the box takes: the edit is undone (a paste included).
+    QSignalBlocker block(LTTextInput);
+    LTTextInput->setPlainText(lastText_);
+    LTTextInput->moveCursor(QTextCursor::End);
+}
+
+QString LinkTestWizard::BoxText(const QPlainTextEdit* box) {
+    QString text = box->toPlainText();
+    text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return text;
+}
+
+// ---- Step 3 ----------------------------------------------------------------------------
+
+void LinkTestWizard::restoreClicked() {
+    if (!link_.idle()) {
+        return;
+    }
+    form_.selectLocalMode();
+    // The port may have closed since Step 1 (a cable pulled during the test): it is opened
+    // again here, so that the kept configuration can still go back.
+    try {
+        link_.openPort();
+    } catch (...) {
+        form_.statusLine().setErrMsg1(
+            Text(PortFailureMessage(LinkStep::WriteTableToModem, CurrentFailureNumber())));
+        return;
+    }
+    files_.LoadForLinkTest(tempFile_);
+}
+
+void LinkTestWizard::loadedForLinkTest() {
+    link_.writeTableToModem(LinkTestStep::Step3);
+}
+
+void LinkTestWizard::restored() {
+    LTSaveCfg->setEnabled(true);
+    LTGoToPg2->setEnabled(true);
+    showMask(true);
+    LTRestoreCfg->setEnabled(false);
+    // The modem has its own configuration back: the kept copy has done its work.
+    QFile::remove(tempFile_);
+}
+
+// ---- Events ----------------------------------------------------------------------------
+
+void LinkTestWizard::showMask(bool shown) {
+    LTFrameMask->setVisible(shown);
+    // What the mask covers is also out of reach of the keyboard and of a screen reader.
+    for (QWidget* covered : {static_cast<QWidget*>(Label22), static_cast<QWidget*>(Label29),
+                             static_cast<QWidget*>(LTGoToPg2)}) {
+        covered->setVisible(!shown);
+    }
+}
+
+bool LinkTestWizard::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (watched == &form_) {
+        if (type == QEvent::Show && !fitted_) {
+            fitted_ = true;
+            fitWindow();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+    // A text box's viewport is known by its parent (the only child of a box that is watched):
+    // viewport() must not be called while a box is being destroyed and its children with it.
+    QWidget* box = nullptr;
+    if (watched->parent() == LTTextInput) {
+        box = LTTextInput;
+    } else if (watched->parent() == LTTextOutput) {
+        box = LTTextOutput;
+    } else {
+        box = qobject_cast<QWidget*>(watched);
+    }
+    const bool addressBox =
+        box == LTTargetInput ||
+        std::find(LTDigiInput.begin(), LTDigiInput.end(), box) != LTDigiInput.end();
+    switch (type) {
+    case QEvent::MouseMove:
+    case QEvent::Enter: {
+        QString hint;
+        if (box == LTTargetInput) {
+            hint = QStringLiteral("Insert the target address");
+        } else if (addressBox) {
+            hint = QStringLiteral(
+                "Insert the digipeaters addresses in the exact order. Leave blank if not used");
+        } else if (box == LTTextInput) {
+            hint = QStringLiteral("Insert here the text which will be sent");
+        } else if (box == LTTextOutput) {
+            hint = QStringLiteral("The received text is shown here");
+        } else if (type == QEvent::MouseMove && box != nullptr) {
+            // The bare page of LTSSTab2, not one of its controls.
+            const auto* move = static_cast<QMouseEvent*>(event);
+            if (box->childAt(move->position().toPoint()) == nullptr) {
+                form_.statusLine().setInfo(Form1::LinkTestTab, QString());
+            }
+            break;
+        } else {
+            break;
+        }
+        form_.statusLine().setInfo(Form1::LinkTestTab, hint);
+        break;
+    }
+    case QEvent::FocusIn:
+        if (addressBox) {
+            auto* line = static_cast<QLineEdit*>(box);
+            if (!line->hasSelectedText()) {
+                QTimer::singleShot(0, line, [line] {
+                    if (line->hasFocus() && !line->hasSelectedText()) {
+                        line->selectAll();
+                    }
+                });
+            }
+        } else if (box == LTTextInput && !LTTextInput->textCursor().hasSelection()) {
+            QTimer::singleShot(0, LTTextInput, [this] {
+                if (LTTextInput->hasFocus() && !LTTextInput->textCursor().hasSelection()) {
+                    LTTextInput->selectAll();
+                }
+            });
+        }
+        break;
+    case QEvent::KeyPress:
+        if (addressBox || box == LTTextInput) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                return true; // swallowed: no new line, no beep
+            }
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        if (box == LTTextOutput && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+            LTTextOutput->clear();
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

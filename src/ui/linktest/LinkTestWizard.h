@@ -1,0 +1,163 @@
+#pragma once
+// The link test wizard on the "Link Test" tab: the three pages "Step 1", "Step 2" and
+// "Step 3" of LTSSTab2, Timer3 and the link-test state (LinkTestFrame, LinkTestInterval,
+// LinkTestTxCount, LinkTestRxCount). Step 1 reads the modem, keeps its configuration in the
+// temporary file and writes the test configuration; Step 2 sends the test frame every
+// LinkTestInterval and counts the correct echoes; Step 3 writes the kept configuration back.
+
+#include "core/linktest/LinkTestFrames.h"
+#include "ui/linktest/LinkTestLink.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <array>
+#include <optional>
+
+class ConfigFiles;
+class Form1;
+class LinkTestFigure;
+class LinkTestStrip;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTimer;
+
+class LinkTestWizard : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kAfterSaveMs = 100;
+    static constexpr const char* kTempFileName = "LTtemp.rmn";
+
+    // Fills LTStep1..3 of the window. `tempFile` is the full path of the temporary file.
+    LinkTestWizard(Form1& form, ConfigFiles& files, LinkTestLink& link, QString tempFile,
+                   QObject* parent = nullptr);
+
+    // Hooks the link calls (the window's glue connects them to its signals).
+    // A read started by LTSaveCfg has stored all eight channels on "Step 1".
+    void readCompleted();
+    // The link went idle again: a read of Step 1 that failed no longer counts as the test's.
+    void linkIdleAgain();
+    // The eighth acknowledgement of the test configuration (Step 1) / of the restore (Step 3).
+    void configured();
+    void restored();
+    // Bytes came in while the test runs (for the round trip of the echo).
+    void bytesArrived();
+    // The link took the port back while the test ran (the window is closing): the test ends
+    // without touching the port again.
+    void testCancelled();
+
+    // One tick of Timer3 (public so that tests can drive the wizard without waiting).
+    void tick();
+    QTimer* Timer3() const { return timer3_; }
+    // Tests: Timer3's period during the test instead of LinkTestInterval (which is still
+    // computed and kept); nothing for the real period.
+    void setTestPeriodOverride(std::optional<int> ms) { periodOverride_ = ms; }
+
+    bool testRunning() const;
+    const QByteArray& LinkTestFrame() const { return frame_; }
+    long long LinkTestInterval() const { return interval_; }
+    long long LinkTestTxCount() const { return txCount_; }
+    long long LinkTestRxCount() const { return rxCount_; }
+    const qz4t::LinkTestStatistics& statistics() const { return stats_; }
+    const QString& tempFile() const { return tempFile_; }
+
+    // The text of a multi-line box as the modem sees it (line ends as CR LF).
+    static QString BoxText(const QPlainTextEdit* box);
+
+    // Step 1
+    QLabel* Label5 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label6 = nullptr;
+    QPushButton* LTSaveCfg = nullptr;
+    QFrame* Line1 = nullptr;
+    QLabel* Label22 = nullptr;
+    QLabel* Label29 = nullptr;
+    QPushButton* LTGoToPg2 = nullptr;
+    QFrame* LTFrameMask = nullptr;
+    // Step 2
+    QLabel* Label9 = nullptr;
+    QLabel* Label7 = nullptr;
+    std::array<QLineEdit*, qz4t::kLinkTestDigiBoxes> LTDigiInput{};
+    QLabel* Label8 = nullptr;
+    QLineEdit* LTTargetInput = nullptr;
+    QLabel* Label10 = nullptr;
+    QPlainTextEdit* LTTextInput = nullptr;
+    QLabel* Label11 = nullptr;
+    QPlainTextEdit* LTTextOutput = nullptr;
+    QPushButton* LTStartTest = nullptr;
+    QPushButton* LTCounterReset = nullptr;
+    QPushButton* LTExitRestore = nullptr;
+    QLabel* Label12 = nullptr;
+    LinkTestFigure* LTTXCounter = nullptr;
+    QLabel* Label13 = nullptr;
+    LinkTestFigure* LTRXCounter = nullptr;
+    // Beside the counters: the share lost, the round trip and the recent frames.
+    LinkTestFigure* LTLostTotal = nullptr;
+    LinkTestFigure* LTLostRecent = nullptr;
+    LinkTestFigure* LTRoundTrip = nullptr;
+    LinkTestStrip* LTFrameStrip = nullptr;
+    // Step 3
+    QLabel* Label14 = nullptr;
+    QLabel* Label15 = nullptr;
+    QLabel* Label16 = nullptr;
+    QPushButton* LTRestoreCfg = nullptr;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildStep1();
+    void buildStep2();
+    void buildStep3();
+    void setStartValues();
+
+    void saveClicked();
+    void goToPage2Clicked();
+    void startTestClicked();
+    void startTest();
+    void stopTest();
+    void counterResetClicked();
+    void restoreClicked();
+    void savedForLinkTest();
+    void loadedForLinkTest();
+    void targetChanged();
+    void limitText();
+
+    bool refuseBox(QLineEdit* box);
+    void sendFrame();
+    void judgeReceived(const QByteArray& received);
+    // The test's controls back to the user; the link released unless it took the port back.
+    void endTest(bool releaseLink = true);
+    void failTest(int number, bool starting);
+    void showCounters();
+    void showFigures();
+    void setStartButtonColour(bool pink);
+    // LTFrameMask shown over the second instruction of "Step 1", or hidden.
+    void showMask(bool shown);
+    void fitWindow();
+
+    Form1& form_;
+    ConfigFiles& files_;
+    LinkTestLink& link_;
+    QString tempFile_;
+    QTimer* timer3_;
+
+    bool savePending_ = false; // a read started by LTSaveCfg is under way
+    bool configuring_ = false; // the test configuration is being written
+    bool running_ = false;     // the test holds the port (from Start Test to its last tick)
+    bool frameInFlight_ = false;
+    QByteArray frame_;       // LinkTestFrame
+    long long interval_ = 0; // LinkTestInterval
+    long long txCount_ = 0;  // LinkTestTxCount
+    long long rxCount_ = 0;  // LinkTestRxCount
+    qz4t::LinkTestStatistics stats_;
+    QElapsedTimer sentAt_;
+    std::optional<long long> arrivedAfterMs_;
+    std::optional<int> periodOverride_;
+    QString lastText_;
+    bool fitted_ = false;
+};

@@ -1,0 +1,193 @@
+// The About box, the user manual (F1 and "&Index   F1") and the web link behind the pictures.
+
+#include "FakeUi.h"
+#include "Version.h"
+#include "ui/app/ClickableLabel.h"
+#include "ui/app/Form1.h"
+#include "ui/app/Form3.h"
+#include "ui/app/HelpMenu.h"
+#include "ui/app/Main.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/StatusLine.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+class HelpMenuTest : public QObject {
+    Q_OBJECT
+
+private:
+    FakeUi ui;
+    std::unique_ptr<Form1> form;
+
+    HelpMenu& help() { return *form->findChild<HelpMenu*>(); }
+    static void setAddress(const QString& address) {
+        QSettings().setValue(QStringLiteral("web/address"), address);
+    }
+    void setLinkBusy(bool busy) {
+        form->ReadData->setEnabled(!busy);
+        form->WriteData->setEnabled(!busy);
+    }
+
+private slots:
+    void initTestCase() { ConfigureApplication(); }
+    void init() {
+        ui.reset();
+        ui.openedUrls.clear();
+        ui.browserWorks = true;
+        QSettings().remove(QStringLiteral("web"));
+        form = CreateMainWindow(ui);
+    }
+    void cleanup() { form.reset(); }
+
+    void aboutIsRefusedDuringAnExchangeAndShowsTheProgram() {
+        setLinkBusy(true);
+        form->about->trigger(); // would block in its modal loop if it opened
+        QVERIFY(form->findChild<Form3*>() == nullptr);
+
+        setLinkBusy(false);
+        QString title;
+        QStringList lines;
+        bool modal = false;
+        bool fixed = false;
+        QPoint centreOffset;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<Form3*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            title = box->windowTitle();
+            modal = box->isModal();
+            fixed = box->minimumSize() == box->maximumSize();
+            for (QLabel* line :
+                 {box->ProgramName, box->VersionLabel, box->QtVersionLabel, box->LicenceLabel}) {
+                lines << line->text();
+            }
+            centreOffset = box->frameGeometry().center() - box->screen()->geometry().center();
+            box->accept();
+        });
+        form->about->trigger();
+        QCOMPARE(title, QStringLiteral("About"));
+        QVERIFY(modal);
+        QVERIFY(fixed);
+        QCOMPARE(lines, (QStringList{QStringLiteral("QZ4T Configuration Utility"),
+                                     QStringLiteral("Version %1").arg(qz4t::kVersion),
+                                     QStringLiteral("Qt %1").arg(qVersion()),
+                                     QStringLiteral("Licence: MIT")}));
+        // Centred up to the window frame, which the platform adds once the box is shown.
+        QVERIFY2(centreOffset.manhattanLength() <= 8,
+                 qPrintable(QString::number(centreOffset.manhattanLength())));
+    }
+
+    void f1AndTheMenuEntryOpenTheSameManual() {
+        const QString page = help().manualStartPage();
+        QVERIFY(page.endsWith(QStringLiteral("/index.html")));
+        form->italiano->trigger();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QLineEdit* box = form->findChild<QLineEdit*>(QStringLiteral("SysCode"));
+        box->setFocus();
+        const QString before = box->text();
+        QTest::keyClick(box, Qt::Key_F1);
+        QCOMPARE(ui.openedUrls.size(), 2);
+        QCOMPARE(ui.openedUrls[0], QUrl::fromLocalFile(page));
+        QCOMPARE(ui.openedUrls[1], ui.openedUrls[0]);
+        QVERIFY(ui.boxes.isEmpty());
+        QCOMPARE(box->text(), before); // F1 typed nothing
+    }
+
+    void missingManualOrBrowserGivesAClearMessage() {
+        QTemporaryDir empty;
+        help().setManualFolders({empty.path()});
+        form->italiano->trigger();
+        QVERIFY(ui.openedUrls.isEmpty());
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY(ui.boxes[0].text.contains(QStringLiteral("manual is not installed")));
+        QVERIFY(ui.boxes[0].text.contains(empty.path()));
+
+        help().setManualFolders(HelpMenu::defaultManualFolders());
+        ui.browserWorks = false;
+        form->italiano->trigger();
+        QCOMPARE(ui.boxes.size(), 2);
+        QVERIFY(ui.boxes[1].text.contains(help().manualStartPage()));
+    }
+
+    void webLinkOpensOnlyAPlainWebAddress_data() {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("not set") << QString() << false;
+        QTest::newRow("http") << "http://www.example.com" << true;
+        QTest::newRow("https with a path") << "https://example.com/qz4t/index.html?x=1" << true;
+        QTest::newRow("scheme in capitals") << "HTTPS://example.com/" << true;
+        QTest::newRow("ftp") << "ftp://example.com/" << false;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("no scheme") << "www.example.com" << false;
+        QTest::newRow("a program") << "explorer.exe" << false;
+        QTest::newRow("no host") << "http://" << false;
+        QTest::newRow("blank inside") << "http://example.com/a b" << false;
+        QTest::newRow("leading blank") << " http://example.com" << false;
+        QTest::newRow("newline") << "http://example.com\nrm" << false;
+        QTest::newRow("semicolon") << "http://example.com/;reboot" << false;
+        QTest::newRow("ampersand") << "http://example.com&calc" << false;
+        QTest::newRow("pipe") << "http://example.com|sh" << false;
+        QTest::newRow("command substitution") << "http://example.com/$(id)" << false;
+        QTest::newRow("backquote") << "http://example.com/`id`" << false;
+        QTest::newRow("quote") << "http://example.com/\"" << false;
+    }
+    void webLinkOpensOnlyAPlainWebAddress() {
+        QFETCH(QString, address);
+        QFETCH(bool, opened);
+        setAddress(address);
+        for (ClickableLabel* image : {form->Image1, form->Image2, form->Image3}) {
+            QTest::mouseClick(image, Qt::LeftButton);
+        }
+        QCOMPARE(ui.openedUrls.size(), opened ? 3 : 0);
+        if (opened) {
+            QCOMPARE(ui.openedUrls[0].toString().toLower(), address.toLower());
+        }
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
+    void webLinkWaitsForTheLinkAndIgnoresABrokenBrowser() {
+        setAddress(QStringLiteral("https://example.com"));
+        setLinkBusy(true);
+        QTest::mouseClick(form->Image2, Qt::LeftButton);
+        QVERIFY(ui.openedUrls.isEmpty());
+        setLinkBusy(false);
+        ui.browserWorks = false;
+        QTest::mouseClick(form->Image2, Qt::LeftButton);
+        QCOMPARE(ui.openedUrls.size(), 1);
+        QVERIFY(ui.boxes.isEmpty());
+        QCOMPARE(form->statusLine().errMsg1(), QString());
+    }
+
+    void picturesShowTheAddressAsToolTextAndOnTheHelpLine() {
+        const QString address = QStringLiteral("https://example.com/<b>x</b>");
+        setAddress(address);
+        const std::pair<ClickableLabel*, QLabel*> pairs[] = {
+            {form->Image1, form->statusLine().Info1()},
+            {form->Image2, form->statusLine().Info2()},
+            {form->Image3, form->statusLine().Info3()}};
+        for (const auto& [image, info] : pairs) {
+            form->statusLine().clearInfo();
+            QTest::mouseMove(image);
+            QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), image->mapToGlobal(QPointF(5, 5)),
+                             Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(image, &move);
+            QCOMPARE(info->text(), address);
+            QCOMPARE(info->textFormat(), Qt::PlainText);
+            QVERIFY(image->toolTip().contains(address.toHtmlEscaped()));
+        }
+    }
+};
+
+QTEST_MAIN(HelpMenuTest)
+#include "tst_helpmenu.moc"

@@ -1,0 +1,372 @@
+// The main window as the user first sees it: layout, menus, start-up fill, model selection,
+// mode switching, tabs, exit and focus redirection.
+
+#include "FakeUi.h"
+#include "core/model/ChannelTable.h"
+#include "ui/app/ChannelGrid.h"
+#include "ui/app/ClickableLabel.h"
+#include "ui/app/Form1.h"
+#include "ui/app/FormConversion.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/StatusLine.h"
+#include "ui/model/ModelSelection.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QtTest>
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+private:
+    FakeUi ui;
+    std::unique_ptr<Form1> form;
+
+    static QStringList captions(const QMenu* menu) {
+        QStringList list;
+        for (const QAction* action : menu->actions()) {
+            list << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        return list;
+    }
+
+    // The next widget in the focus chain that the Tab key can reach.
+    static QWidget* nextStop(QWidget* widget) {
+        QWidget* next = widget->nextInFocusChain();
+        while (next != widget && !(next->focusPolicy() & Qt::TabFocus)) {
+            next = next->nextInFocusChain();
+        }
+        return next;
+    }
+
+private slots:
+    void init() {
+        ui.reset();
+        form = CreateMainWindow(ui);
+    }
+    void cleanup() { form.reset(); }
+
+    void startsWithItsCaptionMenusAndTabs() {
+        QCOMPARE(form->windowTitle(), QStringLiteral("QZ4T Configuration Utility"));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
+        QCOMPARE(captions(form->menuBar()->actions().at(0)->menu()),
+                 (QStringList{"&Open", "&Save", "Save &As", "-", "&Exit"}));
+        QCOMPARE(captions(form->options),
+                 (QStringList{"&Local", "&Remote", "&Serial port selector", "&Model selector"}));
+        QCOMPARE(captions(form->help), (QStringList{"&Index   F1", "&About"}));
+        QCOMPARE(captions(form->edit), (QStringList{"Copy", "Paste", "Paste to all channels"}));
+        QCOMPARE(form->menuBar()->actions().size(), 3); // "Edit" stays out of the menu bar
+        QCOMPARE(captions(form->bandselector),
+                 (QStringList{"VX18 - VM18  (169.4-169.475 MHz)", "VX41 - VM41  (390-410 MHz)",
+                              "VX42 - VM42  (410-430 MHz)", "VX44 - VM44  (430-450 MHz)",
+                              "VX43 - VM43  (436 MHz)", "VX46 - VM46  (450-470 MHz)",
+                              "5    (470-490 MHz)", "6    (490-510 MHz)"}));
+        for (int band = 1; band <= 8; ++band) {
+            QAction* entry = form->modelSelection().entry(band);
+            const bool shown = band != 5 && band != 6;
+            QCOMPARE(entry->isVisible(), shown);
+            QCOMPARE(entry->isEnabled(), shown);
+            QCOMPARE(entry->isChecked(), band == 3);
+        }
+        QCOMPARE(form->SSTab1->count(), 3);
+        QCOMPARE(form->SSTab1->tabText(0), QStringLiteral("Basic"));
+        QCOMPARE(form->SSTab1->tabText(1), QStringLiteral("Advanced"));
+        QCOMPARE(form->SSTab1->tabText(2), QStringLiteral("Link Test"));
+        QCOMPARE(form->LTSSTab2->tabText(0), QStringLiteral("Step 1"));
+        QCOMPARE(form->LTSSTab2->tabText(2), QStringLiteral("Step 3"));
+        QCOMPARE(form->SSTab1->currentIndex(), 0);
+    }
+
+    void firstShownCentredOnTheScreen() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QPoint centre = form->screen()->availableGeometry().center();
+        const QPoint shown = form->frameGeometry().center();
+        // Within the window frame, which is not known before the window is first shown.
+        QVERIFY2((shown - centre).manhattanLength() <= 8,
+                 qPrintable(QStringLiteral("centre %1,%2 shown %3,%4")
+                                .arg(centre.x())
+                                .arg(centre.y())
+                                .arg(shown.x())
+                                .arg(shown.y())));
+        // Shown again later, it stays where the user put it.
+        form->hide();
+        form->move(form->pos() + QPoint(30, 20));
+        const QPoint moved = form->pos();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCOMPARE(form->pos(), moved);
+    }
+
+    void startStateOfTheShell() {
+        QVERIFY(form->locale->isChecked());
+        QVERIFY(!form->remoto->isChecked());
+        QVERIFY(!form->save->isEnabled());
+        QVERIFY(!form->paste->isEnabled());
+        QVERIFY(!form->paste_to_all->isEnabled());
+        QVERIFY(form->copy->isEnabled());
+        QVERIFY(form->Frame1->isHidden());
+        QVERIFY(form->Frame2->isHidden());
+        QVERIFY(form->statusLine().ErrMsg1()->isHidden());
+        QVERIFY(form->statusLine().errMsg1().isEmpty());
+        QCOMPARE(form->model().currentBand, 3);
+        QCOMPARE(form->model().modemBand, 3);
+        QCOMPARE(ui.beeps, 0);
+        QVERIFY(ui.boxes.isEmpty());
+    }
+
+    void startUpFillShowsBand3Defaults() {
+        ChannelGrid& g = form->grid();
+        for (int c = 0; c < 8; ++c) {
+            QCOMPARE(g.RxFreq[c]->text(), QStringLiteral("430.000.00"));
+            QCOMPARE(g.TxFreq[c]->text(), QStringLiteral("430.000.00"));
+            QVERIFY(!g.RxFreq[c]->isReadOnly());
+            QCOMPARE(g.BaudDte[c]->text(), QStringLiteral("9600"));
+            QCOMPARE(g.ParityLabel[c]->text(), QStringLiteral("N"));
+            QCOMPARE(g.BaudRadio[c]->text(), QStringLiteral("3600"));
+            QVERIFY(g.Broad[c]->isChecked());
+            QCOMPARE(g.SysCode[c]->text(), QStringLiteral("1"));
+            QCOMPARE(g.ItsAdr[c]->text(), QStringLiteral("1"));
+            QCOMPARE(g.TarAdr[c]->text(), QStringLiteral("2"));
+            QCOMPARE(g.DigAdr[c]->text(), QStringLiteral("0"));
+            QCOMPARE(g.TimeDtx[c]->text(), QStringLiteral("10"));
+            QCOMPARE(g.Repeat[c]->text(), QStringLiteral("0"));
+            QVERIFY(!g.Repeat[c]->isEnabled());
+            QCOMPARE(g.PwSavOff[c]->text(), QStringLiteral("0"));
+            QCOMPARE(g.PwSava[c]->text(), QStringLiteral("0"));
+            for (QCheckBox* box :
+                 {g.Ack[c], g.Echo[c], g.Nak2Dte[c], g.Add2Dte[c], g.RxAddForTx[c]}) {
+                QVERIFY(!box->isChecked());
+                QVERIFY(!box->isEnabled());
+            }
+            QCOMPARE(form->model().table.at(c, qz4t::RepeatField), 5);
+            QCOMPARE(form->model().table.at(c, qz4t::ChecksumHigh), 0);
+            QCOMPARE(form->model().table.at(c, qz4t::ChecksumLow), 0);
+        }
+    }
+
+    void gridControlsCarryTheirNames() {
+        ChannelGrid& g = form->grid();
+        QCOMPARE(g.SysCode[0]->objectName(), QStringLiteral("SysCode"));
+        QCOMPARE(g.SysCode[0]->accessibleName(), QStringLiteral("System Code, Channel 1"));
+        QCOMPARE(g.PwSava[7]->accessibleName(), QStringLiteral("PwSava, Channel 8"));
+        QCOMPARE(g.Cts485[2]->accessibleName(), QStringLiteral("Flow Control, Channel 3"));
+        QCOMPARE(g.BaudRadio[1]->accessibleName(), QStringLiteral("Baud Rate Radio, Channel 2"));
+        QCOMPARE(g.RxAddForTx[4]->accessibleName(), QStringLiteral("Rx Addr for Tx, Channel 5"));
+        QCOMPARE(g.ParityLabel[0]->accessibleName(), QStringLiteral("Parity, Channel 1"));
+        QCOMPARE(g.LabelChan2[7]->text(), QStringLiteral("Channel 8"));
+        QCOMPARE(form->ReadData->accessibleName(), QStringLiteral("Read"));
+        const auto cell = g.cellOf(g.TarAdr[3]);
+        QVERIFY(cell);
+        QCOMPARE(cell->column, QStringLiteral("TarAdr"));
+        QCOMPARE(cell->channel, 3);
+        QCOMPARE(g.SysCode[0]->maxLength(), 3);
+        QCOMPARE(g.RxFreq[0]->maxLength(), 10);
+        QCOMPARE(g.BaudDte[0]->maxLength(), 5);
+        QCOMPARE(g.BaudRadio[0]->maxLength(), 4);
+        QVERIFY(!g.cellOf(form->ReadData));
+
+        // Every element of every column: its array's name, its own channel, its row label.
+        const QStringList texts{"SysCode", "RxFreq", "TxFreq", "TimeDtx", "BaudDte",  "BaudRadio",
+                                "ItsAdr",  "TarAdr", "DigAdr", "Repeat",  "PwSavOff", "PwSava"};
+        const QStringList checks{"Broad",   "Cts485",     "Ack",  "Nak2Dte",
+                                 "Add2Dte", "RxAddForTx", "Echo", "AddFromDte"};
+        struct Named {
+            QString array;
+            int channel;
+            QWidget* control;
+        };
+        QList<Named> named;
+        for (int c = 0; c < 8; ++c) {
+            for (const QString& name : texts) {
+                named.append({name, c, (*g.textColumn(name))[c]});
+            }
+            for (const QString& name : checks) {
+                named.append({name, c, (*g.checkColumn(name))[c]});
+            }
+            named.append({QStringLiteral("ParityLabel"), c, g.ParityLabel[c]});
+        }
+        QSet<QString> accessibleNames;
+        for (const Named& n : named) {
+            QCOMPARE(n.control->objectName(), n.array);
+            const auto where = g.cellOf(n.control);
+            QVERIFY(where);
+            QCOMPARE(where->channel, n.channel);
+            const QString name = n.control->accessibleName();
+            const QString row = QStringLiteral(", Channel %1").arg(n.channel + 1);
+            QVERIFY2(name.endsWith(row) && name.size() > row.size(), qPrintable(name));
+            accessibleNames << name;
+        }
+        QCOMPARE(accessibleNames.size(), named.size()); // no two controls share a name
+    }
+
+    // The ten numeric columns on the inactive-border colour; the frequencies on the plain one.
+    void numericColumnsHaveTheirBackground() {
+        ChannelGrid& g = form->grid();
+        const QColor numeric = ChannelGrid::NumericBackground(form->palette());
+        QVERIFY(numeric != form->palette().color(QPalette::Base));
+        QCOMPARE(g.numericColumns().size(), std::size_t(10));
+        for (const TextColumn* column : g.numericColumns()) {
+            for (QLineEdit* box : *column) {
+                QCOMPARE(box->palette().color(QPalette::Active, QPalette::Base), numeric);
+                QCOMPARE(box->palette().color(QPalette::Inactive, QPalette::Base), numeric);
+            }
+        }
+        for (const TextColumn* column : {&g.RxFreq, &g.TxFreq}) {
+            QCOMPARE((*column)[0]->palette().color(QPalette::Base),
+                     form->palette().color(QPalette::Base));
+        }
+    }
+
+    void localAndRemoteKeepExactlyOneMark() {
+        form->remoto->trigger();
+        QVERIFY(form->remoto->isChecked());
+        QVERIFY(!form->locale->isChecked());
+        form->remoto->trigger(); // the marked entry again changes nothing
+        QVERIFY(form->remoto->isChecked());
+        QVERIFY(!form->locale->isChecked());
+        form->locale->trigger();
+        QVERIFY(form->locale->isChecked());
+        QVERIFY(!form->remoto->isChecked());
+        QVERIFY(!form->isRemoteMode());
+    }
+
+    void linkTestTabAlwaysStartsAtStep1() {
+        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        form->LTSSTab2->setCurrentIndex(2);
+        form->SSTab1->setCurrentIndex(Form1::BasicTab);
+        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        QCOMPARE(form->LTSSTab2->currentIndex(), 0);
+        QCOMPARE(form->linkTestStep(), LinkTestStep::Step1);
+    }
+
+    void exitFromMenuAndBothButtons() {
+        int exits = 0;
+        form->setExitHandler([&exits] { ++exits; });
+        form->exit->trigger();
+        form->Uscita->click();
+        form->Uscita2->click();
+        QCOMPARE(exits, 3);
+    }
+
+    void modelSelectorLoadsDefaultsOfAnotherBand_data() {
+        QTest::addColumn<int>("band");
+        QTest::addColumn<QStringList>("rx");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("band 7") << 7 << QStringList{"436.006.25", "436.018.75", "436.031.25",
+                                                    "436.043.75", "436.056.25", "436.068.75",
+                                                    "436.081.25", "436.093.75"}
+                                << true;
+        QTest::newRow("band 8") << 8 << QStringList{"169.406.25", "169.418.75", "169.431.25",
+                                                    "169.443.75", "169.456.25", "169.468.75",
+                                                    "169.468.75", "169.468.75"}
+                                << true;
+        QTest::newRow("band 1") << 1 << QStringList(8, "390.000.00") << false;
+    }
+
+    void modelSelectorLoadsDefaultsOfAnotherBand() {
+        QFETCH(int, band);
+        QFETCH(QStringList, rx);
+        QFETCH(bool, locked);
+        form->paste->setEnabled(true);
+        form->paste_to_all->setEnabled(true);
+        form->grid().TimeDtx[2]->setText(QStringLiteral("77"));
+        form->modelSelection().entry(band)->trigger();
+        QCOMPARE(form->model().currentBand, band);
+        for (int b = 1; b <= 8; ++b) {
+            QCOMPARE(form->modelSelection().entry(b)->isChecked(), b == band);
+        }
+        for (int c = 0; c < 8; ++c) {
+            QCOMPARE(form->grid().RxFreq[c]->text(), rx[c]);
+            QCOMPARE(form->grid().TxFreq[c]->text(), rx[c]);
+            QCOMPARE(form->grid().RxFreq[c]->isReadOnly(), locked);
+            QCOMPARE(form->grid().TxFreq[c]->isReadOnly(), locked);
+        }
+        QCOMPARE(form->grid().TimeDtx[2]->text(), QStringLiteral("10"));
+        QVERIFY(!form->paste->isEnabled());
+        QVERIFY(!form->paste_to_all->isEnabled());
+        QVERIFY(form->statusLine().errMsg1().isEmpty());
+        QCOMPARE(ui.beeps, 0);
+    }
+
+    void choosingTheTickedModelKeepsEdits() {
+        form->paste->setEnabled(true);
+        form->grid().TimeDtx[2]->setText(QStringLiteral("77"));
+        form->modelSelection().entry(3)->trigger();
+        QVERIFY(form->modelSelection().entry(3)->isChecked());
+        QCOMPARE(form->grid().TimeDtx[2]->text(), QStringLiteral("77"));
+        QVERIFY(form->paste->isEnabled());
+    }
+
+    void switchingBandsLocksAndUnlocks() {
+        form->modelSelection().entry(8)->trigger();
+        QVERIFY(form->conversion().frequencyLocked());
+        form->modelSelection().entry(3)->trigger();
+        QVERIFY(!form->conversion().frequencyLocked());
+        QCOMPARE(form->grid().RxFreq[5]->text(), QStringLiteral("430.000.00"));
+        form->modelSelection().entry(7)->trigger();
+        QVERIFY(form->conversion().frequencyLocked());
+        // Load Default of a fixed band relocks boxes that were unlocked meanwhile.
+        form->conversion().setFrequencyLocked(false);
+        form->LoadDef2->click();
+        QVERIFY(form->conversion().frequencyLocked());
+    }
+
+    void loadDefaultRestoresTheRecord() {
+        form->grid().SysCode[4]->setText(QStringLiteral("9"));
+        form->grid().Broad[4]->setChecked(false);
+        form->grid().Ack[4]->setChecked(true);
+        form->LoadDef->click();
+        QCOMPARE(form->grid().SysCode[4]->text(), QStringLiteral("1"));
+        QVERIFY(form->grid().Broad[4]->isChecked());
+        QVERIFY(!form->grid().Ack[4]->isChecked());
+        QCOMPARE(form->grid().Repeat[4]->text(), QStringLiteral("0"));
+    }
+
+    void readAndWritePassFocusToTheVisibleTab() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->activateWindow();
+        form->SSTab1->setCurrentIndex(Form1::AdvancedTab);
+        form->focusReadData();
+        QTRY_COMPARE(QApplication::focusWidget(), form->ReadData2);
+        form->focusWriteData();
+        QTRY_COMPARE(QApplication::focusWidget(), form->WriteData2);
+        form->SSTab1->setCurrentIndex(Form1::BasicTab);
+        form->focusReadData();
+        QTRY_COMPARE(QApplication::focusWidget(), form->ReadData);
+    }
+
+    // With QZ4T_SCREENSHOT_DIR set, leaves a picture of each tab there for a reviewer.
+    void screenshotsOnRequest() {
+        const QString folder = qEnvironmentVariable("QZ4T_SCREENSHOT_DIR");
+        if (folder.isEmpty()) {
+            QSKIP("QZ4T_SCREENSHOT_DIR not set");
+        }
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        for (int tab = 0; tab < 3; ++tab) {
+            form->SSTab1->setCurrentIndex(tab);
+            QVERIFY(form->grab().save(QStringLiteral("%1/tab%2.png").arg(folder).arg(tab)));
+        }
+    }
+
+    void tabOrderRunsAlongTheRows() {
+        ChannelGrid& g = form->grid();
+        QCOMPARE(nextStop(g.BaudRadio[0]), g.SysCode[1]);
+        QCOMPARE(nextStop(g.BaudRadio[7]), form->ReadData);
+        QCOMPARE(nextStop(form->Uscita), g.ItsAdr[0]);
+        QCOMPARE(nextStop(g.PwSava[0]), g.ItsAdr[1]);
+        QCOMPARE(nextStop(g.PwSava[7]), form->ReadData2);
+        QCOMPARE(nextStop(form->LoadDef2), form->Uscita2);
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "tst_mainwindow.moc"

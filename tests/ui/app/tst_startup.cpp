@@ -1,0 +1,253 @@
+// The command line: options, --help, --version, usage errors, and a file given at start,
+// which opens as File > Open opens it (also behind the single-instance rule).
+
+#include "FakeUi.h"
+#include "Version.h"
+#include "core/files/ConfigFormat.h"
+#include "core/model/Defaults.h"
+#include "ui/app/CommandLine.h"
+#include "ui/app/Form1.h"
+#include "ui/app/Main.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/SingleInstance.h"
+
+#include <QAction>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+
+class FixedInstance : public InstanceQuery {
+public:
+    explicit FixedInstance(bool running) : running_(running) {}
+    bool anotherInstanceRunning() override { return running_; }
+
+private:
+    bool running_;
+};
+
+struct RunResult {
+    int exitCode;
+    QString out;
+    QString err;
+};
+
+RunResult runProgram(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(QZ4T_EXECUTABLE), arguments);
+    if (!process.waitForFinished(20000)) {
+        process.kill();
+        process.waitForFinished();
+        return {-1, {}, QStringLiteral("did not end")};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromLocal8Bit(process.readAllStandardOutput()),
+            QString::fromLocal8Bit(process.readAllStandardError())};
+}
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { ConfigureApplication(); }
+
+    // The windows carry the program's own icon, drawn from the installed SVG at any size.
+    void windowsCarryTheProgramsIcon() {
+        const QIcon icon = QGuiApplication::windowIcon();
+        QVERIFY(!icon.isNull());
+        for (const int size : {16, 32, 128}) {
+            const QImage image = icon.pixmap(size, size).toImage();
+            QCOMPARE(image.width(), size);
+            // The modem case, below the antenna and right of the lights, is blue.
+            const QColor caseColour = image.pixelColor(size * 84 / 128, size * 68 / 128);
+            QVERIFY2(caseColour.blue() > caseColour.red() + 40, qPrintable(caseColour.name()));
+        }
+    }
+
+    void parsesOptionsAndOneFile_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("help");
+        QTest::addColumn<bool>("version");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("error"); // a part of the error, empty: none
+
+        QTest::newRow("nothing") << QStringList{} << false << false << ""
+                                 << "";
+        QTest::newRow("--help") << QStringList{"--help"} << true << false << ""
+                                << "";
+        QTest::newRow("-h") << QStringList{"-h"} << true << false << ""
+                            << "";
+        QTest::newRow("--version") << QStringList{"--version"} << false << true << ""
+                                   << "";
+        QTest::newRow("file") << QStringList{"a.rmn"} << false << false << "a.rmn"
+                              << "";
+        QTest::newRow("simulator options and file")
+            << QStringList{"--simulator=7", "--simulator-fault=silent", "b.rmn"} << false << false
+            << "b.rmn"
+            << "";
+        QTest::newRow("distant modems")
+            << QStringList{"--simulator", "--simulator-distant=address=2,system=1,echo",
+                           "--simulator-distant=address=3"}
+            << false << false << ""
+            << "";
+        QTest::newRow("bare --simulator") << QStringList{"--simulator"} << false << false << ""
+                                          << "";
+        QTest::newRow("--no-simulator") << QStringList{"--no-simulator"} << false << false << ""
+                                        << "";
+        QTest::newRow("file after --")
+            << QStringList{"--", "--version"} << false << false << "--version"
+            << "";
+        QTest::newRow("unknown option") << QStringList{"--bogus"} << false << false << ""
+                                        << "unknown option --bogus";
+        QTest::newRow("unknown short option") << QStringList{"-x"} << false << false << ""
+                                              << "unknown option -x";
+        QTest::newRow("prefix of an option") << QStringList{"--sim"} << false << false << ""
+                                             << "unknown option --sim";
+        QTest::newRow("value where none is taken")
+            << QStringList{"--version=2"} << false << false << ""
+            << "takes no value";
+        QTest::newRow("value missing") << QStringList{"--simulator-fault"} << false << false << ""
+                                       << "needs a value";
+        QTest::newRow("distant modem without settings")
+            << QStringList{"--simulator-distant"} << false << false << ""
+            << "needs a value";
+        QTest::newRow("two files") << QStringList{"a.rmn", "b.rmn"} << false << false << "a.rmn"
+                                   << "only one file";
+    }
+    void parsesOptionsAndOneFile() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, help);
+        QFETCH(bool, version);
+        QFETCH(QString, file);
+        QFETCH(QString, error);
+        const CommandLine line = ParseCommandLine(QStringList{"qz4t"} + arguments);
+        QCOMPARE(line.error.isEmpty(), error.isEmpty());
+        QVERIFY2(line.error.contains(error), qPrintable(line.error));
+        if (error.isEmpty()) {
+            QCOMPARE(line.help, help);
+            QCOMPARE(line.version, version);
+            QCOMPARE(line.file, file);
+        }
+    }
+
+    // What scripts/run.sh starts the utility with when it is given no arguments (the README's
+    // first command) is a command line the utility takes.
+    void runScriptsDefaultArgumentsAreTaken() {
+        QFile script(QStringLiteral(QZ4T_SOURCE_DIR "/scripts/run.sh"));
+        QVERIFY(script.open(QIODevice::ReadOnly | QIODevice::Text));
+        QStringList arguments;
+        for (const QString& line : QString::fromUtf8(script.readAll()).split(QLatin1Char('\n'))) {
+            const QString trimmed = line.trimmed();
+            if (trimmed.startsWith(QLatin1String("set -- "))) {
+                arguments = trimmed.mid(7).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            }
+        }
+        QVERIFY(arguments.contains(QLatin1String("--simulator")));
+        const CommandLine line = ParseCommandLine(QStringList{"qz4t"} + arguments);
+        QVERIFY2(line.error.isEmpty(), qPrintable(line.error));
+        QVERIFY(line.file.isEmpty());
+    }
+
+    void programAnswersVersionHelpAndUsageErrors() {
+        const RunResult version = runProgram({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QCOMPARE(version.out, QStringLiteral("qz4t %1\n").arg(qz4t::kVersion));
+
+        const RunResult help = runProgram({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        for (const char* option :
+             {"--help", "--version", "--simulator[=BAND]", "--simulator-fault=NAME",
+              "--simulator-distant=SETTINGS", "--no-simulator", "FILE.rmn"}) {
+            QVERIFY2(help.out.contains(QLatin1String(option)), option);
+        }
+
+        const RunResult unknown = runProgram({"--bogus"});
+        QCOMPARE(unknown.exitCode, 2);
+        QVERIFY(unknown.out.isEmpty());
+        QVERIFY2(unknown.err.contains(QStringLiteral("unknown option --bogus")),
+                 qPrintable(unknown.err));
+    }
+
+    // `qz4t FILE` runs Main with the file: the window shows, then the file opens with the checks
+    // and messages of File > Open.
+    void fileGivenAtStartOpensAsFileOpen_data() {
+        QTest::addColumn<QByteArray>("contents"); // "<none>": no such file
+        QTest::addColumn<bool>("otherInstance");
+        QTest::addColumn<QString>("box"); // the one box expected; "<system>": the system's
+        QTest::addColumn<bool>("loaded"); // the file's band 7 in the window
+        QTest::addColumn<bool>("saveEnabled");
+
+        qz4t::ChannelTable table;
+        qz4t::FillDefaults(table, 7);
+        const std::string line = qz4t::BuildConfigLine(table, 7, 2);
+        const QByteArray good = QByteArray(line.data(), qsizetype(line.size())) + "\r\n";
+        QTest::newRow("good file") << good << false << "" << true << true;
+        QTest::newRow("bad file") << good.left(300) << false << "Bad data file format" << false
+                                  << false;
+        QTest::newRow("missing file")
+            << QByteArray("<none>") << false << "<system>" << false << true;
+        QTest::newRow("second instance")
+            << good << true << "Program already running" << false << false;
+    }
+    void fileGivenAtStartOpensAsFileOpen() {
+        QFETCH(QByteArray, contents);
+        QFETCH(bool, otherInstance);
+        QFETCH(QString, box);
+        QFETCH(bool, loaded);
+        QFETCH(bool, saveEnabled);
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("start.rmn"));
+        if (contents != "<none>") {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(contents);
+        }
+        FakeUi ui;
+        FixedInstance instance(otherInstance);
+        MainWindowOptions options;
+        options.fileToOpen = path;
+        int band = 0;
+        bool save = false;
+        // Looks at the window once the start-up work queued by Main has run, then ends the loop.
+        QTimer::singleShot(0, [&] {
+            QTimer::singleShot(0, [&] {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (auto* form = qobject_cast<Form1*>(widget)) {
+                        band = form->model().currentBand;
+                        save = form->save->isEnabled();
+                    }
+                }
+                QCoreApplication::exit(0);
+            });
+        });
+        QCOMPARE(Main(ui, instance, options), 0);
+        if (otherInstance) {
+            // The queued look at a window that never came runs out here, not in a later loop.
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+
+        if (box.isEmpty()) {
+            QCOMPARE(ui.boxes.size(), 0);
+        } else {
+            QCOMPARE(ui.boxes.size(), 1);
+            if (box == "<system>") {
+                QVERIFY(!ui.boxes[0].text.isEmpty());
+                QCOMPARE(ui.boxes[0].title, ui.boxes[0].text);
+            } else {
+                QCOMPARE(ui.boxes[0].text, box);
+            }
+        }
+        QCOMPARE(band == 7, loaded);
+        QCOMPARE(save, saveEnabled);
+    }
+};
+
+QTEST_MAIN(StartupTest)
+#include "tst_startup.moc"

@@ -1,0 +1,151 @@
+// The rules between a channel's options, as the user ticks and unticks them: what each
+// change clears, disables, enables and fixes, nested rules included, never on another
+// channel; and the parity label's cycle.
+
+#include "FakeUi.h"
+#include "core/model/ChannelTable.h"
+#include "ui/app/ChannelGrid.h"
+#include "ui/app/ClickableLabel.h"
+#include "ui/app/Form1.h"
+#include "ui/app/MainWindow.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QtTest>
+
+using namespace qz4t;
+
+class OptionRulesTest : public QObject {
+    Q_OBJECT
+
+private:
+    FakeUi ui;
+    std::unique_ptr<Form1> form;
+    ChannelGrid& g() { return form->grid(); }
+
+    // One letter per box, upper case when ticked, '.' when disabled-and-unticked, '*' when
+    // disabled-and-ticked: Broad Ack Echo Nak2Dte Add2Dte RxAddForTx AddFromDte Cts485.
+    QString options(int c) {
+        const std::array<std::pair<QCheckBox*, char>, 8> boxes{{{g().Broad[c], 'b'},
+                                                                {g().Ack[c], 'a'},
+                                                                {g().Echo[c], 'e'},
+                                                                {g().Nak2Dte[c], 'n'},
+                                                                {g().Add2Dte[c], 'd'},
+                                                                {g().RxAddForTx[c], 'r'},
+                                                                {g().AddFromDte[c], 'f'},
+                                                                {g().Cts485[c], 'c'}}};
+        QString out;
+        for (const auto& [box, letter] : boxes) {
+            if (!box->isEnabled()) {
+                out += box->isChecked() ? QChar('*') : QChar('.');
+            } else {
+                out += box->isChecked() ? QChar(letter).toUpper() : QChar(letter);
+            }
+        }
+        return out;
+    }
+
+    QString addresses(int c) {
+        auto one = [](QLineEdit* box) {
+            return box->text() + (box->isEnabled() ? QString() : QStringLiteral("~"));
+        };
+        return one(g().SysCode[c]) + "/" + one(g().TarAdr[c]) + "/" + one(g().DigAdr[c]) + " r" +
+               one(g().Repeat[c]);
+    }
+
+private slots:
+    void init() {
+        ui.reset();
+        form = CreateMainWindow(ui);
+        // Channel 2's table holds addresses that differ from what its boxes will show.
+        form->model().table.set(2, SysCodeField, 11);
+        form->model().table.set(2, TarAdrField, 22);
+        form->model().table.set(2, DigAdrField, 33);
+    }
+    void cleanup() { form.reset(); }
+
+    // Each row: clicks applied in order to channel 2 (box name, ticked or not), then the
+    // expected option letters and address texts. The factory default is Broad only.
+    void cascades_data() {
+        QTest::addColumn<QStringList>("clicks");
+        QTest::addColumn<QString>("expectedOptions");
+        QTest::addColumn<QString>("expectedAddresses");
+        QTest::newRow("factory default") << QStringList{} << "B.....fc"
+                                         << "1/2/0 r0~";
+        QTest::newRow("untick Broad") << QStringList{"-Broad"} << "bae.drfc"
+                                      << "1/2/0 r0~";
+        QTest::newRow("tick Ack") << QStringList{"-Broad", "+Ack"} << ".A.ndrfc"
+                                  << "1/2/0 r0";
+        QTest::newRow("untick Ack") << QStringList{"-Broad", "+Ack", "-Ack"} << "bae.drfc"
+                                    << "1/2/0 r0~";
+        QTest::newRow("tick Echo") << QStringList{"-Broad", "+Echo"} << "..E.drfc"
+                                   << "1/2/0 r0~";
+        QTest::newRow("untick Echo") << QStringList{"-Broad", "+Echo", "-Echo"} << "bae.drfc"
+                                     << "1/2/0 r0~";
+        QTest::newRow("tick AddFromDte") << QStringList{"-Broad", "+AddFromDte"} << "bae.d.Fc"
+                                         << "1~/2~/0~ r0~";
+        QTest::newRow("untick AddFromDte shows the table")
+            << QStringList{"-Broad", "+AddFromDte", "-AddFromDte"} << "bae.drfc"
+            << "11/22/33 r0~";
+        QTest::newRow("tick RxAddForTx") << QStringList{"-Broad", "+RxAddForTx"} << "bae.dR.c"
+                                         << "1/2~/0~ r0~";
+        QTest::newRow("Broad over RxAddForTx")
+            << QStringList{"-Broad", "+RxAddForTx", "+Broad"} << "B.....fc"
+            << "1/22/33 r0~";
+        QTest::newRow("options without rules")
+            << QStringList{"-Broad", "+Add2Dte", "+Cts485"} << "bae.DrfC"
+            << "1/2/0 r0~";
+    }
+
+    void cascades() {
+        QFETCH(QStringList, clicks);
+        const int c = 2;
+        const QString neighboursBefore = options(1) + options(3) + addresses(1) + addresses(3);
+        for (const QString& click : clicks) {
+            const CheckColumn* column = g().checkColumn(click.mid(1));
+            QVERIFY2(column, qPrintable(click));
+            (*column)[c]->setChecked(click.startsWith('+'));
+        }
+        QFETCH(QString, expectedOptions);
+        QFETCH(QString, expectedAddresses);
+        QCOMPARE(options(c), expectedOptions);
+        QCOMPARE(addresses(c), expectedAddresses);
+        QCOMPARE(options(1) + options(3) + addresses(1) + addresses(3), neighboursBefore);
+    }
+
+    void ackKeepsTheRepetitionItHad() {
+        g().Broad[0]->setChecked(false);
+        g().Repeat[0]->setText(QStringLiteral("4"));
+        g().Ack[0]->setChecked(true);
+        QCOMPARE(g().Repeat[0]->text(), QStringLiteral("4"));
+        QVERIFY(g().Repeat[0]->isEnabled());
+        QVERIFY(g().Nak2Dte[0]->isEnabled());
+    }
+
+    void parityCyclesThroughItsThreeCaptions() {
+        ClickableLabel* label = g().ParityLabel[5];
+        QCOMPARE(label->text(), QStringLiteral("N"));
+        QStringList seen;
+        for (int i = 0; i < 3; ++i) {
+            QTest::mouseClick(label, Qt::LeftButton);
+            seen << label->text();
+        }
+        QCOMPARE(seen, (QStringList{"E", "O", "N"}));
+        label->setText(QStringLiteral("X"));
+        QTest::mouseClick(label, Qt::LeftButton);
+        QCOMPARE(label->text(), QStringLiteral("X"));
+        QCOMPARE(g().ParityLabel[4]->text(), QStringLiteral("N"));
+    }
+
+    void aRealClickRunsTheRule() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QTest::mouseClick(g().Broad[6], Qt::LeftButton, {}, g().Broad[6]->rect().center());
+        QVERIFY(!g().Broad[6]->isChecked());
+        QVERIFY(g().Ack[6]->isEnabled());
+        QVERIFY(!g().Nak2Dte[6]->isEnabled());
+    }
+};
+
+QTEST_MAIN(OptionRulesTest)
+#include "tst_optionrules.moc"

@@ -1,0 +1,258 @@
+// The port selector, opened from the Options menu of the main window.
+
+#include "FakeUi.h"
+#include "LinkFakes.h"
+
+#include "link/port/PortMap.h"
+#include "ui/app/Form1.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/StatusLine.h"
+#include "ui/link/Form2.h"
+#include "ui/link/LinkController.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+class TestForm2 : public QObject {
+    Q_OBJECT
+
+    FakeUi ui_;
+    std::unique_ptr<Form1> form_;
+    FakePort* port_ = nullptr;
+
+    LinkEngine& link() { return LinkController::of(*form_)->engine(); }
+    int comPort() { return form_->model().comPort; }
+
+    // Triggers the menu entry; `act` runs on the dialog if one opens. Returns whether it did.
+    bool selector(const std::function<void(Form2&)>& act) {
+        bool opened = false;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* dialog = qobject_cast<Form2*>(QApplication::activeModalWidget())) {
+                opened = true;
+                act(*dialog);
+                if (dialog->isVisible()) {
+                    dialog->reject();
+                }
+            }
+        });
+        form_->configport->trigger();
+        QCoreApplication::processEvents();
+        return opened;
+    }
+
+private slots:
+    void init() {
+        MainWindowOptions options;
+        options.makeSerialPort = [this] {
+            auto port = std::make_unique<FakePort>();
+            port_ = port.get();
+            return port;
+        };
+        form_ = CreateMainWindow(ui_, options);
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+    }
+
+    void cleanup() {
+        form_.reset();
+        PortMap::clearOverrides();
+    }
+
+    void listsSixteenPortsWithTheCurrentOneSelected() {
+        QVERIFY(selector([](Form2& dialog) {
+            QCOMPARE(dialog.windowTitle(), QStringLiteral("Serial Port Selector"));
+            QCOMPARE(dialog.Frame1->title(), QStringLiteral("Choose Serial Port"));
+            QCOMPARE(dialog.SelComOk->text(), QStringLiteral("OK"));
+            QCOMPARE(dialog.SelComCancel->text(), QStringLiteral("Cancel"));
+            QCOMPARE(dialog.List1->topLevelItemCount(), 16);
+            for (int i = 0; i < 16; ++i) {
+                const QTreeWidgetItem* item = dialog.List1->topLevelItem(i);
+                QCOMPARE(item->text(0), QStringLiteral("COM %1").arg(i + 1));
+                QCOMPARE(item->text(1), PortMap::devicePath(i + 1));
+            }
+            QCOMPARE(dialog.List1->currentItem(), dialog.List1->topLevelItem(0));
+            QVERIFY(dialog.List1->topLevelItem(0)->isSelected());
+        }));
+    }
+
+    void okChoosesThePortAndCancelKeepsIt() {
+        QVERIFY(selector([](Form2& dialog) {
+            dialog.List1->setCurrentItem(dialog.List1->topLevelItem(4));
+            dialog.SelComCancel->click();
+        }));
+        QCOMPARE(comPort(), 1);
+        QVERIFY(selector([](Form2& dialog) {
+            dialog.List1->setCurrentItem(dialog.List1->topLevelItem(4));
+            dialog.close(); // the close box
+        }));
+        QCOMPARE(comPort(), 1);
+        QVERIFY(selector([](Form2& dialog) {
+            dialog.List1->setCurrentItem(dialog.List1->topLevelItem(4));
+            dialog.SelComOk->click();
+        }));
+        QCOMPARE(comPort(), 5);
+        // The next Read opens port 5.
+        form_->ReadData->click();
+        QTRY_VERIFY(port_->opened);
+        QCOMPARE(port_->number, 5);
+        link().shutdown();
+        link().closePort();
+        for (QPushButton* button : {form_->ReadData, form_->WriteData}) {
+            button->setEnabled(true);
+        }
+    }
+
+    void okClosesAnOpenPortEvenForTheSameNumber() {
+        port_->opened = true;
+        QVERIFY(selector([](Form2& dialog) {
+            QVERIFY(dialog.List1->topLevelItem(0)->isSelected());
+            dialog.SelComOk->click();
+        }));
+        QVERIFY(!port_->opened);
+        QCOMPARE(comPort(), 1);
+
+        port_->opened = true;
+        QVERIFY(selector([](Form2& dialog) { dialog.SelComCancel->click(); }));
+        QVERIFY(port_->opened);
+    }
+
+    void noSelectionGivesPortZero() {
+        form_->model().comPort = 20; // a file can bring a number outside 1..16
+        QVERIFY(selector([](Form2& dialog) {
+            QVERIFY(dialog.List1->selectedItems().isEmpty());
+            dialog.SelComOk->click();
+        }));
+        QCOMPARE(comPort(), 0);
+        form_->ReadData->click();
+        QCOMPARE(port_->number, 0);
+    }
+
+    void doesNothingWhileTheLinkIsBusy() {
+        LinkController::of(*form_)->DisableLinkButtons();
+        QVERIFY(!selector([](Form2&) {}));
+        LinkController::of(*form_)->EnableLinkButtons();
+        form_->WriteData->setEnabled(false);
+        QVERIFY(!selector([](Form2&) {}));
+    }
+
+    void remoteModeHandsTheCommandsOver() {
+        struct Remote : RemoteBranch {
+            int reads = 0, writes = 0;
+            void readCommand() override { ++reads; }
+            void writeCommand() override { ++writes; }
+        } remote;
+        LinkController& controller = *LinkController::of(*form_);
+        controller.setRemoteBranch(&remote);
+        port_->opened = true;
+        port_->respond = [](const QByteArray& frame) {
+            return frame.size() == 4 ? ModemAnswer(3, frame[2] - '0') : QByteArray();
+        };
+        form_->selectRemoteMode();
+        form_->ReadData->click();
+        form_->WriteData2->click();
+        QCOMPARE(remote.reads, 1);
+        QCOMPARE(remote.writes, 1);
+        QVERIFY(port_->written.isEmpty());
+        // With the link busy, Read does nothing.
+        controller.DisableLinkButtons();
+        controller.readCommand();
+        QCOMPARE(remote.reads, 1);
+        controller.EnableLinkButtons();
+
+        // Remote mode chosen while a local read runs hands nothing over; the read goes on.
+        form_->selectLocalMode();
+        controller.readCommand();
+        form_->selectRemoteMode();
+        controller.readCommand();
+        controller.writeCommand();
+        LinkEngine& engine = controller.engine();
+        for (int limit = 0; engine.Timer1()->isActive() && limit < 20; ++limit) {
+            engine.tick();
+        }
+        QCOMPARE(remote.reads, 1);
+        QCOMPARE(remote.writes, 1);
+        QCOMPARE(form_->statusLine().errMsg1(),
+                 QStringLiteral("All Channels are succesfully read"));
+        QVERIFY(form_->linkIdle() && engine.idle());
+        controller.setRemoteBranch(nullptr);
+    }
+
+    void remoteModeWithoutRemoteExchangesDoesNothing() {
+        LinkController::of(*form_)->setRemoteBranch(nullptr);
+        const QString before = form_->statusLine().errMsg1();
+        form_->selectRemoteMode();
+        form_->ReadData->click();
+        form_->WriteData->click();
+        QCOMPARE(port_->opens, 0);
+        QCOMPARE(form_->statusLine().errMsg1(), before);
+        QVERIFY(form_->linkIdle());
+    }
+
+    void assignsADeviceOnOkOnly() {
+        const QString path = QStringLiteral("/dev/ttyQZ4T-test");
+        const QString before = PortMap::storedPath(3);
+        QVERIFY(selector([&](Form2& dialog) {
+            dialog.List1->setCurrentItem(dialog.List1->topLevelItem(2));
+            dialog.DevicePath->setEditText(path);
+            dialog.SelComAssign->click();
+            QCOMPARE(dialog.List1->topLevelItem(2)->text(1), path);
+            dialog.SelComCancel->click();
+        }));
+        QCOMPARE(PortMap::storedPath(3), before);
+        QVERIFY(selector([&](Form2& dialog) {
+            dialog.List1->setCurrentItem(dialog.List1->topLevelItem(2));
+            dialog.DevicePath->setEditText(path);
+            dialog.SelComAssign->click();
+            dialog.SelComOk->click();
+        }));
+        QCOMPARE(PortMap::storedPath(3), path);
+        QCOMPARE(PortMap::devicePath(3), path);
+        QCOMPARE(comPort(), 3);
+        // An empty path gives the number its default device again.
+        QVERIFY(selector([&](Form2& dialog) {
+            dialog.DevicePath->setEditText(QString());
+            dialog.SelComAssign->click();
+            QCOMPARE(dialog.List1->topLevelItem(2)->text(1), PortMap::defaultPath(3));
+            dialog.SelComOk->click();
+        }));
+        QVERIFY(PortMap::storedPath(3).isEmpty());
+    }
+
+    // A device the user gives a number wins over one attached for this run only (the
+    // simulated modem of "--simulator" on COM 1); the other numbers keep theirs.
+    void anAssignedDeviceReplacesTheRunOnlyOne() {
+        const QString simulated = QStringLiteral("/tmp/qz4t-simulated-modem");
+        const QString adapter = QStringLiteral("/dev/ttyQZ4T-adapter");
+        PortMap::setOverride(1, simulated);
+        PortMap::setOverride(2, simulated);
+        QVERIFY(selector([&](Form2& dialog) {
+            dialog.List1->setCurrentItem(dialog.List1->topLevelItem(0));
+            dialog.DevicePath->setEditText(adapter);
+            dialog.SelComAssign->click();
+            dialog.SelComCancel->click();
+        }));
+        QCOMPARE(PortMap::devicePath(1), simulated);
+        QVERIFY(selector([&](Form2& dialog) {
+            dialog.List1->setCurrentItem(dialog.List1->topLevelItem(0));
+            dialog.DevicePath->setEditText(adapter);
+            dialog.SelComAssign->click();
+            dialog.SelComOk->click();
+        }));
+        QCOMPARE(PortMap::devicePath(1), adapter);
+        QCOMPARE(PortMap::storedPath(1), adapter);
+        QCOMPARE(PortMap::devicePath(2), simulated);
+        PortMap::resetDevicePath(1);
+    }
+};
+
+QTEST_MAIN(TestForm2)
+#include "tst_form2.moc"

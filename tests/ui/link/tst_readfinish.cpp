@@ -1,0 +1,114 @@
+// The end of a read in the window, when the modem's frequencies lie outside the band: the
+// grid is filled and clamped, then the success message stands and the focus is on Read. A file
+// load, which ends with the fill, leaves the focus in the clamped box.
+
+#include "FakeUi.h"
+#include "LinkFakes.h"
+
+#include "core/files/ConfigFormat.h"
+#include "ui/app/ChannelGrid.h"
+#include "ui/app/Form1.h"
+#include "ui/app/FormConversion.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/StatusLine.h"
+#include "ui/files/FileCommands.h"
+#include "ui/link/LinkController.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class ReadFinishTest : public QObject {
+    Q_OBJECT
+
+    FakeUi ui_;
+    std::unique_ptr<Form1> form_;
+    FakePort* port_ = nullptr;
+
+    LinkEngine& engine() { return LinkController::of(*form_)->engine(); }
+    static void settle() {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+        }
+    }
+
+private slots:
+    void init() {
+        MainWindowOptions options;
+        options.makeSerialPort = [this] {
+            auto port = std::make_unique<FakePort>();
+            // A band-3 modem whose channels hold frequencies far outside the band.
+            port->respond = [](const QByteArray& request) {
+                return ModemAnswer(3, request.at(2) - '0');
+            };
+            port_ = port.get();
+            return port;
+        };
+        form_ = CreateMainWindow(ui_, options);
+        form_->show();
+        form_->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    }
+    void cleanup() { form_.reset(); }
+
+    void clampThenMessageThenFocusToRead_data() {
+        QTest::addColumn<int>("tab");
+        QTest::newRow("Basic") << int(Form1::BasicTab);
+        QTest::newRow("Advanced") << int(Form1::AdvancedTab);
+    }
+    void clampThenMessageThenFocusToRead() {
+        QFETCH(int, tab);
+        form_->SSTab1->setCurrentIndex(tab);
+        QPushButton* read = tab == Form1::BasicTab ? form_->ReadData : form_->ReadData2;
+        read->setFocus();
+        settle();
+        QTest::mouseClick(read, Qt::LeftButton);
+        QTRY_VERIFY(engine().Timer1()->isActive()); // after the settling pause of the opening
+        for (int ticks = 0; ticks < 20 && engine().Timer1()->isActive(); ++ticks) {
+            engine().tick();
+        }
+        QVERIFY(engine().idle());
+        settle(); // whatever the fill queued runs now
+
+        QVERIFY(ui_.beeps > 0); // the clamp was heard
+        QCOMPARE(form_->grid().RxFreq[0]->text(),
+                 QStringLiteral("430.000.00")); // clamped to the lower limit
+        QCOMPARE(form_->statusLine().errMsg1(),
+                 QStringLiteral("All Channels are succesfully read"));
+        QCOMPARE(QApplication::focusWidget(), read);
+    }
+
+    // A file load ends with the fill: the clamped box takes the focus and shows its limit.
+    void fileLoadLeavesTheFocusInTheClampedBox() {
+        qz4t::ChannelTable table;
+        for (int c = 0; c < qz4t::kChannelCount; ++c) {
+            for (int f = 1; f <= qz4t::kRecordFields; ++f) {
+                table.set(c, f, static_cast<std::uint8_t>(c * 10 + f));
+            }
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("far.rmn"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(qz4t::BuildConfigLine(table, 3, 1)) + "\r\n");
+        file.close();
+        form_->ReadData->setFocus();
+        settle();
+        form_->findChild<FileCommands*>()->OpenFile(path);
+        settle();
+        auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        QVERIFY(box != nullptr);
+        QVERIFY(box->objectName() == QLatin1String("RxFreq") ||
+                box->objectName() == QLatin1String("TxFreq"));
+        QVERIFY(form_->statusLine().errMsg1().startsWith(QStringLiteral("Frequency ")));
+    }
+};
+
+QTEST_MAIN(ReadFinishTest)
+#include "tst_readfinish.moc"

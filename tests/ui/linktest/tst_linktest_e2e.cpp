@@ -1,0 +1,267 @@
+// The whole link test wizard against the modem simulator over a real pseudo-terminal: Step 1
+// leaves the test configuration in the modem, Step 2 counts the echoes of a distant modem,
+// Step 3 puts the original channels back.
+
+#include "FakeUi.h"
+
+#include "core/model/ChannelTable.h"
+#include "link/port/PortMap.h"
+#include "link/port/SerialPort.h"
+#include "link/port/SystemSerialPort.h"
+#include "sim/ModemSimulator.h"
+#include "ui/app/Form1.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/StatusLine.h"
+#include "ui/link/LinkController.h"
+#include "ui/linktest/LinkTestAttach.h"
+#include "ui/linktest/LinkTestStrip.h"
+#include "ui/linktest/LinkTestWizard.h"
+
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace qz4t;
+
+namespace {
+
+constexpr int kStepTimeoutMs = 10000;
+constexpr int kTarget = 12;
+// A short test period keeps the run fast; the distant modem echoes well inside it (its hop
+// delay and the 30 ms it waits for the line to go quiet), with room for a stalled test process.
+constexpr int kTestPeriodMs = 400;
+constexpr int kHopDelayMs = 10;
+
+} // namespace
+
+class TestLinkTestEndToEnd : public QObject {
+    Q_OBJECT
+
+    FakeUi ui_;
+    std::unique_ptr<ModemSimulator> sim_;
+    std::unique_ptr<Form1> form_;
+    LinkTestWizard* wizard_ = nullptr;
+
+    // A band-3 modem as COM 1 with a distant modem at address 12 in echo mode behind it,
+    // losing every `lossEvery`-th frame, and a fresh main window.
+    bool setUp(int lossEvery = 0) {
+        form_.reset();
+        QFile::remove(LinkTestTempFile());
+        sim_ = std::make_unique<ModemSimulator>(3);
+        sim_->setPacing(false);
+        for (int c = 0; c < kChannelCount; ++c) {
+            sim_->channels().set(c, SysCodeField, std::uint8_t(5));
+            sim_->channels().set(c, TimeDtxField, std::uint8_t(20 + c));
+        }
+        qz4tsim::DistantModemConfig distant;
+        distant.address = kTarget;
+        distant.systemCode = 5;
+        distant.hopDelayMs = kHopDelayMs;
+        distant.echo = true;
+        distant.echoLossEvery = lossEvery;
+        sim_->addDistantModem(distant);
+        if (!sim_->start()) {
+            qWarning() << sim_->errorString();
+            return false;
+        }
+        PortMap::setOverride(1, sim_->devicePath());
+        ui_.reset();
+        MainWindowOptions options;
+        options.makeSerialPort = [] { return MakeSystemSerialPort(); };
+        form_ = CreateMainWindow(ui_, options);
+        wizard_ = form_->findChild<LinkTestWizard*>();
+        if (wizard_ == nullptr) {
+            return false;
+        }
+        wizard_->setTestPeriodOverride(kTestPeriodMs);
+        form_->show();
+        form_->activateWindow();
+        return QTest::qWaitForWindowActive(form_.get());
+    }
+
+    bool waitFor(const std::function<bool()>& done) {
+        return QTest::qWaitFor(done, kStepTimeoutMs);
+    }
+
+    QString message() { return form_->statusLine().errMsg1(); }
+
+    void showStep(int step) {
+        form_->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        form_->LTSSTab2->setCurrentIndex(step);
+    }
+
+    // Every control of Step 2 is the user's again and the link is idle.
+    void verifyControlsBack() {
+        QCOMPARE(wizard_->LTStartTest->text(), QStringLiteral("Start Test"));
+        QVERIFY(!wizard_->LTTextInput->isReadOnly());
+        QVERIFY(wizard_->LTCounterReset->isEnabled());
+        QVERIFY(wizard_->LTExitRestore->isEnabled());
+        QVERIFY(!wizard_->Timer3()->isActive());
+        QVERIFY(form_->linkIdle());
+        QVERIFY(form_->ReadData2->isEnabled() && form_->WriteData2->isEnabled());
+    }
+
+    // The modem holds fields 1..26 of every channel as in `original`.
+    void verifySameChannels(const ChannelTable& original) {
+        for (int c = 0; c < kChannelCount; ++c) {
+            for (int f = 1; f <= kRecordFields; ++f) {
+                QVERIFY2(sim_->channels().at(c, f) == original.at(c, f),
+                         qPrintable(QStringLiteral("channel %1 field %2").arg(c).arg(f)));
+            }
+        }
+    }
+
+private slots:
+    void cleanup() {
+        form_.reset();
+        sim_.reset();
+        PortMap::clearOverrides();
+        QFile::remove(LinkTestTempFile());
+    }
+
+    void wholeWizard() {
+        QVERIFY(setUp(3));
+        const ChannelTable original = sim_->channels();
+
+        // Step 1: read, keep, write the test configuration.
+        showStep(0);
+        QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_->linkIdle(); }));
+        QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
+        QVERIFY(QFile::exists(LinkTestTempFile()));
+        QVERIFY(!wizard_->LTSaveCfg->isEnabled());
+        for (int c = 0; c < kChannelCount; ++c) {
+            QCOMPARE(int(sim_->channels().at(c, DteFormat)), 6);
+            QCOMPARE(int(sim_->channels().at(c, ChannelOptions)), 0x50);
+            QCOMPARE(int(sim_->channels().at(c, TimeDtxField)), 255);
+            QCOMPARE(int(sim_->channels().at(c, RepeatField)), 0);
+            QCOMPARE(sim_->channels().at(c, SysCodeField), original.at(c, SysCodeField));
+        }
+
+        // Step 2: nine frames, every third one lost by the distant modem.
+        QTest::mouseClick(wizard_->LTGoToPg2, Qt::LeftButton);
+        QCOMPARE(form_->LTSSTab2->currentIndex(), 1);
+        wizard_->LTTargetInput->setText(QString::number(kTarget));
+        QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton);
+        QCOMPARE(wizard_->LinkTestFrame().left(3), QByteArray("\x45\x01\x0C"));
+        QCOMPARE(wizard_->LinkTestInterval(), 957LL); // 44 characters at BaudRadio code 2
+        QVERIFY(!form_->linkIdle());
+        QVERIFY(waitFor([this] { return wizard_->LinkTestTxCount() == 9; }));
+        QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton); // Stop Test
+        QVERIFY(waitFor([this] { return !wizard_->testRunning(); }));
+        verifyControlsBack();
+        QCOMPARE(wizard_->LTTXCounter->text(), QStringLiteral(" 9"));
+        QCOMPARE(wizard_->LTRXCounter->text(), QStringLiteral(" 6"));
+        QCOMPARE(wizard_->LTLostTotal->text(), QStringLiteral("33.3 %"));
+        QCOMPARE(wizard_->LTLostRecent->text(), QStringLiteral("33.3 %"));
+        QCOMPARE(LinkTestWizard::BoxText(wizard_->LTTextOutput),
+                 QStringLiteral("This is the string which is transmitted\r\n"));
+        QCOMPARE(sim_->distantModem(kTarget, 5)->linkTestFrames(), 9);
+        // The round trip: the echo's path delay at least, inside the test period.
+        const long long roundTrip = wizard_->statistics().lastRoundTripMs().value_or(-1);
+        QVERIFY2(roundTrip >= kHopDelayMs && roundTrip < kTestPeriodMs,
+                 qPrintable(QString::number(roundTrip)));
+        QCOMPARE(wizard_->LTRoundTrip->text(), QStringLiteral("%1 ms").arg(roundTrip));
+
+        // Step 3: the original channels back, byte for byte, and the wizard ready again.
+        QTest::mouseClick(wizard_->LTExitRestore, Qt::LeftButton);
+        QTest::mouseClick(wizard_->LTRestoreCfg, Qt::LeftButton);
+        QVERIFY(
+            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_->linkIdle(); }));
+        QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
+        verifySameChannels(original);
+        QVERIFY(!wizard_->LTFrameMask->isHidden());
+        QVERIFY(wizard_->LTSaveCfg->isEnabled() && wizard_->LTGoToPg2->isEnabled());
+        QVERIFY(!QFile::exists(LinkTestTempFile()));
+    }
+
+    void failedReadLeavesOkEnabled() {
+        QVERIFY(setUp());
+        sim_->setFault(ModemSimulator::Fault::Silence);
+        showStep(0);
+        QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        QVERIFY(waitFor([this] { return form_->linkIdle(); }));
+        QCOMPARE(message(), QStringLiteral("No answer from MODEM unit"));
+        QVERIFY(wizard_->LTSaveCfg->isEnabled());
+        QVERIFY(!wizard_->LTFrameMask->isHidden());
+        QVERIFY(!QFile::exists(LinkTestTempFile()));
+        QTest::qWait(200);
+        QCOMPARE(sim_->writeFrameCount(), 0);
+    }
+
+    // The modem refuses the test configuration: "Step 3" can still put the kept one back.
+    void refusedTestConfigurationCanBeRestored() {
+        QVERIFY(setUp());
+        const ChannelTable original = sim_->channels();
+        sim_->setFault(ModemSimulator::Fault::AckLowNibbleNot6, 0);
+        showStep(0);
+        QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        QVERIFY(
+            waitFor([this] { return wizard_->LTRestoreCfg->isEnabled() && form_->linkIdle(); }));
+        QCOMPARE(message(), QStringLiteral("Answer: 35 Expected 6 (ACK)"));
+        QVERIFY(!wizard_->LTFrameMask->isHidden());
+        QVERIFY(!wizard_->LTSaveCfg->isEnabled());
+
+        sim_->setFault(ModemSimulator::Fault::None);
+        showStep(2);
+        QTest::mouseClick(wizard_->LTRestoreCfg, Qt::LeftButton);
+        QVERIFY(
+            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_->linkIdle(); }));
+        QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
+        verifySameChannels(original);
+        QVERIFY(wizard_->LTSaveCfg->isEnabled());
+    }
+
+    void closingTheWindowEndsTheTest() {
+        QVERIFY(setUp());
+        showStep(1);
+        wizard_->LTTargetInput->setText(QString::number(kTarget));
+        QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton);
+        QVERIFY(wizard_->testRunning());
+        form_->close();
+        QVERIFY(!wizard_->testRunning());
+        QVERIFY(!wizard_->Timer3()->isActive());
+        QVERIFY(LinkController::of(*form_)->engine().idle());
+        QTest::qWait(kTestPeriodMs + 100); // no tick comes
+        QCOMPARE(wizard_->LinkTestTxCount(), 1LL);
+    }
+
+    // The line hangs up during the test: the test ends with every control back, and once the
+    // modem is back, Step 3 still puts the kept configuration into it.
+    void hangUpEndsTheTest() {
+        QVERIFY(setUp());
+        const ChannelTable original = sim_->channels();
+        showStep(0);
+        QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_->linkIdle(); }));
+        QTest::mouseClick(wizard_->LTGoToPg2, Qt::LeftButton);
+        wizard_->LTTargetInput->setText(QString::number(kTarget));
+        QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton);
+        QVERIFY(waitFor([this] { return wizard_->LinkTestRxCount() >= 2; }));
+        sim_->stop(); // the line hangs up
+        QVERIFY(waitFor([this] { return !wizard_->testRunning(); }));
+        verifyControlsBack();
+        QCOMPARE(message(), QStringLiteral("Device unavailable, change serial port"));
+
+        QVERIFY(sim_->start());
+        PortMap::setOverride(1, sim_->devicePath());
+        QCOMPARE(int(sim_->channels().at(0, ChannelOptions)), 0x50);
+        QTest::mouseClick(wizard_->LTExitRestore, Qt::LeftButton);
+        QTest::mouseClick(wizard_->LTRestoreCfg, Qt::LeftButton);
+        QVERIFY(
+            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_->linkIdle(); }));
+        QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
+        verifySameChannels(original);
+    }
+};
+
+QTEST_MAIN(TestLinkTestEndToEnd)
+#include "tst_linktest_e2e.moc"

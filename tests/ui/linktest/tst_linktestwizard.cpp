@@ -1,0 +1,623 @@
+// The link test wizard on the "Link Test" tab, tick by tick over a scripted link.
+
+#include "FakeUi.h"
+#include "core/files/ConfigFormat.h"
+#include "core/model/ChannelTable.h"
+#include "link/port/SerialPort.h"
+#include "ui/app/Form1.h"
+#include "ui/app/FormConversion.h"
+#include "ui/app/StatusLine.h"
+#include "ui/files/ConfigFiles.h"
+#include "ui/files/FileCommands.h"
+#include "ui/linktest/LinkTestAttach.h"
+#include "ui/linktest/LinkTestStrip.h"
+#include "ui/linktest/LinkTestWizard.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+using namespace qz4t;
+
+namespace {
+
+const QString kInitialText = QStringLiteral("This is the string which is transmitted\r\n");
+const QString kRefused = QStringLiteral("Incorrect parameter, allowed value: number from 1 to 255");
+
+// A link whose port is scripted: what readAll() returns next, and failures on request.
+class FakeLink : public LinkTestLink {
+public:
+    bool isIdle = true;
+    int reads = 0;
+    int modemReads = 0;
+    QList<LinkTestStep> tableWrites;
+    QList<QByteArray> written;
+    QByteArray incoming;
+    std::optional<int> failOpen, failRead, failWrite;
+    bool running = false;
+    int sysCode = 1;
+    int pwSavOff = 0;
+
+    bool idle() const override { return isIdle && !running; }
+    void readModem() override { ++modemReads; }
+    void writeTableToModem(LinkTestStep step) override { tableWrites.append(step); }
+    int linkTestSysCode() const override { return sysCode; }
+    int linkTestPwSavOff() const override { return pwSavOff; }
+    void openPort() override { fail(failOpen); }
+    QByteArray readAll() override {
+        ++reads;
+        fail(failRead);
+        return std::exchange(incoming, QByteArray());
+    }
+    void write(const QByteArray& bytes) override {
+        fail(failWrite);
+        written.append(bytes);
+    }
+    void setTestRunning(bool on) override { running = on; }
+
+private:
+    static void fail(const std::optional<int>& number) {
+        if (number) {
+            throw SerialFailure(*number, QStringLiteral("scripted"));
+        }
+    }
+};
+
+} // namespace
+
+class LinkTestWizardTest : public QObject {
+    Q_OBJECT
+
+private:
+    FakeUi ui;
+    FakeLink link;
+    std::unique_ptr<Form1> form;
+    ConfigFiles* files = nullptr;
+    LinkTestWizard* wizard = nullptr;
+    QString temp;
+
+    QString errMsg() const { return form->statusLine().errMsg1(); }
+    QString info3() const { return form->statusLine().Info3()->text(); }
+
+    void showStep(int step) {
+        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        form->LTSSTab2->setCurrentIndex(step);
+    }
+
+    // Step 2 with a target and the test started; the frame is the last one written.
+    void start(const QString& target = QStringLiteral("12")) {
+        showStep(1);
+        wizard->LTTargetInput->setText(target);
+        QTest::mouseClick(wizard->LTStartTest, Qt::LeftButton);
+    }
+
+    // The echo of the current frame arrives, then Timer3 ticks.
+    void echoAndTick(const QByteArray& echo) {
+        link.incoming = echo;
+        wizard->tick();
+    }
+
+    QByteArray goodEcho() const {
+        return QByteArray(1, char(wizard->LTTargetInput->text().toInt())) +
+               LinkTestWizard::BoxText(wizard->LTTextInput).toLatin1();
+    }
+
+private slots:
+    void init() {
+        ui.reset();
+        link = FakeLink();
+        temp = LinkTestTempFile();
+        QDir().mkpath(QFileInfo(temp).absolutePath());
+        QFile::remove(temp);
+        form = std::make_unique<Form1>(ui);
+        AttachFileCommands(*form);
+        files = form->findChild<ConfigFiles*>();
+        wizard = new LinkTestWizard(*form, *files, link, temp, form.get());
+        form->load();
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    void cleanup() {
+        form.reset();
+        QFile::remove(temp);
+    }
+
+    void pagesAsTheyStart() {
+        const QList<QPair<QString, QString>> captions = {
+            {"Label5", "To check-up the radio link use the following instructions"},
+            {"Label4", "Switch off the power supply of the radio modem, connect pin 1 of power "
+                       "supply connector to pin 2 (+12V) and switch on the power supply"},
+            {"Label6", "Press \"OK\" button when done"},
+            {"LTSaveCfg", "OK"},
+            {"Label22", "Switch off the power supply, disconnect pin 1 from pin 2 of power supply "
+                        "connector and switch on the power supply"},
+            {"Label29", "Press \"OK\" button when done"},
+            {"LTGoToPg2", "OK"},
+            {"Label9", "Insert the Digipeaters address (if present) and the Target address"},
+            {"Label7", "Digipeaters Address"},
+            {"Label8", "Target Address"},
+            {"Label10", "Text to transmit"},
+            {"Label11", "Received text"},
+            {"LTStartTest", "Start Test"},
+            {"LTCounterReset", "Counters Reset"},
+            {"LTExitRestore", "Exit / Restore"},
+            {"Label12", "Sent frame"},
+            {"Label13", "Received frame"},
+            {"LTTXCounter", " 0"},
+            {"LTRXCounter", " 0"},
+            {"Label14", "In this page the data of the radiomodem are restored to the origin value"},
+            {"Label15", "Switch off the power supply of the radio modem, connect pin 1 of power "
+                        "supply connector to pin 2 (+12V) and switch on the power supply"},
+            {"Label16", "Press \"OK\" button when done"},
+            {"LTRestoreCfg", "OK"},
+        };
+        for (const auto& [name, caption] : captions) {
+            QWidget* control = form->LTSSTab2->findChild<QWidget*>(name);
+            QVERIFY2(control, qPrintable(name));
+            const QString text = qobject_cast<QLabel*>(control)
+                                     ? qobject_cast<QLabel*>(control)->text()
+                                     : qobject_cast<QPushButton*>(control)->text();
+            QCOMPARE(text, caption);
+        }
+        QCOMPARE(form->LTSSTab2->findChildren<QLineEdit*>("LTDigiInput").size(), 8);
+        for (QLineEdit* box : wizard->LTDigiInput) {
+            QCOMPARE(box->maxLength(), 3);
+            QCOMPARE(box->alignment(), Qt::AlignCenter);
+        }
+        QCOMPARE(wizard->LTTargetInput->maxLength(), 3);
+        QCOMPARE(wizard->LTTargetInput->palette().color(QPalette::Base), QColor(255, 198, 198));
+        QCOMPARE(LinkTestWizard::BoxText(wizard->LTTextInput), kInitialText);
+        QVERIFY(wizard->LTTextOutput->isReadOnly());
+
+        // The mask covers the second instruction; Restore waits for the test.
+        QVERIFY(!wizard->LTFrameMask->isHidden());
+        QVERIFY(wizard->LTGoToPg2->isHidden() && wizard->Label22->isHidden());
+        QVERIFY(!wizard->LTRestoreCfg->isEnabled());
+        QVERIFY(wizard->LTSaveCfg->isEnabled());
+
+        // Entering the tab always shows "Step 1".
+        showStep(2);
+        form->SSTab1->setCurrentIndex(Form1::BasicTab);
+        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        QCOMPARE(form->LTSSTab2->currentIndex(), 0);
+    }
+
+    void step1SavesAndWritesTheTestConfiguration() {
+        files->setCurrentFileName(QStringLiteral("/somewhere/user.rmn"));
+        form->selectRemoteMode();
+        showStep(0);
+        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        QVERIFY(!form->isRemoteMode());
+        QCOMPARE(link.modemReads, 1);
+        QVERIFY(!wizard->Timer3()->isActive());
+
+        // The read has stored the channels: the configuration goes to the temporary file.
+        form->model().table.set(0, SysCodeField, 0x2A);
+        form->conversion().TableToForm();
+        wizard->readCompleted();
+        QFile saved(temp);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        const ParsedConfig parsed = ParseConfigLine(saved.readAll().trimmed().toStdString());
+        QCOMPARE(int(parsed.error), int(ConfigError::None));
+        QCOMPARE(int(parsed.records[0][SysCodeField - 1]), 0x2A);
+        QCOMPARE(files->CurrentFileName(), QStringLiteral("/somewhere/user.rmn"));
+        QVERIFY(wizard->Timer3()->isActive());
+        QCOMPARE(wizard->Timer3()->interval(), 100);
+
+        // The 100 ms tick with the focus still on OK writes the test configuration.
+        QVERIFY(wizard->LTSaveCfg->hasFocus());
+        wizard->tick();
+        QVERIFY(!wizard->Timer3()->isActive());
+        QVERIFY(!wizard->LTSaveCfg->isEnabled());
+        QCOMPARE(link.tableWrites, QList<LinkTestStep>{LinkTestStep::Step1});
+        QVERIFY(link.written.isEmpty());
+
+        wizard->configured();
+        QVERIFY(wizard->LTFrameMask->isHidden());
+        QVERIFY(!wizard->LTGoToPg2->isHidden() && !wizard->Label29->isHidden());
+        QTest::mouseClick(wizard->LTGoToPg2, Qt::LeftButton);
+        QCOMPARE(form->LTSSTab2->currentIndex(), 1);
+        QVERIFY(wizard->LTRestoreCfg->isEnabled());
+        QVERIFY(!wizard->LTGoToPg2->isEnabled());
+        QVERIFY(QFileInfo::exists(temp)); // kept until Step 3 has restored it
+    }
+
+    void step1FocusLeftWritesNothing() {
+        showStep(0);
+        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        wizard->readCompleted();
+        wizard->LTTargetInput->setFocus(); // on "Step 2", so the focus left OK
+        showStep(0);
+        wizard->tick();
+        QVERIFY(link.tableWrites.isEmpty());
+        QVERIFY(wizard->LTSaveCfg->isEnabled());
+        QCOMPARE(link.reads, 1); // the test branch took what had arrived
+        QVERIFY(!link.running);
+        QVERIFY(!wizard->Timer3()->isActive());
+    }
+
+    void step1FailedWriteLeavesTheRestore() {
+        showStep(0);
+        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        wizard->readCompleted();
+        wizard->linkIdleAgain(); // the read's end
+        QVERIFY(!wizard->LTRestoreCfg->isEnabled());
+        wizard->tick();
+        wizard->linkIdleAgain(); // the write ended without its eighth acknowledgement
+        QVERIFY(!wizard->LTSaveCfg->isEnabled());
+        QVERIFY(!wizard->LTFrameMask->isHidden());
+        QVERIFY(wizard->LTRestoreCfg->isEnabled());
+        QVERIFY(QFileInfo::exists(temp));
+    }
+
+    void step1FailedReadSavesNothingLater() {
+        showStep(0);
+        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        wizard->linkIdleAgain(); // the read failed
+        QVERIFY(wizard->LTSaveCfg->isEnabled());
+        // A later read of the user's on the same page is no link-test save.
+        wizard->readCompleted();
+        QVERIFY(!QFileInfo::exists(temp));
+        QVERIFY(!wizard->Timer3()->isActive());
+
+        // Busy link: OK does nothing.
+        link.isIdle = false;
+        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        QCOMPARE(link.modemReads, 1);
+    }
+
+    void startTestRefusesBadAddresses_data() {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QStringList>("digis");
+        QTest::addColumn<QString>("cleared"); // objectName and index of the refused box
+
+        QTest::newRow("target empty") << "" << QStringList{} << "target";
+        QTest::newRow("target 0") << "0" << QStringList{} << "target";
+        QTest::newRow("target 300") << "300" << QStringList{} << "target";
+        QTest::newRow("digipeater letter") << "12" << QStringList{"5", "", "a"} << "2";
+        QTest::newRow("digipeater 0") << "12" << QStringList{"0"} << "0";
+    }
+
+    void startTestRefusesBadAddresses() {
+        QFETCH(QString, target);
+        QFETCH(QStringList, digis);
+        QFETCH(QString, cleared);
+        for (int i = 0; i < digis.size(); ++i) {
+            wizard->LTDigiInput[std::size_t(i)]->setText(digis[i]);
+        }
+        start(target);
+        QLineEdit* box = cleared == "target" ? wizard->LTTargetInput
+                                             : wizard->LTDigiInput[std::size_t(cleared.toInt())];
+        QCOMPARE(box->text(), QString());
+        QTRY_VERIFY(box->hasFocus());
+        QCOMPARE(errMsg(), kRefused);
+        QVERIFY(link.written.isEmpty());
+        QCOMPARE(wizard->LTStartTest->text(), QStringLiteral("Start Test"));
+        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 0"));
+        QVERIFY(!link.running);
+    }
+
+    void testRunsCountsAndStops() {
+        form->model().table.set(0, BaudRadioField, 2);
+        wizard->LTDigiInput[0]->setText("5");
+        wizard->LTDigiInput[2]->setText("17");
+        start();
+        const QByteArray frame = QByteArray("\x41\x03\x05\x11\x0C") + kInitialText.toLatin1();
+        QCOMPARE(link.written, QList<QByteArray>{frame});
+        QCOMPARE(wizard->LinkTestFrame(), frame);
+        // L = 46: v = 48, a = 15 + floor(56 x 2.78) = 170, r = 340, three hops.
+        QCOMPARE(wizard->LinkTestInterval(), 80LL + 96 + 255 + 3 * 340 + 200);
+        QCOMPARE(wizard->Timer3()->interval(), int(wizard->LinkTestInterval()));
+        QVERIFY(wizard->Timer3()->isActive());
+        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 1"));
+        QCOMPARE(wizard->LTStartTest->text(), QStringLiteral("Stop Test"));
+        QVERIFY(wizard->LTTextInput->isReadOnly());
+        QVERIFY(!wizard->LTCounterReset->isEnabled());
+        QVERIFY(!wizard->LTExitRestore->isEnabled());
+        QVERIFY(link.running);
+
+        // Each tick judges the frame before it and sends the next one. The round trip is that
+        // of the last correct echo, from its frame to its last bytes.
+        QCOMPARE(wizard->LTRoundTrip->text(), QStringLiteral("-"));
+        QTest::qWait(20);
+        wizard->bytesArrived();
+        echoAndTick(goodEcho());
+        QVERIFY2(wizard->LTRoundTrip->text().endsWith(" ms"),
+                 qPrintable(wizard->LTRoundTrip->text()));
+        QVERIFY(wizard->statistics().lastRoundTripMs().value_or(0) >= 20);
+        QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 1"));
+        QCOMPARE(LinkTestWizard::BoxText(wizard->LTTextOutput), kInitialText);
+        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 2"));
+        QCOMPARE(link.written.size(), 2);
+        QVERIFY(wizard->Timer3()->isActive());
+        echoAndTick(QByteArray("\x0D") + kInitialText.toLatin1()); // another address
+        echoAndTick(goodEcho().chopped(1));                        // one character short
+        echoAndTick(QByteArray());                                 // lost
+        QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 1"));
+        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 5"));
+        QCOMPARE(wizard->LTLostTotal->text(), QStringLiteral("75.0 %"));
+        QCOMPARE(wizard->LTFrameStrip->summary(),
+                 QStringLiteral("1 of the last 4 frames echoed, 3 lost"));
+
+        // Stop: caption and pink at once, everything else at the next tick.
+        QTest::mouseClick(wizard->LTStartTest, Qt::LeftButton);
+        QCOMPARE(wizard->LTStartTest->text(), QStringLiteral("Start Test"));
+        QCOMPARE(wizard->LTStartTest->palette().color(QPalette::Button), QColor(255, 192, 192));
+        QVERIFY(wizard->LTTextInput->isReadOnly());
+        QVERIFY(link.running);
+        echoAndTick(goodEcho()); // the last frame is judged by the tick that ends the test
+        QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 2"));
+        QCOMPARE(link.written.size(), 5);
+        QVERIFY(!wizard->Timer3()->isActive());
+        QVERIFY(!wizard->LTTextInput->isReadOnly());
+        QVERIFY(wizard->LTCounterReset->isEnabled());
+        QVERIFY(wizard->LTExitRestore->isEnabled());
+        QVERIFY(!link.running);
+        QCOMPARE(wizard->LTStartTest->palette().color(QPalette::Button),
+                 QApplication::palette().color(QPalette::Button));
+        QCOMPARE(wizard->LTLostTotal->text(), QStringLiteral("60.0 %"));
+
+        // Counters Reset: both counters, the figures and the received text.
+        QTest::mouseClick(wizard->LTCounterReset, Qt::LeftButton);
+        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 0"));
+        QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 0"));
+        QCOMPARE(wizard->LTLostTotal->text(), QStringLiteral("-"));
+        QCOMPARE(wizard->LTTextOutput->toPlainText(), QString());
+        QCOMPARE(wizard->LinkTestTxCount(), 0LL);
+    }
+
+    void startWhileStoppingGoesOn() {
+        start();
+        QTest::mouseClick(wizard->LTStartTest, Qt::LeftButton); // Stop Test
+        QTest::mouseClick(wizard->LTStartTest, Qt::LeftButton); // Start Test again
+        QCOMPARE(wizard->LTStartTest->text(), QStringLiteral("Stop Test"));
+        QCOMPARE(wizard->LTStartTest->palette().color(QPalette::Button),
+                 QApplication::palette().color(QPalette::Button));
+        QCOMPARE(link.written.size(), 2);
+        echoAndTick(goodEcho());
+        QVERIFY(wizard->testRunning() && link.running);
+        QCOMPARE(link.written.size(), 3);
+        QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 1"));
+    }
+
+    // A running test keeps its ticks even with "Step 1" shown and the focus on its OK.
+    void testTicksOnStep1() {
+        start();
+        showStep(0);
+        wizard->LTSaveCfg->setFocus();
+        QTRY_VERIFY(wizard->LTSaveCfg->hasFocus());
+        echoAndTick(goodEcho());
+        QVERIFY(link.tableWrites.isEmpty());
+        QVERIFY(wizard->LTSaveCfg->isEnabled());
+        QCOMPARE(link.written.size(), 2);
+        QVERIFY(wizard->Timer3()->isActive());
+    }
+
+    void emptyTextSendsZef330() {
+        wizard->LTTextInput->clear();
+        start(QStringLiteral("200"));
+        QCOMPARE(wizard->LTTextInput->toPlainText(), QStringLiteral("ZEF330"));
+        QCOMPARE(link.written.value(0), QByteArray("\x41\x01\xC8ZEF330"));
+        echoAndTick(QByteArray("\xC8ZEF330"));
+        QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 1"));
+    }
+
+    void countersPassTheSixteenBitRange() {
+        wizard->setTestPeriodOverride(1);
+        start();
+        for (int i = 0; i < 32768; ++i) {
+            echoAndTick(goodEcho());
+        }
+        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 32769"));
+        QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 32768"));
+    }
+
+    void portFailureEndsTheTest() {
+        link.failOpen = 8002;
+        start();
+        QCOMPARE(errMsg(), QStringLiteral("Device unavailable, change serial port"));
+        QCOMPARE(wizard->LTStartTest->text(), QStringLiteral("Start Test"));
+        QVERIFY(!wizard->LTTextInput->isReadOnly());
+        QVERIFY(!link.running);
+        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 0"));
+
+        link.failOpen.reset();
+        QTest::mouseClick(wizard->LTStartTest, Qt::LeftButton);
+        QVERIFY(link.running);
+        link.failRead = 68; // the line hung up
+        wizard->tick();
+        QCOMPARE(errMsg(), QStringLiteral("Device unavailable, change serial port"));
+        QCOMPARE(wizard->LTStartTest->text(), QStringLiteral("Start Test"));
+        QVERIFY(!wizard->Timer3()->isActive());
+        QVERIFY(!wizard->LTTextInput->isReadOnly());
+        QVERIFY(wizard->LTCounterReset->isEnabled() && wizard->LTExitRestore->isEnabled());
+        QVERIFY(!link.running);
+
+        link.failRead.reset();
+        link.failWrite = 57;
+        QTest::mouseClick(wizard->LTStartTest, Qt::LeftButton);
+        QCOMPARE(errMsg(), QStringLiteral("I/O Error, code: 57"));
+        QVERIFY(!link.running && !wizard->Timer3()->isActive());
+    }
+
+    void startTestWaitsForAnIdleLink() {
+        link.isIdle = false;
+        start();
+        QVERIFY(link.written.isEmpty());
+        QCOMPARE(wizard->LTStartTest->text(), QStringLiteral("Start Test"));
+    }
+
+    void boxesOfStep2() {
+        showStep(1);
+        // The target's back colour follows its text.
+        wizard->LTTargetInput->setText("7");
+        QCOMPARE(wizard->LTTargetInput->palette().color(QPalette::Base),
+                 QApplication::palette().color(QPalette::Base));
+        wizard->LTTargetInput->clear();
+        QCOMPARE(wizard->LTTargetInput->palette().color(QPalette::Base), QColor(255, 198, 198));
+
+        // Enter is swallowed; the focus selects the whole text.
+        wizard->LTTargetInput->setText("12");
+        wizard->LTTargetInput->setFocus();
+        QTRY_COMPARE(wizard->LTTargetInput->selectedText(), QStringLiteral("12"));
+        QTest::keyClick(wizard->LTTargetInput, Qt::Key_End);
+        QTest::keyClick(wizard->LTTargetInput, Qt::Key_Return);
+        QCOMPARE(wizard->LTTargetInput->text(), QStringLiteral("12"));
+        wizard->LTTextInput->setFocus();
+        QTRY_VERIFY(wizard->LTTextInput->textCursor().hasSelection());
+        wizard->LTTextInput->moveCursor(QTextCursor::End);
+        QTest::keyClick(wizard->LTTextInput, Qt::Key_Return);
+        QCOMPARE(LinkTestWizard::BoxText(wizard->LTTextInput), kInitialText);
+
+        // At most 256 characters, a line end counting two.
+        wizard->LTTextInput->setPlainText(QString(300, 'x'));
+        QVERIFY(LinkTestWizard::BoxText(wizard->LTTextInput).size() <= 256);
+
+        // A click clears the received text.
+        wizard->LTTextOutput->setPlainText("old echo");
+        QTest::mouseClick(wizard->LTTextOutput->viewport(), Qt::LeftButton);
+        QCOMPARE(wizard->LTTextOutput->toPlainText(), QString());
+
+        // The hints on Info3.
+        const QList<QPair<QWidget*, QString>> hints = {
+            {wizard->LTDigiInput[3],
+             "Insert the digipeaters addresses in the exact order. Leave blank if not used"},
+            {wizard->LTTargetInput, "Insert the target address"},
+            {wizard->LTTextInput->viewport(), "Insert here the text which will be sent"},
+            {wizard->LTTextOutput->viewport(), "The received text is shown here"},
+        };
+        for (const auto& [control, hint] : hints) {
+            QTest::mouseMove(control);
+            QTRY_COMPARE(info3(), hint);
+            QTest::mouseMove(form->LTStep2, QPoint(2, form->LTStep2->height() - 2));
+            QTRY_COMPARE(info3(), QString());
+        }
+    }
+
+    void figuresReadByAScreenReader() {
+        start();
+        echoAndTick(goodEcho());
+        echoAndTick(QByteArray());
+        QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(wizard->LTFrameStrip);
+        QVERIFY(strip);
+        QCOMPARE(strip->text(QAccessible::Name), QStringLiteral("Recent frames"));
+        QCOMPARE(strip->text(QAccessible::Value),
+                 QStringLiteral("1 of the last 2 frames echoed, 1 lost"));
+        const QList<QPair<QLabel*, QString>> figures = {
+            {wizard->LTTXCounter, "Sent frame"},
+            {wizard->LTRXCounter, "Received frame"},
+            {wizard->LTLostTotal, "Frames lost, whole test"},
+            {wizard->LTLostRecent, "Frames lost, last 20 frames"},
+            {wizard->LTRoundTrip, "Round trip of the last correct echo"},
+        };
+        for (const auto& [figure, name] : figures) {
+            QAccessibleInterface* label = QAccessible::queryAccessibleInterface(figure);
+            QCOMPARE(label->text(QAccessible::Name), name);
+            QCOMPARE(label->text(QAccessible::Value), figure->text());
+        }
+        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 3"));
+        QCOMPARE(wizard->LTLostRecent->text(), QStringLiteral("50.0 %"));
+    }
+
+    void step3RestoresAndResets() {
+        // The kept configuration: band 3 with a recognisable system code in channel 0.
+        showStep(0);
+        form->model().table.set(0, SysCodeField, 0x15);
+        form->conversion().TableToForm();
+        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        wizard->readCompleted();
+        wizard->tick();
+        wizard->configured();
+        QTest::mouseClick(wizard->LTGoToPg2, Qt::LeftButton);
+        form->model().table.set(0, SysCodeField, 0x01);
+        form->conversion().TableToForm();
+
+        QTest::mouseClick(wizard->LTExitRestore, Qt::LeftButton);
+        QCOMPARE(form->LTSSTab2->currentIndex(), 2);
+        files->setCurrentFileName(QStringLiteral("user.rmn"));
+        form->selectRemoteMode();
+        QTest::mouseClick(wizard->LTRestoreCfg, Qt::LeftButton);
+        QVERIFY(!form->isRemoteMode());
+        QCOMPARE(int(form->model().table.at(0, SysCodeField)), 0x15);
+        QCOMPARE(link.tableWrites, (QList<LinkTestStep>{LinkTestStep::Step1, LinkTestStep::Step3}));
+        QCOMPARE(files->CurrentFileName(), QStringLiteral("user.rmn"));
+        QVERIFY(QFileInfo::exists(temp));
+
+        wizard->restored();
+        QVERIFY(wizard->LTSaveCfg->isEnabled() && wizard->LTGoToPg2->isEnabled());
+        QVERIFY(!wizard->LTFrameMask->isHidden());
+        QVERIFY(!wizard->LTRestoreCfg->isEnabled());
+        QVERIFY(!QFileInfo::exists(temp));
+    }
+
+    void step3WithoutItsFileWritesNothing() {
+        wizard->LTRestoreCfg->setEnabled(true);
+        showStep(2);
+        QTest::mouseClick(wizard->LTRestoreCfg, Qt::LeftButton);
+        QCOMPARE(ui.boxes.size(), 1); // the load's own failure box
+        QVERIFY(link.tableWrites.isEmpty());
+        QVERIFY(wizard->LTRestoreCfg->isEnabled());
+
+        // A port that cannot be opened again: its message, nothing loaded.
+        QFile file(temp);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        link.failOpen = 8002;
+        ui.reset();
+        QTest::mouseClick(wizard->LTRestoreCfg, Qt::LeftButton);
+        QCOMPARE(errMsg(), QStringLiteral("Device unavailable, change serial port"));
+        QVERIFY(ui.boxes.isEmpty());
+        QVERIFY(link.tableWrites.isEmpty());
+        QVERIFY(QFileInfo::exists(temp));
+    }
+
+    void step1AsksBeforeReplacingAnUnrestoredFile() {
+        QFile file(temp);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept");
+        file.close();
+        showStep(0);
+        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton); // No (the default)
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(ui.boxes[0].buttons, UiServices::Buttons::YesNo);
+        QCOMPARE(ui.boxes[0].defaultAnswer, UiServices::Answer::No);
+        QVERIFY(ui.boxes[0].text.contains(QDir::toNativeSeparators(temp)));
+        QCOMPARE(link.modemReads, 0);
+
+        ui.answers.enqueue(UiServices::Answer::Yes);
+        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        QCOMPARE(link.modemReads, 1);
+        wizard->readCompleted();
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("rMnFoRmAt"));
+    }
+
+    void startUpNoticeOfAnUnrestoredTest() {
+        QVERIFY(!NoticeUnrestoredLinkTest(*form));
+        QVERIFY(ui.boxes.isEmpty());
+        QFile file(temp);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(NoticeUnrestoredLinkTest(*form));
+        QCOMPARE(ui.boxes.size(), 1);
+        QVERIFY(ui.boxes[0].text.contains(QDir::toNativeSeparators(temp)));
+        QCOMPARE(ui.boxes[0].title, QStringLiteral("Link Test"));
+    }
+};
+
+QTEST_MAIN(LinkTestWizardTest)
+#include "tst_linktestwizard.moc"

@@ -116,12 +116,14 @@ void LocalWrite::begin(LinkEngine& engine) {
     if (prepare_) {
         prepare_();
     }
+    sent_ = model_.table;
+    sentBand_ = model_.currentBand;
     emit engine.message(Text(LinkText::WritingInProgress));
 }
 
 void LocalWrite::sendChannel(LinkEngine& engine) {
     const int channel = engine.LinkChannel();
-    const std::string frame = WriteFrame(model_.table, channel, model_.currentBand);
+    const std::string frame = WriteFrame(sent_, channel, sentBand_);
     engine.setLinkOperation(0);
     sendFrame(engine, Bytes(frame), LinkEngine::kWriteAckMs);
 }
@@ -144,7 +146,7 @@ void LocalWrite::judge(LinkEngine& engine, const QByteArray& answer) {
         return;
     }
     model_.modemBand = ack.band;
-    if (model_.modemBand == model_.currentBand) {
+    if (model_.modemBand == sentBand_) {
         emit engine.progressFramesShown(true);
         engine.setLinkChannel(engine.LinkChannel() + 1);
         WriteNextChannel(engine);

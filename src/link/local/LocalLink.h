@@ -4,6 +4,7 @@
 // what arrived with the pure functions of LinkFrames.h and reports through the engine's
 // signals; the window's part (grid, menus, box) is done by whoever subscribes.
 
+#include "core/model/ChannelTable.h"
 #include "link/engine/LinkEngine.h"
 
 #include <QByteArray>
@@ -74,6 +75,10 @@ protected:
     void sendChannel(LinkEngine& engine);
 
     std::function<void()> prepare_;
+    // The table and band as they stood when the write began: what goes out, whatever changes
+    // the model's table meanwhile.
+    qz4t::ChannelTable sent_;
+    int sentBand_ = 0;
 
 private:
     void WriteNextChannel(LinkEngine& engine);

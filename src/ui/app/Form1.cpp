@@ -106,7 +106,7 @@ Form1::Form1(UiServices& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
     conversion_ = new FormConversion(model_, *grid_, *status_, ui_, this);
     modelSelection_ = new ModelSelection(
         bandselector, model_, [this] { conversion_->LoadDefaults(); }, [this] { disablePaste(); },
-        this);
+        [this] { return linkIdle(); }, this);
     setFixedSize(sizeHint());
 }
 
@@ -262,7 +262,12 @@ QWidget* Form1::buildGridTab(Tab tab) {
         Shape2 = bar;
         Image2 = image;
     }
-    connect(loadDef, &QPushButton::clicked, this, [this] { conversion_->LoadDefaults(); });
+    // Nothing replaces the table while an exchange runs.
+    connect(loadDef, &QPushButton::clicked, this, [this] {
+        if (linkIdle()) {
+            conversion_->LoadDefaults();
+        }
+    });
     return page;
 }
 

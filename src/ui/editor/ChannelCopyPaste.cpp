@@ -105,12 +105,18 @@ void ChannelCopyPaste::pasteInto(int channel) {
 }
 
 void ChannelCopyPaste::Paste() {
+    if (!form_.linkIdle()) {
+        return; // nothing replaces the table behind an exchange
+    }
     form_.conversion().FormToTable();
     pasteInto(menuChannel_);
     form_.conversion().TableToForm();
 }
 
 void ChannelCopyPaste::PasteToAll() {
+    if (!form_.linkIdle()) {
+        return;
+    }
     form_.conversion().FormToTable();
     for (int c = 0; c < kChannelCount; ++c) {
         pasteInto(c);

@@ -8,9 +8,10 @@
 
 ModelSelection::ModelSelection(QMenu* bandselector, qz4t::ModelState& model,
                                std::function<void()> loadDefaults,
-                               std::function<void()> disablePaste, QObject* parent)
+                               std::function<void()> disablePaste, std::function<bool()> idle,
+                               QObject* parent)
     : QObject(parent), model_(model), loadDefaults_(std::move(loadDefaults)),
-      disablePaste_(std::move(disablePaste)) {
+      disablePaste_(std::move(disablePaste)), idle_(std::move(idle)) {
     for (int band : qz4t::BandMenuOrder()) {
         const qz4t::BandInfo* info = qz4t::FindBand(band);
         QAction* action = bandselector->addAction(QString::fromLatin1(info->caption));
@@ -36,6 +37,10 @@ void ModelSelection::DisableModelMenu() {
 }
 
 void ModelSelection::chooseModel(int band) {
+    if (idle_ && !idle_()) {
+        CheckBandMenu(); // the entry's own click moved the check mark
+        return;
+    }
     for (int b = qz4t::kFirstBand; b <= qz4t::kLastBand; ++b) {
         entry(b)->setChecked(b == band);
     }

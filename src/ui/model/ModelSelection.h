@@ -18,9 +18,11 @@ class ModelSelection : public QObject {
 public:
     // Fills `bandselector` with the eight model entries in menu order. When a model of
     // another band is chosen, `loadDefaults` (LoadDefaults, the table and the grid) and then
-    // `disablePaste` are called.
+    // `disablePaste` are called; while `idle` says no (an exchange runs) a choice changes
+    // nothing, the check mark included.
     ModelSelection(QMenu* bandselector, qz4t::ModelState& model, std::function<void()> loadDefaults,
-                   std::function<void()> disablePaste, QObject* parent = nullptr);
+                   std::function<void()> disablePaste, std::function<bool()> idle,
+                   QObject* parent = nullptr);
 
     // Puts the check mark on the entry of CurrentBand and removes it from the others.
     void CheckBandMenu();
@@ -37,5 +39,6 @@ private:
     qz4t::ModelState& model_;
     std::function<void()> loadDefaults_;
     std::function<void()> disablePaste_;
+    std::function<bool()> idle_;
     std::array<QAction*, 8> entries_{};
 };

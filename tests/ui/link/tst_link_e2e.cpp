@@ -11,6 +11,7 @@
 #include "link/port/SystemSerialPort.h"
 #include "sim/ModemSimulator.h"
 #include "ui/app/ChannelGrid.h"
+#include "ui/app/ClickableLabel.h"
 #include "ui/app/Form1.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/StatusLine.h"
@@ -20,6 +21,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSerialPort>
 #include <QTemporaryDir>
@@ -250,6 +252,62 @@ private slots:
         QVERIFY(press(form_->ReadData));
         QCOMPARE(message(), QStringLiteral("All Channels are succesfully read"));
         QCOMPARE(GridTexts(grid()), shown);
+    }
+
+    // Whatever would replace the table does nothing while a write runs: the modem gets the
+    // table as it stood when Write was pressed, and the grid still shows it.
+    void nothingReplacesTheTableDuringAWrite_data() {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("Load Default") << QStringLiteral("LoadDef");
+        QTest::newRow("Load Default of Advanced") << QStringLiteral("LoadDef2");
+        QTest::newRow("model pick") << QStringLiteral("model");
+        QTest::newRow("Paste") << QStringLiteral("paste");
+        QTest::newRow("Paste to all channels") << QStringLiteral("paste_to_all");
+    }
+    void nothingReplacesTheTableDuringAWrite() {
+        QFETCH(QString, command);
+        QVERIFY(setUp(3, true));
+        grid().TimeDtx[0]->setText(QStringLiteral("41"));
+        grid().TimeDtx[7]->setText(QStringLiteral("48"));
+        form_->copy->trigger(); // channel 1 on the clipboard: Paste enabled
+        QVERIFY(form_->paste_to_all->isEnabled());
+        // Paste goes to channel 8: its row label's menu was opened last.
+        QTest::mouseClick(static_cast<QWidget*>(grid().LabelChan[7]), Qt::RightButton);
+        form_->edit->hide();
+        QAction* otherModel = nullptr;
+        for (int band = 1; band <= 8; ++band) {
+            QAction* entry = form_->modelSelection().entry(band);
+            if (band != 3 && entry->isEnabled() && entry->isVisible() && !otherModel) {
+                otherModel = entry;
+            }
+        }
+        QVERIFY(otherModel);
+        grid().SysCode[7]->setText(QStringLiteral("9"));
+
+        form_->WriteData->click();
+        QVERIFY(!form_->WriteData->isEnabled());
+        QVERIFY(QTest::qWaitFor([this] { return engine().LinkChannel() >= 2; }, 5000));
+        if (command == QLatin1String("LoadDef")) {
+            form_->LoadDef->click();
+        } else if (command == QLatin1String("LoadDef2")) {
+            form_->LoadDef2->click();
+        } else if (command == QLatin1String("model")) {
+            otherModel->trigger();
+            QVERIFY(!otherModel->isChecked());
+        } else if (command == QLatin1String("paste")) {
+            form_->paste->trigger();
+        } else {
+            form_->paste_to_all->trigger();
+        }
+        QVERIFY(QTest::qWaitFor([this] { return exchangeOver(); }, kExchangeTimeoutMs));
+        QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
+        QCOMPARE(form_->model().currentBand, 3);
+        QCOMPARE(int(sim_->channels().at(0, TimeDtxField)), 41);
+        QCOMPARE(int(sim_->channels().at(7, TimeDtxField)), 48);
+        QCOMPARE(int(sim_->channels().at(7, SysCodeField)), 9);
+        QCOMPARE(grid().TimeDtx[7]->text(), QStringLiteral("48"));
+        QCOMPARE(grid().SysCode[7]->text(), QStringLiteral("9"));
+        QCOMPARE(int(form_->model().table.at(7, TimeDtxField)), 48);
     }
 
     void writeTableToModemSendsChannel5ByteExact() {

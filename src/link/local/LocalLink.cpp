@@ -124,6 +124,9 @@ void LocalWrite::begin(LinkEngine& engine) {
 void LocalWrite::sendChannel(LinkEngine& engine) {
     const int channel = engine.LinkChannel();
     const std::string frame = WriteFrame(sent_, channel, sentBand_);
+    // The table keeps the checksum of what went out, as it always has.
+    model_.table.set(channel, ChecksumHigh, sent_.at(channel, ChecksumHigh));
+    model_.table.set(channel, ChecksumLow, sent_.at(channel, ChecksumLow));
     engine.setLinkOperation(0);
     sendFrame(engine, Bytes(frame), LinkEngine::kWriteAckMs);
 }

@@ -20,14 +20,14 @@ ChannelEditor::ChannelEditor(Form1& form)
       navigation_(new KeyNavigation(
           form, [mode = serviceMode_] { mode->openPasswordDialog(); }, this)),
       copyPaste_(new ChannelCopyPaste(
-          form, [focus = focus_] { focus->recheckFocused(); }, this)),
+          form, [focus = focus_] { focus->commitEdit(); }, this)),
       help_(new FieldHelp(form, this)) {
     setObjectName(QStringLiteral("ChannelEditor"));
     // A clamped frequency takes the focus back once the focus change in progress is over.
     form.conversion().setFocusRequest(
         [frequency = frequency_](QLineEdit* box) { frequency->clamped(box); });
     // Whatever takes the grid into the table first checks the box being edited.
-    form.conversion().setPendingEditCheck([focus = focus_] { focus->recheckFocused(); });
+    form.conversion().setPendingEditCheck([focus = focus_] { focus->commitEdit(); });
 }
 
 ChannelEditor* AttachChannelEditor(Form1& form) {

@@ -102,8 +102,8 @@ void GridFocus::executeReturn() {
     passedThrough_.clear();
 }
 
-void GridFocus::recheckFocused() {
-    auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+void GridFocus::commitEdit() {
+    QLineEdit* box = editing_;
     const auto it = boxes_.constFind(box);
     if (box == nullptr || it == boxes_.constEnd() || inHandler_) {
         return;
@@ -114,9 +114,13 @@ void GridFocus::recheckFocused() {
     if (pending_ == box) {
         pending_ = nullptr; // it never left
     }
-    if (box->hasFocus()) {
+    // Still the window's focus (also while another window is active or a menu is open): the
+    // box is entered again, as if the focus had come back to it.
+    if (box->window()->focusWidget() == box) {
         box->selectAll();
         entry.rules->gotFocus(box, entry.channel);
+    } else {
+        editing_ = nullptr;
     }
 }
 
@@ -131,6 +135,7 @@ void GridFocus::focusIn(QLineEdit* box, const Entry& entry, Qt::FocusReason reas
         return;
     }
     pending_ = nullptr;
+    editing_ = box;
     Reentry guard(inHandler_);
     entry.rules->gotFocus(box, entry.channel);
 }
@@ -142,6 +147,9 @@ void GridFocus::focusOut(QLineEdit* box, const Entry& entry, Qt::FocusReason rea
     }
     if (passedThrough_.remove(box)) {
         return;
+    }
+    if (editing_ == box) {
+        editing_ = nullptr;
     }
     Reentry guard(inHandler_);
     entry.rules->lostFocus(box, entry.channel);

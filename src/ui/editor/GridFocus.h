@@ -42,9 +42,12 @@ public:
     void returnFocus(QLineEdit* box);
     bool returnPending() const { return !pending_.isNull(); }
 
-    // Runs the focused box's leave check in place, as if the focus had left it and come
-    // back: afterwards the box is entered again (selected, its message shown).
-    void recheckFocused();
+    // Commits the edit in progress: the box being edited (entered and not left; a menu or
+    // another window taking the focus for a while is no leave) runs its leave check in place,
+    // as if the focus had left it and come back, and is entered again afterwards (selected,
+    // its message shown) while it is still the window's focus. Every command that uses the
+    // table runs this first.
+    void commitEdit();
 
     // CheckForMouse: selects the whole text when nothing of it is selected.
     static void CheckForMouse(QLineEdit* box);
@@ -65,6 +68,7 @@ private:
     QPointer<QLineEdit> pending_;        // the box that is to get the focus back
     QSet<const QObject*> passedThrough_; // boxes entered while a return was pending
     QPointer<QLineEdit> suspended_;      // focus lent to a pop-up or another window
+    QPointer<QLineEdit> editing_;        // the box entered and not left
     bool fillReturn_ = false;            // the pending return was asked for outside a handler
     QPointer<QWidget> focusAtRequest_;   // the window's focus when it was asked for
     bool scheduled_ = false;

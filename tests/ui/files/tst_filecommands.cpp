@@ -183,6 +183,48 @@ private slots:
         QCOMPARE(files().CurrentFileName(), path("conf.rmn"));
     }
 
+    // A value still being typed is taken into the table with its box's own check before the
+    // file is written, also while another window is active (a file dialog, another program).
+    void editInProgressIsCommittedFirst_data() {
+        QTest::addColumn<bool>("saveAs");
+        QTest::addColumn<bool>("otherWindowActive");
+        QTest::newRow("Save As") << true << false;
+        QTest::newRow("Save As, another window active") << true << true;
+        QTest::newRow("Save, another window active") << false << true;
+    }
+    void editInProgressIsCommittedFirst() {
+        QFETCH(bool, saveAs);
+        QFETCH(bool, otherWindowActive);
+        form->show();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QLineEdit* box = form->grid().TimeDtx[0];
+        box->setFocus();
+        QVERIFY(box->hasFocus());
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("300"));
+        QCOMPARE(box->text(), QStringLiteral("300"));
+        QWidget other;
+        if (otherWindowActive) {
+            other.show();
+            other.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&other));
+            QVERIFY(!box->hasFocus());
+        }
+        ui.saveAnswers.enqueue(path("conf.rmn"));
+        if (saveAs) {
+            form->saveas->trigger();
+        } else {
+            files().setCurrentFileName(path("conf.rmn"));
+            form->save->setEnabled(true);
+            form->save->trigger();
+        }
+        QCOMPARE(box->text(), QStringLiteral("255"));
+        QCOMPARE(int(form->model().table.at(0, qz4t::TimeDtxField)), 255);
+        QCOMPARE(read("conf.rmn"),
+                 Bytes(qz4t::BuildConfigLine(form->model().table, 3, 1)) + QByteArray("\r\n"));
+    }
+
     void loadTakesBandPortAndRecords() {
         form->model().table.set(4, qz4t::ChecksumHigh, 0x55);
         form->model().table.set(4, qz4t::ChecksumLow, 0x66);

@@ -135,6 +135,7 @@ void LinkTestWizard::linkIdleAgain() {
 }
 
 void LinkTestWizard::savedForLinkTest() {
+    configurePending_ = true;
     timer3_->start(kAfterSaveMs);
 }
 
@@ -260,8 +261,12 @@ void LinkTestWizard::judgeReceived(const QByteArray& received) {
 void LinkTestWizard::tick() {
     timer3_->stop();
     // The tick after the save (a running test keeps its own ticks whatever the page shows).
-    if (!running_ && form_.linkTestStep() == LinkTestStep::Step1 &&
-        QApplication::focusWidget() == LTSaveCfg) {
+    // "Step 1" still shown and its OK still the window's focus (which it stays while another
+    // window is active): the test configuration goes into the modem.
+    const bool afterSave = configurePending_;
+    configurePending_ = false;
+    if (afterSave && !running_ && form_.linkTestStep() == LinkTestStep::Step1 &&
+        LTSaveCfg->window()->focusWidget() == LTSaveCfg) {
         LTSaveCfg->setEnabled(false);
         configuring_ = true;
         link_.writeTableToModem(LinkTestStep::Step1);

@@ -146,9 +146,10 @@ private:
     QString tempFile_;
     QTimer* timer3_;
 
-    bool savePending_ = false; // a read started by LTSaveCfg is under way
-    bool configuring_ = false; // the test configuration is being written
-    bool running_ = false;     // the test holds the port (from Start Test to its last tick)
+    bool savePending_ = false;      // a read started by LTSaveCfg is under way
+    bool configurePending_ = false; // the save is done: the next tick configures the modem
+    bool configuring_ = false;      // the test configuration is being written
+    bool running_ = false;          // the test holds the port (from Start Test to its last tick)
     bool frameInFlight_ = false;
     QByteArray frame_;       // LinkTestFrame
     long long interval_ = 0; // LinkTestInterval

@@ -183,6 +183,24 @@ private slots:
         QVERIFY(!QFile::exists(LinkTestTempFile()));
     }
 
+    // Another program's window becomes active while Step 1 reads the modem: the step goes on
+    // by the wizard's own state and writes the test configuration.
+    void step1WithAnotherWindowActive() {
+        QVERIFY(setUp(3));
+        showStep(0);
+        QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_->linkIdle(); }));
+        QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
+        QVERIFY(QFile::exists(LinkTestTempFile()));
+        for (int c = 0; c < kChannelCount; ++c) {
+            QCOMPARE(int(sim_->channels().at(c, TimeDtxField)), 255);
+        }
+    }
+
     void failedReadLeavesOkEnabled() {
         QVERIFY(setUp());
         sim_->setFault(ModemSimulator::Fault::Silence);

@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include "Version.h"
 #include "cli/CliFiles.h"
 #include "core/editor/ConfigChecks.h"
 #include "core/files/ConfigDocument.h"
@@ -19,12 +20,8 @@
 
 using namespace qz4t;
 
-#ifndef QZ4T_VERSION
-#define QZ4T_VERSION "unknown"
-#endif
-
 const char* CliVersion() {
-    return QZ4T_VERSION;
+    return qz4t::kVersion;
 }
 
 namespace {

@@ -1,5 +1,7 @@
 #include "ui/app/Form1.h"
 
+#include "ui/app/Twips.h"
+
 #include "core/model/Bands.h"
 #include "ui/app/Accessibility.h"
 #include "ui/app/ChannelGrid.h"
@@ -28,14 +30,8 @@
 
 namespace {
 
-// Sizes given in twips (1/1440 inch) become pixels at 96 dpi: 15 twips a pixel.
-constexpr int kTwipsPerPixel = 15;
 constexpr int kProgressFrameTwips = 3000;
 constexpr int kProgressRestTwips = 15;
-
-int twips(int value) {
-    return value / kTwipsPerPixel;
-}
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
@@ -60,7 +56,7 @@ template <typename Label> Label* makeStatusLabel(QWidget* parent, const char* na
     font.setPointSize(12);
     font.setBold(bold);
     label->setFont(font);
-    label->setFixedHeight(twips(375));
+    label->setFixedHeight(Twips(375));
     return label;
 }
 
@@ -223,12 +219,12 @@ QWidget* Form1::buildGridTab(Tab tab) {
     auto* frame = new QFrame(page);
     frame->setObjectName(basic ? QStringLiteral("Frame1") : QStringLiteral("Frame2"));
     frame->setFrameShape(QFrame::Box);
-    frame->setFixedSize(twips(kProgressFrameTwips), twips(375));
+    frame->setFixedSize(Twips(kProgressFrameTwips), Twips(375));
     MarkProgressFrame(frame, QStringLiteral("Progress"), kGridChannels);
     auto* bar = new QFrame(frame);
     bar->setObjectName(basic ? QStringLiteral("Shape1") : QStringLiteral("Shape2"));
     bar->setStyleSheet(QStringLiteral("background-color: #000080;"));
-    bar->setGeometry(2, 2, std::max(1, twips(kProgressRestTwips)), twips(375) - 4);
+    bar->setGeometry(2, 2, std::max(1, Twips(kProgressRestTwips)), Twips(375) - 4);
     ClickableLabel* image = makeWebLink(page, basic ? "Image1" : "Image2");
     buttons->addWidget(read);
     buttons->addWidget(write);
@@ -365,7 +361,7 @@ void Form1::setProgress(int linkChannel) {
 
 void Form1::resetProgress() {
     for (QFrame* bar : {Shape1, Shape2}) {
-        bar->setFixedWidth(std::max(1, twips(kProgressRestTwips)));
+        bar->setFixedWidth(std::max(1, Twips(kProgressRestTwips)));
     }
     SetAccessibleProgress(Frame1, 0);
     SetAccessibleProgress(Frame2, 0);

@@ -1,5 +1,7 @@
 #include "ui/app/Form3.h"
 
+#include "ui/app/Twips.h"
+
 #include "Version.h"
 
 #include <QDialogButtonBox>
@@ -11,8 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 QLabel* makeLine(QWidget* parent, const char* name, const QString& text) {
     auto* label = new QLabel(text, parent);

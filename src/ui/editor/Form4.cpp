@@ -1,15 +1,10 @@
 #include "ui/editor/Form4.h"
 
+#include "ui/app/Twips.h"
+
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
-
-namespace {
-constexpr int kTwipsPerPixel = 15;
-int twips(int value) {
-    return value / kTwipsPerPixel;
-}
-} // namespace
 
 Form4::Form4(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
@@ -17,14 +12,14 @@ Form4::Form4(QWidget* parent)
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Password"));
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(twips(1455), twips(630));
+    setFixedSize(Twips(1455), Twips(630));
 
     Text1 = new QLineEdit(this);
     Text1->setObjectName(QStringLiteral("Text1"));
     Text1->setAccessibleName(QStringLiteral("Password"));
     Text1->setEchoMode(QLineEdit::Password);
     Text1->setStyleSheet(QStringLiteral("lineedit-password-character: 42;")); // "*"
-    Text1->setGeometry(twips(120), twips(120), twips(1215), twips(375));
+    Text1->setGeometry(Twips(120), Twips(120), Twips(1215), Twips(375));
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSizeF(13.5);
     Text1->setFont(font);

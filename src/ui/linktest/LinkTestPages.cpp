@@ -3,6 +3,8 @@
 
 #include "ui/linktest/LinkTestWizard.h"
 
+#include "ui/app/Twips.h"
+
 #include "link/port/TextBytes.h"
 #include "ui/app/Form1.h"
 #include "ui/linktest/LinkTestStrip.h"
@@ -21,8 +23,6 @@ using namespace qz4t;
 
 namespace {
 
-// Sizes and positions are given in twips (1/1440 inch): 15 twips a pixel at 96 dpi.
-constexpr int kTwipsPerPixel = 15;
 constexpr int kStep3 = 2;
 
 const QColor kDarkRed(128, 0, 0);

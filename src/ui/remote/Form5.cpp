@@ -1,5 +1,7 @@
 #include "ui/remote/Form5.h"
 
+#include "ui/app/Twips.h"
+
 #include "core/model/TextHelpers.h"
 #include "core/remote/RemoteEntries.h"
 #include "link/port/TextBytes.h"
@@ -16,11 +18,6 @@
 #include <QScreen>
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
-int twips(int value) {
-    return value / kTwipsPerPixel;
-}
 
 const QString kLoadHint =
     QStringLiteral("Insert: System code, Digipeaters(if used) and Target address");
@@ -52,7 +49,7 @@ Form5::Form5(qz4t::RemoteState& state, StatusLine& status, QWidget* parent)
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("Remote radiomodem address"));
     setWindowModality(Qt::ApplicationModal);
-    setFixedSize(twips(3135), twips(3090));
+    setFixedSize(Twips(3135), Twips(3090));
     setMouseTracking(true);
 
     // Created in their tab order.
@@ -76,7 +73,7 @@ Form5::Form5(qz4t::RemoteState& state, StatusLine& status, QWidget* parent)
         auto* button = new QPushButton(text, this);
         button->setObjectName(QLatin1String(name));
         button->setAccessibleName(text);
-        button->setGeometry(twips(x), twips(2520), twips(975), twips(375));
+        button->setGeometry(Twips(x), Twips(2520), Twips(975), Twips(375));
         // Enter walks the focus (or presses the button that has it); it never reaches a
         // default button from a text box.
         button->setAutoDefault(false);
@@ -109,7 +106,7 @@ QLineEdit* Form5::makeBox(const char* name, const QString& accessibleName, int x
     auto* box = new QLineEdit(this);
     box->setObjectName(QLatin1String(name));
     box->setAccessibleName(accessibleName);
-    box->setGeometry(twips(x), twips(y), twips(width), twips(255) + 4);
+    box->setGeometry(Twips(x), Twips(y), Twips(width), Twips(255) + 4);
     box->setMaxLength(maxLength);
     if (centred) {
         box->setAlignment(Qt::AlignCenter);
@@ -126,7 +123,7 @@ QLineEdit* Form5::makeBox(const char* name, const QString& accessibleName, int x
 QLabel* Form5::makeLabel(const char* name, const QString& text, int x, int y, int width) {
     auto* label = new QLabel(text, this);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(twips(x), twips(y), twips(width), twips(255));
+    label->setGeometry(Twips(x), Twips(y), Twips(width), Twips(255));
     return label;
 }
 

@@ -11,6 +11,15 @@ namespace {
 constexpr const char* kValueLabel = "qz4tValueLabel";
 constexpr const char* kProgressMaximum = "qz4tProgressMaximum";
 constexpr const char* kProgressValue = "qz4tProgressValue";
+constexpr const char* kSummary = "qz4tSummary";
+
+// `name`, followed by `value` when there is one.
+QString NameWithValue(const QString& name, const QString& value) {
+    if (name.isEmpty() || value.isEmpty()) {
+        return name.isEmpty() ? value : name;
+    }
+    return name + QStringLiteral(", ") + value;
+}
 
 class ValueLabelAccessible : public QAccessibleWidget {
 public:
@@ -23,15 +32,37 @@ public:
             return value;
         }
         if (t == QAccessible::Name) {
-            const QString name = widget()->accessibleName();
-            if (name.isEmpty() || value.isEmpty()) {
-                return name.isEmpty() ? value : name;
-            }
-            return name + QStringLiteral(", ") + value;
+            return NameWithValue(widget()->accessibleName(), value);
         }
         return QAccessibleWidget::text(t);
     }
 };
+
+class SummaryAccessible : public QAccessibleWidget {
+public:
+    explicit SummaryAccessible(QWidget* widget)
+        : QAccessibleWidget(widget, QAccessible::Indicator) {}
+
+    QString text(QAccessible::Text t) const override {
+        const QString summary = widget()->property(kSummary).toString();
+        if (t == QAccessible::Value || t == QAccessible::Description) {
+            return summary;
+        }
+        if (t == QAccessible::Name) {
+            return NameWithValue(widget()->accessibleName(), summary);
+        }
+        return QAccessibleWidget::text(t);
+    }
+};
+
+void Announce(QObject* object, const QString& value) {
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent valueChange(object, value);
+        QAccessible::updateAccessibility(&valueChange);
+        QAccessibleEvent nameChange(object, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&nameChange);
+    }
+}
 
 class ProgressAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
@@ -70,6 +101,9 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
             return new ValueLabelAccessible(label);
         }
     }
+    if (object->property(kSummary).isValid()) {
+        return new SummaryAccessible(static_cast<QWidget*>(object));
+    }
     if (object->property(kProgressMaximum).isValid()) {
         if (auto* frame = qobject_cast<QFrame*>(object)) {
             return new ProgressAccessible(frame);
@@ -92,6 +126,24 @@ void MarkValueLabel(QLabel* label, const QString& name) {
     installFactory();
     label->setProperty(kValueLabel, true);
     label->setAccessibleName(name);
+}
+
+void AnnounceValueLabel(QLabel* label, const QString& text) {
+    Announce(label, text.trimmed());
+}
+
+void MarkSummaryIndicator(QWidget* widget, const QString& name) {
+    installFactory();
+    widget->setProperty(kSummary, QString());
+    widget->setAccessibleName(name);
+}
+
+void SetAccessibleSummary(QWidget* widget, const QString& summary) {
+    if (widget->property(kSummary).toString() == summary) {
+        return;
+    }
+    widget->setProperty(kSummary, summary);
+    Announce(widget, summary);
 }
 
 void MarkProgressFrame(QFrame* frame, const QString& name, int maximum) {

@@ -1,15 +1,26 @@
 #pragma once
 // What a screen reader is told beyond a control's name: the value a label shows (a parity
-// letter, a counter, a message) and how far a progress bar has come. Mark the widget once,
+// letter, a counter, a message), what a drawn indicator shows and how far a progress bar has
+// come. The one accessibility factory of the utility. A value that Qt keeps only as the Value
+// text does not reach a screen reader over the desktop's bus, so a label's and an indicator's
+// value is also part of the name. Mark the widget once,
 // right after creating it, before anything asks for its accessible interface (the first
 // question fixes its kind); its accessible interface then speaks its name and its current value.
 
 class QFrame;
+class QWidget;
 class QString;
 class QLabel;
 
 // The label is called `name`, followed by the text it shows, which is also its value.
 void MarkValueLabel(QLabel* label, const QString& name);
+// The label's text has changed to `text`: a screen reader following it hears the new value.
+void AnnounceValueLabel(QLabel* label, const QString& text);
+
+// A drawn indicator called `name`, followed by the summary in words SetAccessibleSummary
+// gives it (also its value and description).
+void MarkSummaryIndicator(QWidget* widget, const QString& name);
+void SetAccessibleSummary(QWidget* widget, const QString& summary);
 
 // The frame is a progress bar `name` of 0..maximum steps; SetAccessibleProgress tells it the
 // step.

@@ -109,11 +109,10 @@ QPlainTextEdit* MakeTextBox(QWidget* page, const char* name, const QString& acce
 
 // White framed centred label for a counter or a figure.
 LinkTestFigure* MakeCounter(QWidget* page, const char* name, const QString& accessibleName) {
-    auto* label = new LinkTestFigure(page);
+    auto* label = new LinkTestFigure(accessibleName, page);
     label->setObjectName(QString::fromLatin1(name));
     SetPointSize(label, 12);
     label->setMouseTracking(true);
-    label->setAccessibleName(accessibleName);
     label->setFrameShape(QFrame::Box);
     label->setAlignment(Qt::AlignCenter);
     label->setAutoFillBackground(true);
@@ -246,9 +245,8 @@ void LinkTestWizard::buildStep2() {
     LTRoundTrip =
         MakeCounter(page, "LTRoundTrip", QStringLiteral("Round trip of the last correct echo"));
     Place(LTRoundTrip, 8400, 5010, 1200, 375);
-    LTFrameStrip = new LinkTestStrip(page);
+    LTFrameStrip = new LinkTestStrip(QStringLiteral("Recent frames"), page);
     LTFrameStrip->setObjectName(QStringLiteral("LTFrameStrip"));
-    LTFrameStrip->setAccessibleName(QStringLiteral("Recent frames"));
     LTFrameStrip->move(840 / kTwipsPerPixel, 5460 / kTwipsPerPixel);
     LTFrameStrip->resize(LTFrameStrip->sizeHint());
     lostTotal->setBuddy(LTLostTotal);

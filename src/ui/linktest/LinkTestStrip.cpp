@@ -1,9 +1,8 @@
 #include "ui/linktest/LinkTestStrip.h"
 
 #include "core/linktest/LinkTestFrames.h"
+#include "ui/app/Accessibility.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 
 #include <algorithm>
@@ -13,72 +12,23 @@ namespace {
 constexpr int kCell = 12;
 constexpr int kGap = 2;
 
-// The strip's accessible interface: an indicator whose value is the summary.
-class StripAccessible : public QAccessibleWidget {
-public:
-    explicit StripAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Indicator) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value || t == QAccessible::Description) {
-            return static_cast<const LinkTestStrip*>(widget())->summary();
-        }
-        return QAccessibleWidget::text(t);
-    }
-};
-
-// A figure: static text named by its accessible name, its caption as the value.
-class FigureAccessible : public QAccessibleWidget {
-public:
-    explicit FigureAccessible(QWidget* widget)
-        : QAccessibleWidget(widget, QAccessible::StaticText) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) {
-            return static_cast<const QLabel*>(widget())->text();
-        }
-        return QAccessibleWidget::text(t);
-    }
-};
-
-QAccessibleInterface* DisplayFactory(const QString& className, QObject* object) {
-    if (object == nullptr || !object->isWidgetType()) {
-        return nullptr;
-    }
-    if (className == QLatin1String("LinkTestStrip")) {
-        return new StripAccessible(static_cast<QWidget*>(object));
-    }
-    if (className == QLatin1String("LinkTestFigure")) {
-        return new FigureAccessible(static_cast<QWidget*>(object));
-    }
-    return nullptr;
-}
-
-void InstallDisplayFactory() {
-    static const bool installed = [] {
-        QAccessible::installFactory(DisplayFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
-void AnnounceValue(QObject* object, const QString& value) {
-    if (QAccessible::isActive()) {
-        QAccessibleValueChangeEvent event(object, value);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
 } // namespace
 
+LinkTestFigure::LinkTestFigure(const QString& accessibleName, QWidget* parent) : QLabel(parent) {
+    MarkValueLabel(this, accessibleName);
+}
+
 void LinkTestFigure::setFigure(const QString& text) {
-    InstallDisplayFactory();
     if (text == this->text()) {
         return;
     }
     setText(text);
-    AnnounceValue(this, text);
+    AnnounceValueLabel(this, text);
 }
 
-LinkTestStrip::LinkTestStrip(QWidget* parent) : QWidget(parent) {
-    InstallDisplayFactory();
+LinkTestStrip::LinkTestStrip(const QString& accessibleName, QWidget* parent) : QWidget(parent) {
+    MarkSummaryIndicator(this, accessibleName);
+    SetAccessibleSummary(this, summary());
 }
 
 void LinkTestStrip::setFrames(const std::deque<bool>& frames) {
@@ -87,7 +37,7 @@ void LinkTestStrip::setFrames(const std::deque<bool>& frames) {
     }
     frames_ = frames;
     update();
-    AnnounceValue(this, summary());
+    SetAccessibleSummary(this, summary());
 }
 
 QString LinkTestStrip::summary() const {

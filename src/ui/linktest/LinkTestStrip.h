@@ -14,7 +14,8 @@
 class LinkTestFigure : public QLabel {
     Q_OBJECT
 public:
-    using QLabel::QLabel;
+    // A screen reader hears `accessibleName` and the figure shown.
+    explicit LinkTestFigure(const QString& accessibleName, QWidget* parent = nullptr);
     // The caption, also announced as the new value.
     void setFigure(const QString& text);
 };
@@ -22,7 +23,8 @@ public:
 class LinkTestStrip : public QWidget {
     Q_OBJECT
 public:
-    explicit LinkTestStrip(QWidget* parent = nullptr);
+    // A screen reader hears `accessibleName` and the summary of the frames.
+    explicit LinkTestStrip(const QString& accessibleName, QWidget* parent = nullptr);
 
     void setFrames(const std::deque<bool>& frames);
     const std::deque<bool>& frames() const { return frames_; }

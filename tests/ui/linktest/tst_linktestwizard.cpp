@@ -514,7 +514,9 @@ private slots:
         echoAndTick(QByteArray());
         QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(wizard->LTFrameStrip);
         QVERIFY(strip);
-        QCOMPARE(strip->text(QAccessible::Name), QStringLiteral("Recent frames"));
+        // The value is in the name too: the desktop's bus carries the name, not Qt's Value text.
+        QCOMPARE(strip->text(QAccessible::Name),
+                 QStringLiteral("Recent frames, 1 of the last 2 frames echoed, 1 lost"));
         QCOMPARE(strip->text(QAccessible::Value),
                  QStringLiteral("1 of the last 2 frames echoed, 1 lost"));
         const QList<QPair<QLabel*, QString>> figures = {
@@ -526,8 +528,8 @@ private slots:
         };
         for (const auto& [figure, name] : figures) {
             QAccessibleInterface* label = QAccessible::queryAccessibleInterface(figure);
-            QCOMPARE(label->text(QAccessible::Name), name);
-            QCOMPARE(label->text(QAccessible::Value), figure->text());
+            QCOMPARE(label->text(QAccessible::Name), name + ", " + figure->text().trimmed());
+            QCOMPARE(label->text(QAccessible::Value), figure->text().trimmed());
         }
         QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 3"));
         QCOMPARE(wizard->LTLostRecent->text(), QStringLiteral("50.0 %"));

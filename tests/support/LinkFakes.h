@@ -5,6 +5,7 @@
 #include "core/model/ChannelTable.h"
 #include "core/model/TextHelpers.h"
 #include "link/engine/LinkEngine.h"
+#include "link/local/LocalLink.h"
 #include "link/port/SerialPort.h"
 
 #include <QByteArray>
@@ -113,16 +114,16 @@ public:
 
     LinkTestStep step() const { return LinkTestStepOfPage(linkTestPage); }
 
-    void readCommand(LinkEngine& engine) { engine.read(state, step()); }
+    void readCommand(LinkEngine& engine) { StartLocalRead(engine, state, step()); }
     void writeCommand(LinkEngine& engine) {
         engine.setLinkTestStep(step());
-        engine.write(state, [this] {
+        StartLocalWrite(engine, state, [this] {
             ++formToTable;
             ++encodePowerSave;
         });
     }
     void WriteTableToModem(LinkEngine& engine) {
-        engine.WriteTableToModem(state, step(), [this] { ++encodePowerSave; });
+        StartTableWrite(engine, state, step(), [this] { ++encodePowerSave; });
     }
 
     void attach(LinkEngine& engine) {

@@ -1,6 +1,5 @@
 #include "link/engine/LinkEngine.h"
 
-#include "link/local/LocalLink.h"
 #include "link/port/SerialPort.h"
 #include "link/port/TextBytes.h"
 
@@ -60,37 +59,6 @@ LinkEngine::~LinkEngine() {
 void LinkEngine::setTimerScale(double scale) {
     scale_ = scale > 0 ? scale : 1.0;
     settleTimer_->setInterval(static_cast<int>(std::lround(kSettleMs * scale_)));
-}
-
-// ---- Front ends ------------------------------------------------------------------------
-
-bool LinkEngine::read(ModelState& model, LinkTestStep step) {
-    if (exchange_) {
-        return false;
-    }
-    linkTestStep_ = step;
-    PortUse use;
-    use.portNumber = model.comPort;
-    return run(std::make_unique<LocalRead>(model), use);
-}
-
-bool LinkEngine::write(ModelState& model, std::function<void()> prepare) {
-    PortUse use;
-    use.portNumber = model.comPort;
-    return run(std::make_unique<LocalWrite>(model, std::move(prepare)), use);
-}
-
-bool LinkEngine::WriteTableToModem(ModelState& model, LinkTestStep step,
-                                   std::function<void()> prepare) {
-    if (exchange_) {
-        return false;
-    }
-    linkTestStep_ = step;
-    PortUse use;
-    use.open = false;
-    use.settle = false;
-    use.portNumber = model.comPort;
-    return run(std::make_unique<TableWrite>(model, std::move(prepare)), use);
 }
 
 bool LinkEngine::run(std::unique_ptr<LinkExchange> exchange, const PortUse& use) {

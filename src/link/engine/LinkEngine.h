@@ -2,13 +2,14 @@
 // The one exchange machine of the serial link. It owns the port, the answer timer Timer1 and
 // "idle", runs one exchange at a time and reports every outcome by signals; it never looks at
 // a window. An exchange is a LinkExchange: the engine opens the port for it, drives it with
-// Timer1's ticks and the port's arrivals, and makes it idle again when it ends. The local read,
-// the local write and WriteTableToModem are in link/LocalLink.h; other kinds (the remote
-// exchanges, the link test's frames) are added the same way, without touching the engine.
+// Timer1's ticks and the port's arrivals, and makes it idle again when it ends. The engine
+// knows no kind of exchange: the local read, the local write and WriteTableToModem are in
+// link/local/LocalLink.h, the remote ones in link/remote/, and a new kind is added the same
+// way, without touching the engine.
 //
-// Front ends (the main window, a command-line tool, a test) start exchanges with the entries
-// below, passing what the exchange needs (the model state, the port number, the link test's
-// step), and subscribe to the signals.
+// Front ends (the main window, a command-line tool, a test) start exchanges with run() (or the
+// entries beside each kind), passing what the exchange needs (the model state, the port
+// number, the link test's step), and subscribe to the signals.
 
 #include "core/link/LinkFrames.h"
 #include "core/link/LinkTestStep.h"
@@ -79,17 +80,6 @@ public:
     ~LinkEngine() override;
 
     // ---- Front ends ----------------------------------------------------------------------
-
-    // The local Read command: reads channels 0..7 into model.table (ModemBand as each answer
-    // comes), then CurrentBand := ModemBand. Nothing happens while the link is busy.
-    bool read(qz4t::ModelState& model, LinkTestStep step = LinkTestStep::None);
-    // The local Write command: `prepare` runs first (the window takes the grid into the table
-    // and encodes the power save there; a throw fails the command), then the eight frames.
-    bool write(qz4t::ModelState& model, std::function<void()> prepare = {});
-    // WriteTableToModem: writes the table as it is (after `prepare`, the window's
-    // EncodePowerSave); on "Step 1" the test configuration first. The port must be open.
-    bool WriteTableToModem(qz4t::ModelState& model, LinkTestStep step,
-                           std::function<void()> prepare = {});
 
     // Any kind of exchange. False (and the exchange dropped) when the link is busy.
     bool run(std::unique_ptr<LinkExchange> exchange, const PortUse& use);

@@ -215,3 +215,34 @@ void TableWrite::start(LinkEngine& engine) {
     engine.setLinkChannel(0);
     sendChannel(engine);
 }
+
+// ---- Entries ---------------------------------------------------------------------------
+
+bool StartLocalRead(LinkEngine& engine, ModelState& model, LinkTestStep step) {
+    if (!engine.idle()) {
+        return false;
+    }
+    engine.setLinkTestStep(step);
+    LinkEngine::PortUse use;
+    use.portNumber = model.comPort;
+    return engine.run(std::make_unique<LocalRead>(model), use);
+}
+
+bool StartLocalWrite(LinkEngine& engine, ModelState& model, std::function<void()> prepare) {
+    LinkEngine::PortUse use;
+    use.portNumber = model.comPort;
+    return engine.run(std::make_unique<LocalWrite>(model, std::move(prepare)), use);
+}
+
+bool StartTableWrite(LinkEngine& engine, ModelState& model, LinkTestStep step,
+                     std::function<void()> prepare) {
+    if (!engine.idle()) {
+        return false;
+    }
+    engine.setLinkTestStep(step);
+    LinkEngine::PortUse use;
+    use.open = false;
+    use.settle = false;
+    use.portNumber = model.comPort;
+    return engine.run(std::make_unique<TableWrite>(model, std::move(prepare)), use);
+}

@@ -96,3 +96,18 @@ public:
     qz4t::LinkStep startFailureStep() const override { return qz4t::LinkStep::WriteTableToModem; }
     LinkFocus focusAfterStartFailure() const override { return LinkFocus::None; }
 };
+
+// ---- Entries -----------------------------------------------------------------------------
+
+// The local Read command: reads channels 0..7 into model.table (ModemBand as each answer
+// comes), then CurrentBand := ModemBand. Nothing happens while the link is busy.
+bool StartLocalRead(LinkEngine& engine, qz4t::ModelState& model,
+                    LinkTestStep step = LinkTestStep::None);
+// The local Write command: `prepare` runs first (the window takes the grid into the table and
+// encodes the power save there; a throw fails the command), then the eight frames.
+bool StartLocalWrite(LinkEngine& engine, qz4t::ModelState& model,
+                     std::function<void()> prepare = {});
+// WriteTableToModem: writes the table as it is (after `prepare`, the window's EncodePowerSave);
+// on "Step 1" the test configuration first. The port must be open.
+bool StartTableWrite(LinkEngine& engine, qz4t::ModelState& model, LinkTestStep step,
+                     std::function<void()> prepare = {});

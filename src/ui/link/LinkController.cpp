@@ -1,5 +1,6 @@
 #include "ui/link/LinkController.h"
 
+#include "link/local/LocalLink.h"
 #include "link/port/SerialErrors.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
@@ -122,7 +123,7 @@ void LinkController::readCommand() {
         }
         return;
     }
-    engine_->read(form_.model(), form_.linkTestStep());
+    StartLocalRead(*engine_, form_.model(), form_.linkTestStep());
 }
 
 void LinkController::writeCommand() {
@@ -133,15 +134,15 @@ void LinkController::writeCommand() {
         return;
     }
     engine_->setLinkTestStep(form_.linkTestStep());
-    engine_->write(form_.model(), [this] {
+    StartLocalWrite(*engine_, form_.model(), [this] {
         form_.conversion().FormToTable();
         form_.conversion().EncodePowerSave();
     });
 }
 
 void LinkController::WriteTableToModem() {
-    engine_->WriteTableToModem(form_.model(), form_.linkTestStep(),
-                               [this] { form_.conversion().EncodePowerSave(); });
+    StartTableWrite(*engine_, form_.model(), form_.linkTestStep(),
+                    [this] { form_.conversion().EncodePowerSave(); });
 }
 
 void LinkController::OpenLinkPort() {

@@ -1,6 +1,7 @@
 #include "ui/linktest/LinkTestAttach.h"
 
 #include "link/engine/LinkEngine.h"
+#include "link/local/LocalLink.h"
 #include "link/port/SerialPort.h"
 #include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
@@ -50,10 +51,10 @@ public:
     void setWizard(LinkTestWizard* wizard) { wizard_ = wizard; }
 
     bool idle() const override { return engine_.idle() && form_.linkIdle(); }
-    void readModem() override { engine_.read(form_.model(), LinkTestStep::Step1); }
+    void readModem() override { StartLocalRead(engine_, form_.model(), LinkTestStep::Step1); }
     void writeTableToModem(LinkTestStep step) override {
-        engine_.WriteTableToModem(form_.model(), step,
-                                  [this] { form_.conversion().EncodePowerSave(); });
+        StartTableWrite(engine_, form_.model(), step,
+                        [this] { form_.conversion().EncodePowerSave(); });
     }
     int linkTestSysCode() const override { return engine_.LinkTestSysCode(); }
     int linkTestPwSavOff() const override { return engine_.LinkTestPwSavOff(); }

@@ -4,6 +4,7 @@
 
 #include "core/model/ChannelTable.h"
 #include "link/engine/LinkEngine.h"
+#include "link/local/LocalLink.h"
 #include "link/port/PortMap.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
@@ -114,7 +115,7 @@ private slots:
             sim_->channels().set(c, SysCodeField, static_cast<std::uint8_t>(10 + c));
         }
 
-        QVERIFY(engine_->read(model_));
+        QVERIFY(StartLocalRead(*engine_, model_));
         QVERIFY(!engine_->idle());
         QVERIFY(over());
         QCOMPARE(outcome_.last(), QStringLiteral("All Channels are succesfully read"));
@@ -130,7 +131,7 @@ private slots:
         for (int c = 0; c < kChannelCount; ++c) {
             model_.table.set(c, SysCodeField, static_cast<std::uint8_t>(40 + c));
         }
-        QVERIFY(engine_->write(model_));
+        QVERIFY(StartLocalWrite(*engine_, model_));
         QVERIFY(over());
         QCOMPARE(outcome_.last(), QStringLiteral("All channels are successfully written"));
         QCOMPARE(outcome_.writesFinished, QList<bool>{true});
@@ -166,7 +167,7 @@ private slots:
         QVERIFY(setUp(3, false));
         engine_->setEarlyCompletion(true);
         sim_->setFault(fault, 2);
-        QVERIFY(write ? engine_->write(model_) : engine_->read(model_));
+        QVERIFY(write ? StartLocalWrite(*engine_, model_) : StartLocalRead(*engine_, model_));
         QVERIFY(over());
         QCOMPARE(outcome_.last(), message);
         QCOMPARE(outcome_.refusals, QStringList{message});
@@ -177,7 +178,7 @@ private slots:
     void bandMismatchAdoptsTheModemsBand() {
         QVERIFY(setUp(7, false));
         engine_->setEarlyCompletion(true);
-        QVERIFY(engine_->write(model_));
+        QVERIFY(StartLocalWrite(*engine_, model_));
         QVERIFY(over());
         QCOMPARE(outcome_.mismatches, QList<int>{7});
         QCOMPARE(model_.currentBand, 7);

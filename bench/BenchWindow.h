@@ -4,6 +4,7 @@
 // buttons come back; a polling wait would delay every tick).
 
 #include "ui/app/Form1.h"
+#include "ui/app/MainWindow.h"
 #include "ui/app/StatusLine.h"
 #include "ui/app/UiServices.h"
 #include "ui/link/LinkController.h"
@@ -34,7 +35,8 @@ class WindowExchanges : public QObject {
 public:
     enum class Outcome { Succeeded, Failed, Stuck };
 
-    explicit WindowExchanges(Form1& form) : form_(form), link_(LinkController::of(form)->engine()) {
+    explicit WindowExchanges(MainWindow& window) : form_(*window), link_(window.engine()) {
+        Form1& form = *window;
         for (QPushButton* button :
              {form.ReadData, form.ReadData2, form.WriteData, form.WriteData2}) {
             button->installEventFilter(this);
@@ -72,7 +74,7 @@ protected:
     }
 
 private:
-    bool over() const { return form_.linkIdle() && link_.idle(); }
+    bool over() const { return link_.idle(); }
 
     Form1& form_;
     LinkEngine& link_;

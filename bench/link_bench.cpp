@@ -78,9 +78,9 @@ int main(int argc, char* argv[]) {
 
     SilentUi ui;
     const long rssBeforeWindow = PeakRssKb();
-    std::unique_ptr<Form1> form = CreateMainWindow(ui);
+    MainWindow form = CreateMainWindow(ui);
     form->show();
-    WindowExchanges exchanges(*form);
+    WindowExchanges exchanges(form);
 
     const auto exchange = [&](QPushButton* button, const QString& success) -> Sample {
         const double cpu = CpuMs();

@@ -45,8 +45,8 @@ int main(int argc, char* argv[]) {
     }
     const QString target = args[1];
     SilentUi ui;
-    std::unique_ptr<Form1> form = CreateMainWindow(ui);
-    ConfigFiles& files = *form->findChild<ConfigFiles*>();
+    MainWindow form = CreateMainWindow(ui);
+    ConfigFiles& files = form.configFiles();
     files.setCurrentFileName(target);
     const QString texts[2] = {QStringLiteral("11"), QStringLiteral("22")};
 

@@ -80,9 +80,9 @@ int main(int argc, char* argv[]) {
     PortMap::setOverride(1, parser.value(deviceOption));
 
     SilentUi ui;
-    std::unique_ptr<Form1> form = CreateMainWindow(ui);
+    MainWindow form = CreateMainWindow(ui);
     form->show();
-    WindowExchanges exchanges(*form);
+    WindowExchanges exchanges(form);
     const double scale = parser.value(scaleOption).toDouble();
     if (scale > 0 && scale != 1) {
         exchanges.engine().setTimerScale(scale);

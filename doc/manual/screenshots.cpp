@@ -65,7 +65,7 @@ int main(int argc, char* argv[]) {
     }
     QFile::remove(LinkTestTempFile());
     QtUiServices ui;
-    std::unique_ptr<Form1> form = CreateMainWindow(ui);
+    MainWindow form = CreateMainWindow(ui);
     form->show();
     const char* names[] = {"basic.png", "advanced.png", "linktest.png"};
     for (int tab = 0; tab < 3; ++tab) {
@@ -77,7 +77,7 @@ int main(int argc, char* argv[]) {
 
     // Step 2 after a short test against the simulated modem and a distant one that echoes
     // (every sixth frame lost), so that the counters, the figures and the strip show values.
-    LinkTestWizard* wizard = form->findChild<LinkTestWizard*>();
+    LinkTestWizard* wizard = &form.linkTest();
     if (wizard == nullptr || !simulator.active()) {
         return 1;
     }
@@ -86,7 +86,7 @@ int main(int argc, char* argv[]) {
     form->LTSSTab2->setCurrentWidget(form->LTStep1);
     wizard->LTSaveCfg->setFocus();
     wizard->LTSaveCfg->click();
-    if (!WaitFor([&] { return wizard->LTFrameMask->isHidden() && form->linkIdle(); })) {
+    if (!WaitFor([&] { return wizard->LTFrameMask->isHidden() && form.linkIdle(); })) {
         return 1;
     }
     wizard->LTGoToPg2->click();

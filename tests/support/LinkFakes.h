@@ -14,11 +14,43 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 // A modem behind a fake port: answers each write by appending to what the next readAll()
 // returns. Failures are injected per operation and call count.
+// Keeps the engine busy with an exchange that waits for nothing, until released: what every
+// command sees while an exchange runs.
+class EngineHold {
+public:
+    explicit EngineHold(LinkEngine& engine) : engine_(engine) {
+        LinkEngine::PortUse use;
+        use.open = false;
+        use.settle = false;
+        held_ = engine_.run(std::make_unique<Wait>(), use);
+    }
+    ~EngineHold() { release(); }
+    EngineHold(const EngineHold&) = delete;
+    EngineHold& operator=(const EngineHold&) = delete;
+    bool held() const { return held_; }
+    void release() {
+        if (held_) {
+            held_ = false;
+            engine_.finish();
+        }
+    }
+
+private:
+    struct Wait : LinkExchange {
+        void start(LinkEngine&) override {}
+        void timerTick(LinkEngine&) override {}
+        qz4t::LinkStep startFailureStep() const override { return qz4t::LinkStep::ReadCommand; }
+    };
+    LinkEngine& engine_;
+    bool held_ = false;
+};
+
 class FakePort : public SerialPort {
 public:
     enum class Op { Open, Write, Read };

@@ -2,14 +2,10 @@
 
 #include "ui/app/Twips.h"
 
-#include "core/model/Bands.h"
 #include "ui/app/Accessibility.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/ClickableLabel.h"
-#include "ui/app/FormConversion.h"
 #include "ui/app/StatusLine.h"
-#include "ui/app/UiServices.h"
-#include "ui/model/ModelSelection.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -29,9 +25,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-constexpr int kProgressFrameTwips = 3000;
-constexpr int kProgressRestTwips = 15;
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
@@ -90,7 +83,7 @@ ClickableLabel* makeWebLink(QWidget* parent, const char* name) {
 
 } // namespace
 
-Form1::Form1(UiServices& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
+Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("QZ4T Configuration Utility"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -99,10 +92,12 @@ Form1::Form1(UiServices& ui, QWidget* parent) : QMainWindow(parent), ui_(ui) {
     grid_ = new ChannelGrid(this);
     buildMenus();
     buildTabs();
-    conversion_ = new FormConversion(model_, *grid_, *status_, ui_, this);
-    modelSelection_ = new ModelSelection(
-        bandselector, model_, [this] { conversion_->LoadDefaults(); }, [this] { disablePaste(); },
-        [this] { return linkIdle(); }, this);
+    linkButtons_ = new LinkButtons(
+        {ReadData, ReadData2}, {WriteData, WriteData2}, [this] { return SSTab1->currentIndex(); },
+        this);
+    progress_ = std::make_unique<ProgressFrames>(std::array<QFrame*, 2>{Frame1, Frame2},
+                                                 std::array<QFrame*, 2>{Shape1, Shape2});
+    mode_ = new ModeActions(locale, remoto, this);
     setFixedSize(sizeHint());
 }
 
@@ -123,10 +118,6 @@ void Form1::buildMenus() {
     options->setObjectName(QStringLiteral("options"));
     locale = makeAction(options, "locale", QStringLiteral("&Local"));
     remoto = makeAction(options, "remoto", QStringLiteral("&Remote"));
-    locale->setCheckable(true);
-    remoto->setCheckable(true);
-    connect(locale, &QAction::triggered, this, &Form1::selectLocalMode);
-    connect(remoto, &QAction::triggered, this, &Form1::selectRemoteMode);
     configport = makeAction(options, "configport", QStringLiteral("&Serial port selector"));
     bandselector = options->addMenu(QStringLiteral("&Model selector"));
     bandselector->setObjectName(QStringLiteral("bandselector"));
@@ -171,14 +162,7 @@ void Form1::buildTabs() {
         }
     });
 
-    std::array<ClickableLabel*, 3> errMsg{};
-    std::array<QLabel*, 3> info{};
-    for (int tab = 0; tab < 3; ++tab) {
-        QWidget* page = SSTab1->widget(tab);
-        errMsg[tab] = page->findChild<ClickableLabel*>(QStringLiteral("ErrMsg%1").arg(tab + 1));
-        info[tab] = page->findChild<QLabel*>(QStringLiteral("Info%1").arg(tab + 1));
-    }
-    status_ = new StatusLine(SSTab1, errMsg, info, this);
+    status_ = new StatusLine(SSTab1, errMsg_, info_, this);
 
     // Tab order: along each channel row, then the tab's buttons; "Basic" before "Advanced".
     std::vector<QWidget*> chain = grid_->basicTabStops();
@@ -195,7 +179,7 @@ void Form1::buildTabs() {
     WriteData->installEventFilter(this);
 }
 
-QWidget* Form1::buildGridTab(Tab tab) {
+QWidget* Form1::buildGridTab(WindowTab tab) {
     const bool basic = tab == BasicTab;
     auto* page = new QWidget;
     page->setObjectName(basic ? QStringLiteral("BasicTab") : QStringLiteral("AdvancedTab"));
@@ -219,12 +203,12 @@ QWidget* Form1::buildGridTab(Tab tab) {
     auto* frame = new QFrame(page);
     frame->setObjectName(basic ? QStringLiteral("Frame1") : QStringLiteral("Frame2"));
     frame->setFrameShape(QFrame::Box);
-    frame->setFixedSize(Twips(kProgressFrameTwips), Twips(375));
+    frame->setFixedSize(Twips(ProgressFrames::kFrameTwips), Twips(375));
     MarkProgressFrame(frame, QStringLiteral("Progress"), kGridChannels);
     auto* bar = new QFrame(frame);
     bar->setObjectName(basic ? QStringLiteral("Shape1") : QStringLiteral("Shape2"));
     bar->setStyleSheet(QStringLiteral("background-color: #000080;"));
-    bar->setGeometry(2, 2, std::max(1, Twips(kProgressRestTwips)), Twips(375) - 4);
+    bar->setGeometry(2, 2, std::max(1, Twips(ProgressFrames::kRestTwips)), Twips(375) - 4);
     ClickableLabel* image = makeWebLink(page, basic ? "Image1" : "Image2");
     buttons->addWidget(read);
     buttons->addWidget(write);
@@ -236,8 +220,11 @@ QWidget* Form1::buildGridTab(Tab tab) {
     layout->addLayout(buttons);
 
     auto* statusCell = new QGridLayout;
-    statusCell->addWidget(makeHelpLabel(page, basic ? "Info1" : "Info2"), 0, 0);
-    statusCell->addWidget(makeMessageLabel(page, basic ? "ErrMsg1" : "ErrMsg2"), 0, 0);
+    const std::size_t slot = basic ? 0 : 1;
+    info_[slot] = makeHelpLabel(page, basic ? "Info1" : "Info2");
+    errMsg_[slot] = makeMessageLabel(page, basic ? "ErrMsg1" : "ErrMsg2");
+    statusCell->addWidget(info_[slot], 0, 0);
+    statusCell->addWidget(errMsg_[slot], 0, 0);
     layout->addLayout(statusCell);
 
     connect(exitButton, &QPushButton::clicked, this, &Form1::exitNow);
@@ -258,12 +245,7 @@ QWidget* Form1::buildGridTab(Tab tab) {
         Shape2 = bar;
         Image2 = image;
     }
-    // Nothing replaces the table while an exchange runs.
-    connect(loadDef, &QPushButton::clicked, this, [this] {
-        if (linkIdle()) {
-            conversion_->LoadDefaults();
-        }
-    });
+    connect(loadDef, &QPushButton::clicked, this, &Form1::loadDefaultPressed);
     return page;
 }
 
@@ -291,89 +273,35 @@ QWidget* Form1::buildLinkTestTab() {
     row->addWidget(Image3);
     layout->addLayout(row);
     auto* statusCell = new QGridLayout;
-    statusCell->addWidget(makeHelpLabel(page, "Info3"), 0, 0);
-    statusCell->addWidget(makeMessageLabel(page, "ErrMsg3"), 0, 0);
+    info_[2] = makeHelpLabel(page, "Info3");
+    errMsg_[2] = makeMessageLabel(page, "ErrMsg3");
+    statusCell->addWidget(info_[2], 0, 0);
+    statusCell->addWidget(errMsg_[2], 0, 0);
     layout->addLayout(statusCell);
     return page;
 }
 
-void Form1::load() {
-    save->setEnabled(false);
-    paste->setEnabled(false);
-    paste_to_all->setEnabled(false);
-    showProgressFrames(false);
-    selectLocalMode();
-    model_.modemBand = qz4t::kStartBand;
-    model_.currentBand = qz4t::kStartBand;
-    modelSelection_->CheckBandMenu();
-    // The start-up fill: the factory defaults of band 3.
-    conversion_->LoadDefaults();
-}
-
-bool Form1::linkIdle() const {
-    return ReadData->isEnabled() && WriteData->isEnabled();
+TabButtons Form1::tabButtons(WindowTab tab) const {
+    if (tab == AdvancedTab) {
+        return {ReadData2, WriteData2, LoadDef2, Uscita2};
+    }
+    return {ReadData, WriteData, LoadDef, Uscita};
 }
 
 bool Form1::isRemoteMode() const {
-    return remoto->isChecked();
+    return mode_->isRemote();
 }
 
 void Form1::selectLocalMode() {
-    locale->setChecked(true);
-    remoto->setChecked(false);
+    mode_->selectLocal();
 }
 
 void Form1::selectRemoteMode() {
-    remoto->setChecked(true);
-    locale->setChecked(false);
+    mode_->selectRemote();
 }
 
 LinkTestStep Form1::linkTestStep() const {
-    if (SSTab1->currentIndex() != LinkTestTab) {
-        return LinkTestStep::None;
-    }
-    return LinkTestStepOfPage(LTSSTab2->currentIndex());
-}
-
-void Form1::disablePaste() {
-    paste->setEnabled(false);
-    paste_to_all->setEnabled(false);
-}
-
-void Form1::focusReadData() {
-    (SSTab1->currentIndex() == AdvancedTab ? ReadData2 : ReadData)->setFocus();
-}
-
-void Form1::focusWriteData() {
-    (SSTab1->currentIndex() == AdvancedTab ? WriteData2 : WriteData)->setFocus();
-}
-
-void Form1::setProgress(int linkChannel) {
-    for (QFrame* bar : {Shape1, Shape2}) {
-        const float width =
-            static_cast<float>(kProgressFrameTwips) / 7.0f * static_cast<float>(linkChannel) -
-            80.0f;
-        bar->setFixedWidth(std::max(1, static_cast<int>(width) / kTwipsPerPixel));
-    }
-    SetAccessibleProgress(Frame1, linkChannel);
-    SetAccessibleProgress(Frame2, linkChannel);
-}
-
-void Form1::resetProgress() {
-    for (QFrame* bar : {Shape1, Shape2}) {
-        bar->setFixedWidth(std::max(1, Twips(kProgressRestTwips)));
-    }
-    SetAccessibleProgress(Frame1, 0);
-    SetAccessibleProgress(Frame2, 0);
-}
-
-void Form1::showProgressFrames(bool shown) {
-    Frame1->setVisible(shown);
-    Frame2->setVisible(shown);
-}
-
-int Form1::progressWidthTwips() const {
-    return Shape1->width() * kTwipsPerPixel;
+    return linkTestTabs().shown();
 }
 
 void Form1::setExitHandler(std::function<void()> handler) {

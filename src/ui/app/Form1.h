@@ -1,21 +1,21 @@
 #pragma once
 // The main window: three tabs ("Basic", "Advanced", "Link Test"), the eight-channel grid,
-// the link buttons, the progress frames, the status line and the menus. The window lays
-// out the controls and holds the model's shared state; the subsystems attach themselves to
-// its controls (see MainWindow.h).
+// the link buttons, the progress frames, the status line and the menus. The window lays out
+// the controls and hands them out as a few parts (WindowParts.h); the assembly (MainWindow.h)
+// builds the features on those parts and wires them. Only the window's own folder and the
+// assembly include this header.
 
 #include "core/link/LinkTestStep.h"
-#include "core/model/ChannelTable.h"
+#include "ui/app/WindowParts.h"
 
 #include <QMainWindow>
 
+#include <array>
 #include <functional>
 #include <memory>
 
 class ChannelGrid;
 class ClickableLabel;
-class FormConversion;
-class ModelSelection;
 class QAction;
 class QFrame;
 class QLabel;
@@ -23,47 +23,37 @@ class QMenu;
 class QPushButton;
 class QTabWidget;
 class StatusLine;
-class UiServices;
 
 class Form1 : public QMainWindow {
     Q_OBJECT
 public:
-    enum Tab { BasicTab = 0, AdvancedTab = 1, LinkTestTab = 2 };
+    using Tab = WindowTab;
+    static constexpr WindowTab BasicTab = WindowTab::BasicTab;
+    static constexpr WindowTab AdvancedTab = WindowTab::AdvancedTab;
+    static constexpr WindowTab LinkTestTab = WindowTab::LinkTestTab;
 
-    explicit Form1(UiServices& ui, QWidget* parent = nullptr);
+    explicit Form1(QWidget* parent = nullptr);
     ~Form1() override;
 
-    // The load sequence: start values of the shell, then the start-up fill (factory
-    // defaults of band 3). Run once, after the subsystems have attached themselves.
-    void load();
-
-    qz4t::ModelState& model() { return model_; }
-    UiServices& ui() { return ui_; }
+    // The window's parts, for the features (handed out by the assembly).
     ChannelGrid& grid() { return *grid_; }
     StatusLine& statusLine() { return *status_; }
-    FormConversion& conversion() { return *conversion_; }
-    ModelSelection& modelSelection() { return *modelSelection_; }
+    LinkButtons& linkButtons() { return *linkButtons_; }
+    ProgressFrames& progress() { return *progress_; }
+    ModeActions& modeActions() { return *mode_; }
+    FileActions fileActions() const { return {open, save, saveas}; }
+    ChannelMenu channelMenu() const { return {edit, copy, paste, paste_to_all}; }
+    HelpActions helpActions() const { return {italiano, about, {Image1, Image2, Image3}}; }
+    LinkTestTabs linkTestTabs() const { return {SSTab1, LTSSTab2, {LTStep1, LTStep2, LTStep3}}; }
+    TabButtons tabButtons(WindowTab tab) const;
+    QAction* portSelectorAction() const { return configport; }
 
-    // The link is idle exactly when ReadData and WriteData are both enabled.
-    bool linkIdle() const;
     // Remote mode: the `remoto` entry carries the check mark.
     bool isRemoteMode() const;
     void selectLocalMode();
     void selectRemoteMode();
     // The page of "Link Test" shown (None while another tab is shown).
     LinkTestStep linkTestStep() const;
-    // Disables `paste` and `paste_to_all` (a copied channel of another band).
-    void disablePaste();
-
-    // Progress bars: width := frame width / 7 x linkChannel - 80 twips; reset to 15 twips.
-    void setProgress(int linkChannel);
-    void resetProgress();
-    void showProgressFrames(bool shown);
-    int progressWidthTwips() const;
-
-    // Focus to ReadData / WriteData, which lands on the twin of the visible tab.
-    void focusReadData();
-    void focusWriteData();
 
     // What Exit does (tests replace it); by default the event loop ends at once.
     void setExitHandler(std::function<void()> handler);
@@ -112,6 +102,8 @@ public:
 signals:
     // The window is closing: an open serial port is to be closed.
     void closing();
+    // LoadDef or LoadDef2 was pressed.
+    void loadDefaultPressed();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -122,16 +114,17 @@ protected:
 private:
     void buildMenus();
     void buildTabs();
-    QWidget* buildGridTab(Tab tab);
+    QWidget* buildGridTab(WindowTab tab);
     QWidget* buildLinkTestTab();
     void exitNow();
 
-    UiServices& ui_;
-    qz4t::ModelState model_;
     ChannelGrid* grid_ = nullptr;
+    std::array<ClickableLabel*, 3> errMsg_{}; // ErrMsg1..3
+    std::array<QLabel*, 3> info_{};           // Info1..3
     StatusLine* status_ = nullptr;
-    FormConversion* conversion_ = nullptr;
-    ModelSelection* modelSelection_ = nullptr;
+    LinkButtons* linkButtons_ = nullptr;
+    std::unique_ptr<ProgressFrames> progress_;
+    ModeActions* mode_ = nullptr;
     std::function<void()> exitHandler_;
     bool placed_ = false;
 };

@@ -2,7 +2,6 @@
 
 #include "Version.h"
 #include "ui/app/ClickableLabel.h"
-#include "ui/app/Form1.h"
 #include "ui/app/Form3.h"
 #include "ui/app/StatusLine.h"
 #include "ui/app/UiServices.h"
@@ -32,21 +31,22 @@ void showAddress(QWidget* image, const QString& address) {
 
 } // namespace
 
-HelpMenu::HelpMenu(Form1& form, QObject* parent)
-    : QObject(parent), form_(form), manualFolders_(defaultManualFolders()) {
+HelpMenu::HelpMenu(const HelpActions& actions, StatusLine& status, UiServices& ui, IdleTest idle,
+                   QWidget* window, QObject* parent)
+    : QObject(parent), status_(status), ui_(ui), idle_(std::move(idle)), window_(window),
+      manualFolders_(defaultManualFolders()) {
     setObjectName(QStringLiteral("helpMenu"));
-    connect(form_.about, &QAction::triggered, this, &HelpMenu::About);
-    connect(form_.italiano, &QAction::triggered, this, &HelpMenu::Index);
+    connect(actions.about, &QAction::triggered, this, &HelpMenu::About);
+    connect(actions.index, &QAction::triggered, this, &HelpMenu::Index);
     // F1 anywhere in the main window (the caption of `italiano` already names the key).
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), &form_);
+    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), window_);
     f1->setObjectName(QStringLiteral("helpKey"));
     f1->setContext(Qt::WindowShortcut);
     connect(f1, &QShortcut::activated, this, &HelpMenu::Index);
 
-    const int tabs[] = {Form1::BasicTab, Form1::AdvancedTab, Form1::LinkTestTab};
-    int index = 0;
-    for (ClickableLabel* image : {form_.Image1, form_.Image2, form_.Image3}) {
-        image->setProperty("tab", tabs[index++]);
+    int tab = BasicTab;
+    for (ClickableLabel* image : actions.webLinks) {
+        image->setProperty("tab", tab++);
         image->setAccessibleName(QStringLiteral("Web site"));
         showAddress(image, WebAddress());
         image->installEventFilter(this);
@@ -55,10 +55,10 @@ HelpMenu::HelpMenu(Form1& form, QObject* parent)
 }
 
 void HelpMenu::About() {
-    if (!form_.linkIdle()) {
+    if (!idle_()) {
         return;
     }
-    Form3 box(&form_);
+    Form3 box(window_);
     box.exec();
 }
 
@@ -87,14 +87,14 @@ QString HelpMenu::manualStartPage() const {
 void HelpMenu::Index() {
     const QString page = manualStartPage();
     if (page.isEmpty()) {
-        form_.ui().messageBox(QStringLiteral("The user manual is not installed (looked for %1 in "
-                                             "%2).")
-                                  .arg(kStartPage, manualFolders_.join(QStringLiteral(", "))),
-                              kHelpTitle, UiServices::Icon::Information);
+        ui_.messageBox(QStringLiteral("The user manual is not installed (looked for %1 in "
+                                      "%2).")
+                           .arg(kStartPage, manualFolders_.join(QStringLiteral(", "))),
+                       kHelpTitle, UiServices::Icon::Information);
         return;
     }
-    if (!form_.ui().openUrl(QUrl::fromLocalFile(page))) {
-        form_.ui().messageBox(
+    if (!ui_.openUrl(QUrl::fromLocalFile(page))) {
+        ui_.messageBox(
             QStringLiteral("No web browser could be started to show the user manual. It is the "
                            "file %1.")
                 .arg(page),
@@ -123,11 +123,11 @@ std::optional<QUrl> HelpMenu::SafeWebUrl(const QString& address) {
 }
 
 void HelpMenu::WebLinkClicked() {
-    if (!form_.linkIdle()) {
+    if (!idle_()) {
         return;
     }
     if (const std::optional<QUrl> url = SafeWebUrl(WebAddress())) {
-        form_.ui().openUrl(*url);
+        ui_.openUrl(*url);
     }
 }
 
@@ -136,11 +136,7 @@ bool HelpMenu::eventFilter(QObject* watched, QEvent* event) {
         auto* image = static_cast<QWidget*>(watched);
         const QString address = WebAddress();
         showAddress(image, address);
-        form_.statusLine().setInfo(image->property("tab").toInt(), address);
+        status_.setInfo(image->property("tab").toInt(), address);
     }
     return false;
-}
-
-HelpMenu* AttachHelpMenu(Form1& form) {
-    return new HelpMenu(form, &form);
 }

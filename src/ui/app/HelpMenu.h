@@ -10,14 +10,18 @@
 
 #include <optional>
 
-class Form1;
+#include "ui/app/WindowParts.h"
+
 class QWidget;
+class StatusLine;
+class UiServices;
 
 class HelpMenu : public QObject {
     Q_OBJECT
 public:
-    // Connects itself to `about`, `italiano`, the F1 key and the three pictures.
-    explicit HelpMenu(Form1& form, QObject* parent = nullptr);
+    // Connects itself to `about`, `italiano`, the F1 key of `window` and the three pictures.
+    HelpMenu(const HelpActions& actions, StatusLine& status, UiServices& ui, IdleTest idle,
+             QWidget* window, QObject* parent = nullptr);
 
     // About: Form3, modally, while the link is idle; otherwise nothing.
     void About();
@@ -46,9 +50,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Form1& form_;
+    StatusLine& status_;
+    UiServices& ui_;
+    IdleTest idle_;
+    QWidget* window_;
     QStringList manualFolders_;
 };
-
-// Attaches the help menu to the window (one line in CreateMainWindow).
-HelpMenu* AttachHelpMenu(Form1& form);

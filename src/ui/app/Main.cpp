@@ -25,14 +25,12 @@ int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& optio
                       UiServices::Icon::Critical, UiServices::Buttons::Ok, UiServices::Answer::Ok);
         return 0;
     }
-    std::unique_ptr<Form1> form = CreateMainWindow(ui, options);
-    form->show();
+    MainWindow window = CreateMainWindow(ui, options);
+    window->show();
     if (!options.fileToOpen.isEmpty()) {
         // Its boxes, if any, come over the window.
-        QTimer::singleShot(0, form.get(), [&form, &options] {
-            if (auto* files = form->findChild<FileCommands*>()) {
-                files->OpenFile(options.fileToOpen);
-            }
+        QTimer::singleShot(0, window.get(), [&window, &options] {
+            window.fileCommands().OpenFile(options.fileToOpen);
         });
     }
     return QApplication::exec();

@@ -1,15 +1,31 @@
 #pragma once
-// Builds the main window with every subsystem attached to it, in the order the start-up
-// fill needs, and runs its load sequence.
+// The assembly of the main window: it builds the window, the model state and every feature on
+// the window's parts, wires them to each other and runs the load sequence. It is the one place
+// that knows them all; the start-up, the benchmarks and the tests reach the features through
+// it, and no feature finds another.
 
 #include <QString>
 
 #include <functional>
 #include <memory>
 
+class ChannelEditor;
+class ConfigFiles;
+class FileCommands;
 class Form1;
+class FormConversion;
+class HelpMenu;
+class LinkController;
+class LinkEngine;
+class LinkTestWizard;
+class ModelSelection;
+class OptionRules;
+class RemoteController;
 class SerialPort;
 class UiServices;
+namespace qz4t {
+struct ModelState;
+}
 
 struct MainWindowOptions {
     // Added to by the subsystems that need start-up options (for example the serial link).
@@ -22,4 +38,46 @@ struct MainWindowOptions {
     QString fileToOpen;
 };
 
-std::unique_ptr<Form1> CreateMainWindow(UiServices& ui, const MainWindowOptions& options = {});
+// The assembled window. It owns the window (and with it the features) and the model state;
+// it dereferences to the window. Empty when default-constructed or reset.
+class MainWindow {
+public:
+    MainWindow();
+    MainWindow(MainWindow&& other) noexcept;
+    MainWindow& operator=(MainWindow&& other) noexcept;
+    ~MainWindow();
+
+    // The window.
+    Form1* get() const;
+    Form1* operator->() const { return get(); }
+    Form1& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    // Closes nothing: destroys the window and its features at once, then the model state.
+    void reset();
+
+    qz4t::ModelState& model() const;
+    FormConversion& conversion() const;
+    ModelSelection& modelSelection() const;
+    LinkController& link() const;
+    LinkEngine& engine() const;
+    // The link is idle: the engine's "idle".
+    bool linkIdle() const;
+    ConfigFiles& configFiles() const;
+    FileCommands& fileCommands() const;
+    RemoteController& remote() const;
+    LinkTestWizard& linkTest() const;
+    HelpMenu& help() const;
+    ChannelEditor& editor() const;
+
+    // What the assembly keeps (MainWindow.cpp).
+    struct Parts;
+
+private:
+    friend MainWindow CreateMainWindow(UiServices& ui, const MainWindowOptions& options);
+    std::unique_ptr<Parts> parts_;
+};
+
+// Builds the window with every feature wired, in the order the start-up fill needs, and runs
+// its load sequence: the start values of the shell, then the start-up fill (the factory
+// defaults of band 3), then the notice of a link test that did not restore its modem.
+MainWindow CreateMainWindow(UiServices& ui, const MainWindowOptions& options = {});

@@ -103,3 +103,7 @@ void StatusLine::clickErrMsg(int index) {
         restartCountdown();
     }
 }
+
+int StatusLine::tabShown() const {
+    return tabs_->currentIndex();
+}

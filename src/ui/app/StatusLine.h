@@ -33,6 +33,8 @@ public:
 
     // Help line of a tab (0..2), and all three at once.
     void setInfo(int tab, const QString& text);
+    // The tab shown, whose lines the user sees.
+    int tabShown() const;
     void clearInfo();
 
     ClickableLabel* ErrMsg1() const { return errMsg_[0]; }

@@ -2,7 +2,6 @@
 
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/ClickableLabel.h"
-#include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 
 #include <QAction>
@@ -17,10 +16,12 @@ constexpr int kFirstCopied = RxCtl1;     // field 2
 constexpr int kLastCopied = PwSavaField; // field 26
 } // namespace
 
-ChannelCopyPaste::ChannelCopyPaste(Form1& form, std::function<void()> checkFocusedBox,
+ChannelCopyPaste::ChannelCopyPaste(const ChannelMenu& menu, ChannelGrid& grid,
+                                   qz4t::ModelState& model, FormConversion& conversion,
+                                   IdleTest idle, std::function<void()> checkFocusedBox,
                                    QObject* parent)
-    : QObject(parent), form_(form), checkFocusedBox_(std::move(checkFocusedBox)) {
-    ChannelGrid& grid = form_.grid();
+    : QObject(parent), menu_(menu), grid_(grid), model_(model), conversion_(conversion),
+      idle_(std::move(idle)), checkFocusedBox_(std::move(checkFocusedBox)) {
     for (const LabelColumn* labels : {&grid.LabelChan, &grid.LabelChan2}) {
         for (int c = 0; c < kGridChannels; ++c) {
             ClickableLabel* label = (*labels)[static_cast<std::size_t>(c)];
@@ -40,9 +41,9 @@ ChannelCopyPaste::ChannelCopyPaste(Form1& form, std::function<void()> checkFocus
     for (QWidget* control : grid.advancedTabStops()) {
         control->installEventFilter(this);
     }
-    connect(form_.copy, &QAction::triggered, this, &ChannelCopyPaste::Copy);
-    connect(form_.paste, &QAction::triggered, this, &ChannelCopyPaste::Paste);
-    connect(form_.paste_to_all, &QAction::triggered, this, &ChannelCopyPaste::PasteToAll);
+    connect(menu_.copy, &QAction::triggered, this, &ChannelCopyPaste::Copy);
+    connect(menu_.paste, &QAction::triggered, this, &ChannelCopyPaste::Paste);
+    connect(menu_.pasteToAll, &QAction::triggered, this, &ChannelCopyPaste::PasteToAll);
 }
 
 void ChannelCopyPaste::labelPressed(Qt::MouseButton button) {
@@ -56,7 +57,7 @@ void ChannelCopyPaste::labelReleased(Qt::MouseButton button, int channel, const 
         return;
     }
     menuChannel_ = channel;
-    form_.edit->popup(globalPos);
+    menu_.menu->popup(globalPos);
 }
 
 bool ChannelCopyPaste::eventFilter(QObject* watched, QEvent* event) {
@@ -70,7 +71,7 @@ bool ChannelCopyPaste::eventFilter(QObject* watched, QEvent* event) {
     if (!wanted) {
         return false;
     }
-    const auto cell = form_.grid().cellOf(watched);
+    const auto cell = grid_.cellOf(watched);
     auto* control = static_cast<QWidget*>(watched);
     if (cell) {
         openForKeyboard(cell->channel, control);
@@ -84,42 +85,42 @@ void ChannelCopyPaste::openForKeyboard(int channel, QWidget* control) {
         checkFocusedBox_();
     }
     menuChannel_ = channel;
-    form_.edit->popup(control->mapToGlobal(QPoint(0, control->height())));
+    menu_.menu->popup(control->mapToGlobal(QPoint(0, control->height())));
 }
 
 void ChannelCopyPaste::Copy() {
-    form_.conversion().FormToTable();
-    const ChannelTable& table = form_.model().table;
+    conversion_.FormToTable();
+    const ChannelTable& table = model_.table;
     for (int f = kFirstCopied; f <= kLastCopied; ++f) {
         clipboard_[static_cast<std::size_t>(f - 1)] = table.at(menuChannel_, f);
     }
-    form_.paste->setEnabled(true);
-    form_.paste_to_all->setEnabled(true);
+    menu_.paste->setEnabled(true);
+    menu_.pasteToAll->setEnabled(true);
 }
 
 void ChannelCopyPaste::pasteInto(int channel) {
-    ChannelTable& table = form_.model().table;
+    ChannelTable& table = model_.table;
     for (int f = kFirstCopied; f <= kLastCopied; ++f) {
         table.set(channel, f, clipboard_[static_cast<std::size_t>(f - 1)]);
     }
 }
 
 void ChannelCopyPaste::Paste() {
-    if (!form_.linkIdle()) {
+    if (!idle_()) {
         return; // nothing replaces the table behind an exchange
     }
-    form_.conversion().FormToTable();
+    conversion_.FormToTable();
     pasteInto(menuChannel_);
-    form_.conversion().TableToForm();
+    conversion_.TableToForm();
 }
 
 void ChannelCopyPaste::PasteToAll() {
-    if (!form_.linkIdle()) {
+    if (!idle_()) {
         return;
     }
-    form_.conversion().FormToTable();
+    conversion_.FormToTable();
     for (int c = 0; c < kChannelCount; ++c) {
         pasteInto(c);
     }
-    form_.conversion().TableToForm();
+    conversion_.TableToForm();
 }

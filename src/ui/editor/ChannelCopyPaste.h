@@ -8,6 +8,7 @@
 // the focused control.
 
 #include "core/model/ChannelTable.h"
+#include "ui/app/WindowParts.h"
 
 #include <QObject>
 
@@ -15,14 +16,19 @@
 #include <cstdint>
 #include <functional>
 
-class Form1;
+class ChannelGrid;
+class FormConversion;
 class QPoint;
 class QWidget;
 
 class ChannelCopyPaste : public QObject {
     Q_OBJECT
 public:
-    ChannelCopyPaste(Form1& form, std::function<void()> checkFocusedBox, QObject* parent = nullptr);
+    // The menu `menu` over the rows of `grid`; Paste and Paste to all channels do nothing
+    // while `idle` says no.
+    ChannelCopyPaste(const ChannelMenu& menu, ChannelGrid& grid, qz4t::ModelState& model,
+                     FormConversion& conversion, IdleTest idle,
+                     std::function<void()> checkFocusedBox, QObject* parent = nullptr);
 
     // MenuChannel: the channel whose row label was last right-clicked.
     int MenuChannel() const { return menuChannel_; }
@@ -45,7 +51,11 @@ private:
     void labelReleased(Qt::MouseButton button, int channel, const QPoint& globalPos);
     void pasteInto(int channel);
 
-    Form1& form_;
+    ChannelMenu menu_;
+    ChannelGrid& grid_;
+    qz4t::ModelState& model_;
+    FormConversion& conversion_;
+    IdleTest idle_;
     std::function<void()> checkFocusedBox_;
     int menuChannel_ = 0;
     std::array<std::uint8_t, qz4t::kFieldCount> clipboard_{};

@@ -1,6 +1,5 @@
 #include "ui/editor/ChannelEditor.h"
 
-#include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 #include "ui/editor/ChannelCopyPaste.h"
 #include "ui/editor/FieldHelp.h"
@@ -10,26 +9,26 @@
 #include "ui/editor/KeyNavigation.h"
 #include "ui/editor/ServiceMode.h"
 
-ChannelEditor::ChannelEditor(Form1& form)
-    : QObject(&form), focus_(new GridFocus(this)), serviceMode_(new ServiceMode(form, this)),
+ChannelEditor::ChannelEditor(const Parts& parts, QObject* parent)
+    : QObject(parent), focus_(new GridFocus(this)),
+      serviceMode_(new ServiceMode(parts.conversion, parts.idle, parts.window, this)),
       validation_(new FieldValidation(
-          form.grid(), form.statusLine(), form.ui(), *focus_,
+          parts.grid, parts.status, parts.ui, *focus_,
           [mode = serviceMode_] { return mode->IsServiceMode(); }, this)),
-      frequency_(new FrequencyBoxes(form.grid(), form.conversion(), form.statusLine(), form.ui(),
-                                    *focus_, this)),
+      frequency_(
+          new FrequencyBoxes(parts.grid, parts.conversion, parts.status, parts.ui, *focus_, this)),
       navigation_(new KeyNavigation(
-          form, [mode = serviceMode_] { mode->openPasswordDialog(); }, this)),
+          parts.window, parts.grid, parts.status, parts.idle,
+          [mode = serviceMode_] { mode->openPasswordDialog(); }, this)),
       copyPaste_(new ChannelCopyPaste(
-          form, [focus = focus_] { focus->commitEdit(); }, this)),
-      help_(new FieldHelp(form, this)) {
+          parts.channelMenu, parts.grid, parts.model, parts.conversion, parts.idle,
+          [focus = focus_] { focus->commitEdit(); }, this)),
+      help_(new FieldHelp(parts.grid, parts.basicButtons, parts.advancedButtons, parts.status,
+                          this)) {
     setObjectName(QStringLiteral("ChannelEditor"));
     // A clamped frequency takes the focus back once the focus change in progress is over.
-    form.conversion().setFocusRequest(
+    parts.conversion.setFocusRequest(
         [frequency = frequency_](QLineEdit* box) { frequency->clamped(box); });
-    // Whatever takes the grid into the table first checks the box being edited.
-    form.conversion().setPendingEditCheck([focus = focus_] { focus->commitEdit(); });
-}
-
-ChannelEditor* AttachChannelEditor(Form1& form) {
-    return new ChannelEditor(form);
+    // Whatever takes the grid into the table first commits the edit in progress.
+    parts.conversion.setPendingEditCheck([focus = focus_] { focus->commitEdit(); });
 }

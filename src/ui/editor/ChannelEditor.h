@@ -3,22 +3,44 @@
 // navigation, frequency entry and stepping, copy and paste of channels, field help texts
 // and service mode. (The option rules between a channel's check boxes are separate.)
 
+#include "ui/app/WindowParts.h"
+
 #include <QObject>
 
 class ChannelCopyPaste;
+class ChannelGrid;
 class FieldHelp;
 class FieldValidation;
-class Form1;
+class FormConversion;
 class FrequencyBoxes;
 class GridFocus;
 class KeyNavigation;
 class ServiceMode;
+class StatusLine;
+class UiServices;
+namespace qz4t {
+struct ModelState;
+}
 
 class ChannelEditor : public QObject {
     Q_OBJECT
 public:
-    // Parented to the window; attach before the window's load fills the grid.
-    explicit ChannelEditor(Form1& form);
+    // What the editor's parts work with; `window` is the window whose keys it previews and
+    // the parent of the password dialog.
+    struct Parts {
+        QWidget* window;
+        ChannelGrid& grid;
+        StatusLine& status;
+        UiServices& ui;
+        FormConversion& conversion;
+        qz4t::ModelState& model;
+        ChannelMenu channelMenu;
+        TabButtons basicButtons;
+        TabButtons advancedButtons;
+        IdleTest idle;
+    };
+    // Built before the start-up fill (the grid's rules must be in place for that).
+    explicit ChannelEditor(const Parts& parts, QObject* parent = nullptr);
 
     GridFocus& focus() const { return *focus_; }
     ServiceMode& serviceMode() const { return *serviceMode_; }
@@ -37,6 +59,3 @@ private:
     ChannelCopyPaste* copyPaste_;
     FieldHelp* help_;
 };
-
-// Attaches the editor to the window (one line in CreateMainWindow).
-ChannelEditor* AttachChannelEditor(Form1& form);

@@ -2,7 +2,6 @@
 
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/ClickableLabel.h"
-#include "ui/app/Form1.h"
 #include "ui/app/StatusLine.h"
 
 #include <QCheckBox>
@@ -20,15 +19,16 @@ const QString kLoadDefaultHelp = QStringLiteral("Load default values in all chan
 
 } // namespace
 
-FieldHelp::FieldHelp(Form1& form, QObject* parent) : QObject(parent), form_(form) {
-    ChannelGrid& grid = form_.grid();
+FieldHelp::FieldHelp(ChannelGrid& grid, const TabButtons& basicButtons,
+                     const TabButtons& advancedButtons, StatusLine& status, QObject* parent)
+    : QObject(parent), status_(status) {
     const auto column = [this](const auto& controls, int tab, const QString& text) {
         for (QWidget* control : controls) {
             add(control, tab, text);
         }
     };
-    constexpr int basic = Form1::BasicTab;
-    constexpr int advanced = Form1::AdvancedTab;
+    constexpr int basic = BasicTab;
+    constexpr int advanced = AdvancedTab;
     column(grid.LabelChan, basic, kRowLabelHelp);
     column(grid.SysCode, basic, QStringLiteral("Set System Code"));
     column(grid.RxFreq, basic,
@@ -43,10 +43,10 @@ FieldHelp::FieldHelp(Form1& form, QObject* parent) : QObject(parent), form_(form
     column(grid.BaudDte, basic, QStringLiteral("Set serial port baud rate"));
     column(grid.ParityLabel, basic, QStringLiteral("Set Parity bit: N= None ; E= Even ; O= Odd"));
     column(grid.BaudRadio, basic, QStringLiteral("Set data radio Baud Rate"));
-    add(form_.ReadData, basic, kReadHelp);
-    add(form_.WriteData, basic, kWriteHelp);
-    add(form_.LoadDef, basic, kLoadDefaultHelp);
-    add(form_.Uscita, basic, QStringLiteral("Exit from Program"));
+    add(basicButtons.read, basic, kReadHelp);
+    add(basicButtons.write, basic, kWriteHelp);
+    add(basicButtons.loadDefault, basic, kLoadDefaultHelp);
+    add(basicButtons.exit, basic, QStringLiteral("Exit from Program"));
 
     column(grid.LabelChan2, advanced, kRowLabelHelp);
     column(grid.ItsAdr, advanced, QStringLiteral("Set the address of this radio modem"));
@@ -64,10 +64,10 @@ FieldHelp::FieldHelp(Form1& form, QObject* parent) : QObject(parent), form_(form
     column(grid.Repeat, advanced, QStringLiteral("Packet repetition number"));
     column(grid.PwSavOff, advanced, QStringLiteral("Power Save duty cycle OFF time (Step 10 mS)"));
     column(grid.PwSava, advanced, QStringLiteral("Power Save reactivation time (Step 100 mS)"));
-    add(form_.ReadData2, advanced, kReadHelp);
-    add(form_.WriteData2, advanced, kWriteHelp);
-    add(form_.LoadDef2, advanced, kLoadDefaultHelp);
-    add(form_.Uscita2, advanced, QStringLiteral("Exit from program"));
+    add(advancedButtons.read, advanced, kReadHelp);
+    add(advancedButtons.write, advanced, kWriteHelp);
+    add(advancedButtons.loadDefault, advanced, kLoadDefaultHelp);
+    add(advancedButtons.exit, advanced, QStringLiteral("Exit from program"));
 }
 
 void FieldHelp::add(QWidget* control, int tab, const QString& text) {
@@ -86,7 +86,7 @@ bool FieldHelp::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         const auto it = help_.constFind(watched);
         if (it != help_.constEnd()) {
-            form_.statusLine().setInfo(it->tab, it->text);
+            status_.setInfo(it->tab, it->text);
         }
     }
     return false;

@@ -3,17 +3,22 @@
 // itself there while the pointer moves over it. Each control also carries its help text as
 // its accessible description.
 
+#include "ui/app/WindowParts.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
 
-class Form1;
+class ChannelGrid;
 class QWidget;
+class StatusLine;
 
 class FieldHelp : public QObject {
     Q_OBJECT
 public:
-    explicit FieldHelp(Form1& form, QObject* parent = nullptr);
+    // The grid's controls and the buttons of "Basic" and "Advanced".
+    FieldHelp(ChannelGrid& grid, const TabButtons& basicButtons, const TabButtons& advancedButtons,
+              StatusLine& status, QObject* parent = nullptr);
 
     // The help text of a control, empty for a control without one.
     QString helpText(const QWidget* control) const;
@@ -28,6 +33,6 @@ private:
     };
     void add(QWidget* control, int tab, const QString& text);
 
-    Form1& form_;
+    StatusLine& status_;
     QHash<const QObject*, Help> help_;
 };

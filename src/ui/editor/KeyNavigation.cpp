@@ -2,8 +2,8 @@
 
 #include "core/model/TextHelpers.h"
 #include "ui/app/ChannelGrid.h"
-#include "ui/app/Form1.h"
 #include "ui/app/StatusLine.h"
+#include "ui/app/WindowParts.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,9 +22,11 @@ int selectionStart(const QLineEdit* box) {
 
 } // namespace
 
-KeyNavigation::KeyNavigation(Form1& form, std::function<void()> openServicePassword,
+KeyNavigation::KeyNavigation(QWidget* window, ChannelGrid& grid, StatusLine& status,
+                             std::function<bool()> idle, std::function<void()> openServicePassword,
                              QObject* parent)
-    : QObject(parent), form_(form), openServicePassword_(std::move(openServicePassword)) {
+    : QObject(parent), window_(window), grid_(grid), status_(status), idle_(std::move(idle)),
+      openServicePassword_(std::move(openServicePassword)) {
     // Key preview: an application filter sees each key before the control it is meant for.
     qApp->installEventFilter(this);
 }
@@ -40,13 +42,13 @@ bool KeyNavigation::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != &form_) {
+    if (widget->window() != window_) {
         return false;
     }
     // A key the control ignores travels on to its parents; the window handles it once, when
     // it reaches its first receiver.
     QWidget* focused = QApplication::focusWidget();
-    if (focused != nullptr ? widget != focused : widget != &form_) {
+    if (focused != nullptr ? widget != focused : widget != window_) {
         return false;
     }
     if (qobject_cast<QMenuBar*>(focused) != nullptr) {
@@ -88,9 +90,9 @@ bool KeyNavigation::handleKey(QKeyEvent* event, QWidget* focused) {
         const Qt::KeyboardModifiers shiftState =
             event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (shiftState == (Qt::ShiftModifier | Qt::AltModifier)) {
-            if (form_.linkIdle() && openServicePassword_) {
+            if (idle_() && openServicePassword_) {
                 QTimer::singleShot(0, this, [this] {
-                    if (form_.linkIdle()) {
+                    if (idle_()) {
                         openServicePassword_();
                     }
                 });
@@ -112,10 +114,10 @@ bool KeyNavigation::handleKey(QKeyEvent* event, QWidget* focused) {
 }
 
 bool KeyNavigation::columnMove(QWidget* focused, bool down) {
-    if (form_.SSTab1->currentIndex() == Form1::LinkTestTab) {
+    if (status_.tabShown() == LinkTestTab) {
         return false;
     }
-    ChannelGrid& grid = form_.grid();
+    ChannelGrid& grid = grid_;
     const auto cell = grid.cellOf(focused);
     if (!cell) {
         return fail(kNotAnArrayElement, focused);
@@ -139,8 +141,8 @@ bool KeyNavigation::columnMove(QWidget* focused, bool down) {
 }
 
 bool KeyNavigation::fail(int errorNumber, QWidget* focused) {
-    form_.statusLine().setErrMsg1(QStringLiteral("Error Number ") +
-                                  QString::fromStdString(qz4t::NumberToText(errorNumber)));
+    status_.setErrMsg1(QStringLiteral("Error Number ") +
+                       QString::fromStdString(qz4t::NumberToText(errorNumber)));
     // Check boxes and buttons would move the focus on an arrow key, and the box reached
     // would replace the message with its own: the failed key stops here.
     return qobject_cast<QAbstractButton*>(focused) != nullptr;
@@ -153,8 +155,8 @@ void KeyNavigation::sendTab(bool forward) {
             return;
         }
         QWidget* target = QApplication::focusWidget();
-        if (target == nullptr || target->window() != &form_) {
-            target = &form_;
+        if (target == nullptr || target->window() != window_) {
+            target = window_;
         }
         QKeyEvent press(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,
                         forward ? Qt::NoModifier : Qt::ShiftModifier);

@@ -10,7 +10,8 @@
 
 #include <functional>
 
-class Form1;
+class ChannelGrid;
+class StatusLine;
 class QKeyEvent;
 class QLineEdit;
 class QWidget;
@@ -24,7 +25,10 @@ public:
     static constexpr int kNotAColumn = 91;         // Up/Down on a grid control of no column
     static constexpr int kNoTextSelection = 438;   // Left/Right on a control without text
 
-    KeyNavigation(Form1& form, std::function<void()> openServicePassword,
+    // The keys of `window`, its grid and its status line; the service password opens only
+    // while `idle` says yes.
+    KeyNavigation(QWidget* window, ChannelGrid& grid, StatusLine& status,
+                  std::function<bool()> idle, std::function<void()> openServicePassword,
                   QObject* parent = nullptr);
     ~KeyNavigation() override;
 
@@ -42,6 +46,9 @@ private:
     // Shows the failure; true when the key is to go no further (see handleKey).
     bool fail(int errorNumber, QWidget* focused);
 
-    Form1& form_;
+    QWidget* window_;
+    ChannelGrid& grid_;
+    StatusLine& status_;
+    std::function<bool()> idle_;
     std::function<void()> openServicePassword_;
 };

@@ -1,6 +1,5 @@
 #include "ui/editor/ServiceMode.h"
 
-#include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 #include "ui/editor/Form4.h"
 
@@ -68,8 +67,10 @@ void ServicePassword::store(const QString& password) {
     store.setValue(kHashKey, hash(salt, password).toHex());
 }
 
-ServiceMode::ServiceMode(Form1& form, QObject* parent)
-    : QObject(parent), form_(form), entry_(ServicePassword::digestOf(QString())) {}
+ServiceMode::ServiceMode(FormConversion& conversion, std::function<bool()> idle, QWidget* window,
+                         QObject* parent)
+    : QObject(parent), conversion_(conversion), idle_(std::move(idle)), window_(window),
+      entry_(ServicePassword::digestOf(QString())) {}
 
 bool ServiceMode::IsServiceMode() const {
     return entry_ == ServicePassword::current();
@@ -80,10 +81,10 @@ void ServiceMode::takeEntry(const QString& text) {
 }
 
 void ServiceMode::openPasswordDialog() {
-    if (!form_.linkIdle() || dialog_) {
+    if (!idle_() || dialog_) {
         return;
     }
-    auto* dialog = new Form4(&form_);
+    auto* dialog = new Form4(window_);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &Form4::entered, this, &ServiceMode::enterPressed);
     connect(dialog, &Form4::unloading, this, &ServiceMode::takeEntry);
@@ -96,6 +97,6 @@ void ServiceMode::openPasswordDialog() {
 void ServiceMode::enterPressed(const QString& text) {
     takeEntry(text);
     if (IsServiceMode()) {
-        form_.conversion().setFrequencyLocked(false);
+        conversion_.setFrequencyLocked(false);
     }
 }

@@ -12,7 +12,10 @@
 #include <QPointer>
 #include <QString>
 
-class Form1;
+#include <functional>
+
+class FormConversion;
+class QWidget;
 
 // The service password setting.
 class ServicePassword {
@@ -40,7 +43,9 @@ public:
 class ServiceMode : public QObject {
     Q_OBJECT
 public:
-    explicit ServiceMode(Form1& form, QObject* parent = nullptr);
+    // `window` is the parent of the password dialog.
+    ServiceMode(FormConversion& conversion, std::function<bool()> idle, QWidget* window,
+                QObject* parent = nullptr);
 
     // IsServiceMode: ServicePasswordEntry equals ServicePassword.
     bool IsServiceMode() const;
@@ -56,7 +61,9 @@ public:
 private:
     void enterPressed(const QString& text);
 
-    Form1& form_;
+    FormConversion& conversion_;
+    std::function<bool()> idle_;
+    QWidget* window_;
     ServicePassword::Digest entry_;
     QPointer<Form4> dialog_;
 };

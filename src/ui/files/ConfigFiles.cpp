@@ -2,7 +2,6 @@
 
 #include "core/files/ConfigFormat.h"
 #include "core/model/TextHelpers.h"
-#include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 #include "ui/app/StatusLine.h"
 #include "ui/app/UiServices.h"
@@ -246,10 +245,10 @@ QString ConfigFiles::NotAFileReason(const QString& name) {
 }
 
 void ConfigFiles::reportNotAFile(const QString& reason) {
-    form_.ui().messageBox(reason, QStringLiteral("Data File Error"));
+    parts_.ui.messageBox(reason, QStringLiteral("Data File Error"));
 }
 
-ConfigFiles::ConfigFiles(Form1& form, QObject* parent) : QObject(parent), form_(form) {
+ConfigFiles::ConfigFiles(const Parts& parts, QObject* parent) : QObject(parent), parts_(parts) {
     setObjectName(QStringLiteral("configFiles"));
 }
 
@@ -259,9 +258,9 @@ bool ConfigFiles::attemptSave(QString& failure) {
         // just filled from it, cannot hold every combination a modem may store (a repeat
         // count without Ack), and its copy is what Step 3 writes back.
         if (!linkTestFile_) {
-            form_.conversion().FormToTable();
+            parts_.conversion.FormToTable();
         }
-        const qz4t::ModelState& model = form_.model();
+        const qz4t::ModelState& model = parts_.model;
         const std::string line =
             qz4t::BuildConfigLine(model.table, model.currentBand, model.comPort);
         const QByteArray bytes =
@@ -311,22 +310,18 @@ bool ConfigFiles::SaveConfigFile() {
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
         QString failure;
         if (attemptSave(failure)) {
-            if (linkTestFile_ && form_.linkTestStep() == LinkTestStep::Step1) {
-                currentFileName_ = savedFileName_;
-                emit savedForLinkTest();
-            }
             return true;
         }
         if (failure.isEmpty()) {
             failure = QStringLiteral("Unknown error");
         }
-        form_.ui().messageBox(failure + QStringLiteral(".  Protected disk ?"), failure);
+        parts_.ui.messageBox(failure + QStringLiteral(".  Protected disk ?"), failure);
     }
     return false;
 }
 
 void ConfigFiles::reportLoadFailure(const QString& description) {
-    form_.ui().messageBox(description, description);
+    parts_.ui.messageBox(description, description);
 }
 
 bool ConfigFiles::LoadConfigFile() {
@@ -357,17 +352,17 @@ bool ConfigFiles::LoadConfigFile() {
 
     const qz4t::ParsedConfig parsed = qz4t::ParseConfigLine(
         std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
-    UiServices& ui = form_.ui();
+    UiServices& ui = parts_.ui;
     switch (parsed.error) {
     case qz4t::ConfigError::Format:
-        form_.save->setEnabled(false);
+        parts_.save->setEnabled(false);
         ui.messageBox(QStringLiteral("Bad data file format"), QStringLiteral("Data File Error"));
         return false;
     case qz4t::ConfigError::Band:
-        form_.statusLine().setErrMsg1(QStringLiteral("Error: band is ") +
-                                      Latin1(qz4t::NumberToText(parsed.band)) +
-                                      QStringLiteral("; not supported in this version"));
-        form_.save->setEnabled(false);
+        parts_.status.setErrMsg1(QStringLiteral("Error: band is ") +
+                                 Latin1(qz4t::NumberToText(parsed.band)) +
+                                 QStringLiteral("; not supported in this version"));
+        parts_.save->setEnabled(false);
         ui.messageBox(QStringLiteral("Band not supported"), QStringLiteral("Band not supported"));
         return false;
     case qz4t::ConfigError::None:
@@ -375,23 +370,18 @@ bool ConfigFiles::LoadConfigFile() {
     }
 
     try {
-        qz4t::ModelState& model = form_.model();
+        qz4t::ModelState& model = parts_.model;
         if (parsed.band != model.currentBand) {
-            form_.disablePaste();
+            parts_.channelMenu.disablePaste();
         }
         model.currentBand = parsed.band;
         model.comPort = parsed.port;
         qz4t::ApplyRecords(model.table, parsed.records);
-        form_.modelSelection().CheckBandMenu();
-        form_.conversion().TableToForm();
+        parts_.modelSelection.CheckBandMenu();
+        parts_.conversion.TableToForm();
     } catch (const std::exception& e) {
         reportLoadFailure(QString::fromLocal8Bit(e.what()));
         return false;
-    }
-
-    if (linkTestFile_ && form_.linkTestStep() == LinkTestStep::Step3) {
-        currentFileName_ = savedFileName_;
-        emit loadedForLinkTest();
     }
     return true;
 }

@@ -2,15 +2,35 @@
 // Saving and loading a whole configuration as one ".rmn" line: the file named by
 // CurrentFileName, the band, the serial port number and fields 1..26 of every channel.
 
+#include "ui/app/WindowParts.h"
+
 #include <QObject>
 #include <QString>
 
-class Form1;
+class FormConversion;
+class ModelSelection;
+class StatusLine;
+class UiServices;
+namespace qz4t {
+struct ModelState;
+}
 
 class ConfigFiles : public QObject {
     Q_OBJECT
 public:
-    explicit ConfigFiles(Form1& form, QObject* parent = nullptr);
+    // What a save takes the grid into and a load fills: the table, the grid, the model menu;
+    // `save` is the "&Save" entry (disabled by a bad file), `channelMenu` the paste entries
+    // (disabled by a file of another band).
+    struct Parts {
+        qz4t::ModelState& model;
+        FormConversion& conversion;
+        ModelSelection& modelSelection;
+        StatusLine& status;
+        UiServices& ui;
+        QAction* save;
+        ChannelMenu channelMenu;
+    };
+    explicit ConfigFiles(const Parts& parts, QObject* parent = nullptr);
 
     // CurrentFileName: the file to save or load (empty at start-up).
     QString CurrentFileName() const { return currentFileName_; }
@@ -35,11 +55,10 @@ public:
     // True when the configuration was taken.
     bool LoadConfigFile();
 
-    // The link test's own save and load of its temporary file `path`. CurrentFileName names
-    // it only while it is written or read, SavedFileName holding the user's name meanwhile;
-    // the user's name is back afterwards, also after a failure. Only these two take the
-    // link-test hooks (a user's Save As or Open on the link test's pages does not). The save
-    // writes the table as it stands, without taking the grid in first.
+    // The link test's own save and load of its temporary file `path`, true when done.
+    // CurrentFileName names it only while it is written or read, SavedFileName holding the
+    // user's name meanwhile; the user's name is back afterwards, also after a failure. The
+    // save writes the table as it stands, without taking the grid in first.
     bool SaveForLinkTest(const QString& path);
     bool LoadForLinkTest(const QString& path);
 
@@ -50,19 +69,11 @@ public:
     // The box of that refusal (title "Data File Error").
     void reportNotAFile(const QString& reason);
 
-signals:
-    // The link test's save of the modem's configuration is done ("Link Test" shows
-    // "Step 1"); CurrentFileName already names the user's file again.
-    void savedForLinkTest();
-    // The link test's saved configuration is loaded back ("Link Test" shows "Step 3");
-    // CurrentFileName already names the user's file again. The modem is to be written.
-    void loadedForLinkTest();
-
 private:
     bool attemptSave(QString& failure);
     void reportLoadFailure(const QString& description);
 
-    Form1& form_;
+    Parts parts_;
     QString currentFileName_;
     QString savedFileName_;
     bool linkTestFile_ = false; // the link test's own save or load is running

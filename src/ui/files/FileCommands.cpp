@@ -1,6 +1,5 @@
 #include "ui/files/FileCommands.h"
 
-#include "ui/app/Form1.h"
 #include "ui/app/UiServices.h"
 #include "ui/files/ConfigFiles.h"
 
@@ -23,19 +22,20 @@ bool FileCommands::HasConfigExtension(const QString& name) {
     return name.right(Extension().size()).toLower() == Extension();
 }
 
-FileCommands::FileCommands(Form1& form, ConfigFiles& files, QObject* parent)
-    : QObject(parent), form_(form), files_(files) {
+FileCommands::FileCommands(const FileActions& actions, ConfigFiles& files, UiServices& ui,
+                           IdleTest idle, QObject* parent)
+    : QObject(parent), actions_(actions), files_(files), ui_(ui), idle_(std::move(idle)) {
     setObjectName(QStringLiteral("fileCommands"));
-    connect(form_.open, &QAction::triggered, this, &FileCommands::Open);
-    connect(form_.save, &QAction::triggered, this, &FileCommands::Save);
-    connect(form_.saveas, &QAction::triggered, this, &FileCommands::SaveAs);
+    connect(actions_.open, &QAction::triggered, this, &FileCommands::Open);
+    connect(actions_.save, &QAction::triggered, this, &FileCommands::Save);
+    connect(actions_.saveAs, &QAction::triggered, this, &FileCommands::SaveAs);
 }
 
 void FileCommands::Open() {
-    if (!form_.linkIdle()) {
+    if (!idle_()) {
         return;
     }
-    const std::optional<QString> name = form_.ui().openFileName(Pattern());
+    const std::optional<QString> name = ui_.openFileName(Pattern());
     if (name) {
         OpenFile(*name);
     }
@@ -53,11 +53,11 @@ void FileCommands::OpenFile(const QString& name) {
     }
     files_.setCurrentFileName(name);
     if (!HasConfigExtension(name)) {
-        form_.ui().messageBox(QStringLiteral("Unknow Extension"), QStringLiteral("File Error"),
-                              UiServices::Icon::Critical);
+        ui_.messageBox(QStringLiteral("Unknow Extension"), QStringLiteral("File Error"),
+                       UiServices::Icon::Critical);
         return;
     }
-    form_.save->setEnabled(true);
+    actions_.save->setEnabled(true);
     files_.LoadConfigFile();
 }
 
@@ -66,21 +66,21 @@ void FileCommands::Save() {
 }
 
 void FileCommands::SaveAs() {
-    if (!form_.linkIdle()) {
+    if (!idle_()) {
         return;
     }
     QString name;
     for (;;) {
-        const std::optional<QString> chosen = form_.ui().saveFileName(Pattern());
+        const std::optional<QString> chosen = ui_.saveFileName(Pattern());
         if (!chosen) {
             return; // cancelled: CurrentFileName and "&Save" stay as they were
         }
         name = *chosen;
         if (QFileInfo(name).isFile()) {
             const UiServices::Answer answer =
-                form_.ui().messageBox(QStringLiteral("File Already Existing, OVERWRITE ?"),
-                                      QStringLiteral("File Overwrite"), UiServices::Icon::Critical,
-                                      UiServices::Buttons::YesNo, UiServices::Answer::No);
+                ui_.messageBox(QStringLiteral("File Already Existing, OVERWRITE ?"),
+                               QStringLiteral("File Overwrite"), UiServices::Icon::Critical,
+                               UiServices::Buttons::YesNo, UiServices::Answer::No);
             if (answer == UiServices::Answer::Yes) {
                 break;
             }
@@ -93,10 +93,5 @@ void FileCommands::SaveAs() {
     }
     files_.setCurrentFileName(name);
     files_.SaveConfigFile();
-    form_.save->setEnabled(true);
-}
-
-FileCommands* AttachFileCommands(Form1& form) {
-    auto* files = new ConfigFiles(form, &form);
-    return new FileCommands(form, *files, &form);
+    actions_.save->setEnabled(true);
 }

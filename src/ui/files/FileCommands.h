@@ -2,17 +2,20 @@
 // The File menu: Open, Save and Save As, with the file dialog, the extension and overwrite
 // rules and the enabling of "&Save".
 
+#include "ui/app/WindowParts.h"
+
 #include <QObject>
 #include <QString>
 
 class ConfigFiles;
-class Form1;
+class UiServices;
 
 class FileCommands : public QObject {
     Q_OBJECT
 public:
     // Connects itself to the `open`, `save` and `saveas` entries of the window.
-    FileCommands(Form1& form, ConfigFiles& files, QObject* parent = nullptr);
+    FileCommands(const FileActions& actions, ConfigFiles& files, UiServices& ui, IdleTest idle,
+                 QObject* parent = nullptr);
 
     // Open: nothing while an exchange runs or when the dialog is cancelled; a name without
     // the ".rmn" extension (any letter case) is refused, and so is one that is not a file (a
@@ -35,10 +38,8 @@ public:
     static bool HasConfigExtension(const QString& name);
 
 private:
-    Form1& form_;
+    FileActions actions_;
     ConfigFiles& files_;
+    UiServices& ui_;
+    IdleTest idle_;
 };
-
-// Creates the configuration files and the File menu commands of the window (both owned by
-// it; the files are found with form.findChild<ConfigFiles*>()).
-FileCommands* AttachFileCommands(Form1& form);

@@ -1,40 +1,31 @@
 #include "ui/link/LinkController.h"
 
+#include "core/model/ChannelTable.h"
 #include "link/local/LocalLink.h"
 #include "link/port/SerialErrors.h"
 #include "link/port/SerialPort.h"
-#include "link/port/SystemSerialPort.h"
-#include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 #include "ui/app/StatusLine.h"
 #include "ui/app/UiServices.h"
+#include "ui/app/WindowParts.h"
 #include "ui/link/Form2.h"
-#include "ui/model/ModelSelection.h"
 
-#include <QAction>
 #include <QLabel>
-#include <QPushButton>
-#include <QTabWidget>
 
 #include <array>
 
-LinkController::LinkController(Form1& form, std::unique_ptr<SerialPort> port)
-    : QObject(&form), form_(form), engine_(new LinkEngine(std::move(port), this)) {
+LinkController::LinkController(const Parts& parts, std::unique_ptr<SerialPort> port,
+                               QObject* parent)
+    : QObject(parent), parts_(parts), engine_(new LinkEngine(std::move(port), this)) {
     setObjectName(QStringLiteral("LinkController"));
-    for (QPushButton* read : {form.ReadData, form.ReadData2}) {
-        connect(read, &QPushButton::clicked, this, &LinkController::readCommand);
-    }
-    for (QPushButton* write : {form.WriteData, form.WriteData2}) {
-        connect(write, &QPushButton::clicked, this, &LinkController::writeCommand);
-    }
-    connect(form.configport, &QAction::triggered, this, &LinkController::openPortSelector);
-    connect(&form, &Form1::closing, engine_, &LinkEngine::shutdown);
-    // The exchanges consult the link test's page as it is when they decide.
-    const auto followStep = [this] { engine_->setLinkTestStep(form_.linkTestStep()); };
-    connect(form.SSTab1, &QTabWidget::currentChanged, this, followStep);
-    connect(form.LTSSTab2, &QTabWidget::currentChanged, this, followStep);
-    followStep();
+    connect(&parts_.buttons, &LinkButtons::readPressed, this, &LinkController::readCommand);
+    connect(&parts_.buttons, &LinkButtons::writePressed, this, &LinkController::writeCommand);
+    linkTestStepChanged();
     subscribe();
+}
+
+void LinkController::linkTestStepChanged() {
+    engine_->setLinkTestStep(parts_.linkTestStep());
 }
 
 void LinkController::subscribe() {
@@ -47,34 +38,18 @@ void LinkController::subscribe() {
         }
     });
     connect(engine, &LinkEngine::message, this,
-            [this](const QString& text) { form_.statusLine().setErrMsg1(text); });
-    connect(engine, &LinkEngine::beepWanted, this, [this] { form_.ui().beep(); });
+            [this](const QString& text) { parts_.status.setErrMsg1(text); });
+    connect(engine, &LinkEngine::beepWanted, this, [this] { parts_.ui.beep(); });
     connect(engine, &LinkEngine::progress, this,
-            [this](int linkChannel) { form_.setProgress(linkChannel); });
-    connect(engine, &LinkEngine::progressReset, this, [this] { form_.resetProgress(); });
+            [this](int linkChannel) { parts_.progress.setProgress(linkChannel); });
+    connect(engine, &LinkEngine::progressReset, this, [this] { parts_.progress.reset(); });
     connect(engine, &LinkEngine::progressFramesShown, this,
-            [this](bool shown) { form_.showProgressFrames(shown); });
+            [this](bool shown) { parts_.progress.setShown(shown); });
     connect(engine, &LinkEngine::focusWanted, this, &LinkController::focus);
-    connect(engine, &LinkEngine::readFinished, this, [this](bool bandChanged) {
-        if (bandChanged) {
-            form_.disablePaste();
-        }
-        form_.modelSelection().CheckBandMenu();
-        form_.modelSelection().DisableModelMenu();
-        form_.conversion().TableToForm();
-    });
-    connect(engine, &LinkEngine::writeFinished, this,
-            [this] { form_.modelSelection().DisableModelMenu(); });
-    connect(engine, &LinkEngine::bandMismatch, this, [this] {
-        form_.modelSelection().CheckBandMenu();
-        form_.modelSelection().DisableModelMenu();
-        form_.conversion().LoadDefaults();
-        form_.disablePaste();
-    });
     // A port failure the user can mend is also told in plain words on the help line, until
     // the next exchange starts.
     connect(engine, &LinkEngine::portFailure, this, [this](const QString&, int number) {
-        const QString advice = PortFailureAdvice(number, form_.model().comPort);
+        const QString advice = PortFailureAdvice(number, parts_.model.comPort);
         if (!advice.isEmpty()) {
             showPortAdvice(advice);
         }
@@ -82,13 +57,13 @@ void LinkController::subscribe() {
     connect(engine, &LinkEngine::started, this, [this] { showPortAdvice(QString()); });
     connect(engine, &LinkEngine::bandMismatchReported, this,
             [this](const QString& text, const QString& title) {
-                form_.ui().messageBox(text, title, UiServices::Icon::None, UiServices::Buttons::Ok,
-                                      UiServices::Answer::Ok);
+                parts_.ui.messageBox(text, title, UiServices::Icon::None, UiServices::Buttons::Ok,
+                                     UiServices::Answer::Ok);
             });
 }
 
 void LinkController::showPortAdvice(const QString& text) {
-    StatusLine& status = form_.statusLine();
+    StatusLine& status = parts_.status;
     if (!portAdvice_.isEmpty()) {
         const std::array<QLabel*, 3> labels{status.Info1(), status.Info2(), status.Info3()};
         for (int tab = 0; tab < 3; ++tab) {
@@ -99,82 +74,66 @@ void LinkController::showPortAdvice(const QString& text) {
     }
     portAdvice_ = text;
     if (!text.isEmpty()) {
-        status.setInfo(form_.SSTab1->currentIndex(), text);
+        status.setInfo(status.tabShown(), text);
     }
-}
-
-LinkController* LinkController::of(Form1& form) {
-    return form.findChild<LinkController*>(QStringLiteral("LinkController"),
-                                           Qt::FindDirectChildrenOnly);
 }
 
 void LinkController::focus(LinkFocus focus) {
     if (focus == LinkFocus::ReadData) {
-        form_.focusReadData();
+        parts_.buttons.focusRead();
     } else if (focus == LinkFocus::WriteData) {
-        form_.focusWriteData();
+        parts_.buttons.focusWrite();
     }
 }
 
 void LinkController::readCommand() {
-    if (form_.isRemoteMode()) {
-        if (form_.linkIdle() && remote_ != nullptr && engine_->idle()) {
+    if (parts_.mode.isRemote()) {
+        if (remote_ != nullptr && engine_->idle()) {
             remote_->readCommand();
         }
         return;
     }
-    StartLocalRead(*engine_, form_.model(), form_.linkTestStep());
+    StartLocalRead(*engine_, parts_.model, parts_.linkTestStep());
 }
 
 void LinkController::writeCommand() {
-    if (form_.isRemoteMode()) {
-        if (form_.linkIdle() && remote_ != nullptr && engine_->idle()) {
+    if (parts_.mode.isRemote()) {
+        if (remote_ != nullptr && engine_->idle()) {
             remote_->writeCommand();
         }
         return;
     }
-    engine_->setLinkTestStep(form_.linkTestStep());
-    StartLocalWrite(*engine_, form_.model(), [this] {
-        form_.conversion().FormToTable();
-        form_.conversion().EncodePowerSave();
+    engine_->setLinkTestStep(parts_.linkTestStep());
+    StartLocalWrite(*engine_, parts_.model, [this] {
+        parts_.conversion.FormToTable();
+        parts_.conversion.EncodePowerSave();
     });
 }
 
 void LinkController::WriteTableToModem() {
-    StartTableWrite(*engine_, form_.model(), form_.linkTestStep(),
-                    [this] { form_.conversion().EncodePowerSave(); });
+    StartTableWrite(*engine_, parts_.model, parts_.linkTestStep(),
+                    [this] { parts_.conversion.EncodePowerSave(); });
 }
 
 void LinkController::OpenLinkPort() {
-    engine_->OpenLinkPort(form_.model().comPort);
+    engine_->OpenLinkPort(parts_.model.comPort);
 }
 
 void LinkController::EnableLinkButtons() {
-    for (QPushButton* button :
-         {form_.ReadData, form_.ReadData2, form_.WriteData, form_.WriteData2}) {
-        button->setEnabled(true);
-    }
+    parts_.buttons.setEnabled(true);
 }
 
 void LinkController::DisableLinkButtons() {
-    for (QPushButton* button :
-         {form_.ReadData, form_.ReadData2, form_.WriteData, form_.WriteData2}) {
-        button->setEnabled(false);
-    }
+    parts_.buttons.setEnabled(false);
 }
 
 void LinkController::openPortSelector() {
-    if (!form_.linkIdle() || !engine_->idle()) {
+    if (!engine_->idle()) {
         return;
     }
-    Form2 dialog(form_.model().comPort, &form_);
+    Form2 dialog(parts_.model.comPort, parts_.window);
     if (dialog.exec() == QDialog::Accepted) {
         engine_->closePort();
-        form_.model().comPort = dialog.chosenPort();
+        parts_.model.comPort = dialog.chosenPort();
     }
-}
-
-LinkController* AttachLocalLink(Form1& form, const SerialPortFactory& makePort) {
-    std::unique_ptr<SerialPort> port = makePort ? makePort() : MakeSystemSerialPort();
-    return new LinkController(form, std::move(port));
 }

@@ -1,8 +1,9 @@
 #pragma once
-// Attaches the link engine to the main window: the Read and Write buttons of both tabs, the
-// link buttons following the engine's "idle", the status line, the beep, the focus, the
-// progress bars, the model menu, the grid and the band-mismatch box as the exchanges report
-// them, the port selector entry, and the closing of the port with the window.
+// The window's glue of the link engine: the Read and Write buttons of both tabs, the link
+// buttons following the engine's "idle", the status line, the beep, the focus, the progress
+// bars and the band-mismatch box as the exchanges report them, and the port selector. What a
+// finished read or a band mismatch does to the table, the grid and the menus is wired by the
+// assembly.
 
 #include "link/engine/LinkEngine.h"
 
@@ -11,8 +12,19 @@
 #include <functional>
 #include <memory>
 
-class Form1;
+class FormConversion;
+class LinkButtons;
+class ModeActions;
+class ProgressFrames;
+class QAction;
+class QWidget;
 class SerialPort;
+class StatusLine;
+class UiServices;
+struct LinkTestTabs;
+namespace qz4t {
+struct ModelState;
+}
 
 using SerialPortFactory = std::function<std::unique_ptr<SerialPort>()>;
 
@@ -27,12 +39,25 @@ public:
 class LinkController : public QObject {
     Q_OBJECT
 public:
-    LinkController(Form1& form, std::unique_ptr<SerialPort> port);
+    // What the glue works with; `window` is the parent of the port selector.
+    struct Parts {
+        LinkButtons& buttons;
+        ProgressFrames& progress;
+        ModeActions& mode;
+        StatusLine& status;
+        UiServices& ui;
+        qz4t::ModelState& model;
+        FormConversion& conversion;
+        std::function<LinkTestStep()> linkTestStep;
+        QWidget* window;
+    };
+
+    LinkController(const Parts& parts, std::unique_ptr<SerialPort> port, QObject* parent = nullptr);
 
     LinkEngine& engine() { return *engine_; }
-
-    // The controller attached to a window (nullptr before AttachLocalLink).
-    static LinkController* of(Form1& form);
+    // The link test's page shown has changed: the exchanges consult it where their steps
+    // depend on it.
+    void linkTestStepChanged();
 
     // The Read and Write commands (ReadData/ReadData2, WriteData/WriteData2): the remote
     // branch in remote mode (when the link is idle), the local exchange otherwise.
@@ -62,12 +87,8 @@ private:
     // it still shows).
     void showPortAdvice(const QString& text);
 
-    Form1& form_;
+    Parts parts_;
     LinkEngine* engine_;
     RemoteBranch* remote_ = nullptr;
     QString portAdvice_;
 };
-
-// Attaches the link to the window; `makePort` makes the serial port (empty: the PC's own
-// serial ports, traced).
-LinkController* AttachLocalLink(Form1& form, const SerialPortFactory& makePort = {});

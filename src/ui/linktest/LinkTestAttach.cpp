@@ -1,13 +1,11 @@
 #include "ui/linktest/LinkTestAttach.h"
 
+#include "core/model/ChannelTable.h"
 #include "link/engine/LinkEngine.h"
 #include "link/local/LocalLink.h"
 #include "link/port/SerialPort.h"
-#include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 #include "ui/app/UiServices.h"
-#include "ui/files/ConfigFiles.h"
-#include "ui/link/LinkController.h"
 #include "ui/linktest/LinkTestWizard.h"
 
 #include <QDir>
@@ -45,20 +43,20 @@ private:
 // The link test over the window's link engine.
 class WindowLink : public QObject, public LinkTestLink {
 public:
-    WindowLink(Form1& form, LinkController& controller)
-        : QObject(&form), form_(form), engine_(controller.engine()) {}
+    WindowLink(LinkEngine& engine, qz4t::ModelState& model, FormConversion& conversion,
+               QObject* parent)
+        : QObject(parent), engine_(engine), model_(model), conversion_(conversion) {}
 
     void setWizard(LinkTestWizard* wizard) { wizard_ = wizard; }
 
-    bool idle() const override { return engine_.idle() && form_.linkIdle(); }
-    void readModem() override { StartLocalRead(engine_, form_.model(), LinkTestStep::Step1); }
+    bool idle() const override { return engine_.idle(); }
+    void readModem() override { StartLocalRead(engine_, model_, LinkTestStep::Step1); }
     void writeTableToModem(LinkTestStep step) override {
-        StartTableWrite(engine_, form_.model(), step,
-                        [this] { form_.conversion().EncodePowerSave(); });
+        StartTableWrite(engine_, model_, step, [this] { conversion_.EncodePowerSave(); });
     }
     int linkTestSysCode() const override { return engine_.LinkTestSysCode(); }
     int linkTestPwSavOff() const override { return engine_.LinkTestPwSavOff(); }
-    void openPort() override { engine_.OpenLinkPort(form_.model().comPort); }
+    void openPort() override { engine_.OpenLinkPort(model_.comPort); }
     QByteArray readAll() override { return engine_.port().readAll(); }
     void write(const QByteArray& bytes) override { engine_.port().write(bytes); }
     void setTestRunning(bool running) override {
@@ -74,8 +72,9 @@ public:
     }
 
 private:
-    Form1& form_;
     LinkEngine& engine_;
+    qz4t::ModelState& model_;
+    FormConversion& conversion_;
     LinkTestWizard* wizard_ = nullptr;
     bool holding_ = false;
 };
@@ -87,18 +86,13 @@ QString LinkTestTempFile() {
     return QDir(folder).filePath(QString::fromLatin1(LinkTestWizard::kTempFileName));
 }
 
-LinkTestWizard* AttachLinkTest(Form1& form) {
-    LinkController* controller = LinkController::of(form);
-    auto* files = form.findChild<ConfigFiles*>();
-    if (controller == nullptr || files == nullptr) {
-        return nullptr;
-    }
+LinkTestWizard* CreateLinkTest(const LinkTestWizard::Parts& parts, ConfigFiles& files,
+                               LinkEngine& engine, FormConversion& conversion, QObject* parent) {
     const QString tempFile = LinkTestTempFile();
     QDir().mkpath(QFileInfo(tempFile).absolutePath());
-    auto* link = new WindowLink(form, *controller);
-    auto* wizard = new LinkTestWizard(form, *files, *link, tempFile, &form);
+    auto* link = new WindowLink(engine, parts.model, conversion, parent);
+    auto* wizard = new LinkTestWizard(parts, files, *link, tempFile, parent);
     link->setWizard(wizard);
-    LinkEngine& engine = controller->engine();
     QObject::connect(&engine, &LinkEngine::readCompletedOnLinkTestStep1, wizard,
                      &LinkTestWizard::readCompleted);
     QObject::connect(&engine, &LinkEngine::linkTestConfigured, wizard, &LinkTestWizard::configured);
@@ -111,12 +105,12 @@ LinkTestWizard* AttachLinkTest(Form1& form) {
     return wizard;
 }
 
-bool NoticeUnrestoredLinkTest(Form1& form) {
+bool NoticeUnrestoredLinkTest(UiServices& ui) {
     const QString tempFile = LinkTestTempFile();
     if (!QFileInfo(tempFile).isFile()) {
         return false;
     }
-    form.ui().messageBox(
+    ui.messageBox(
         QStringLiteral(
             "A link test did not restore the configuration of its modem. The "
             "configuration read from the modem before the test is kept in\n%1\n"

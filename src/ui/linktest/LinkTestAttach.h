@@ -1,19 +1,23 @@
 #pragma once
-// Attaches the link test wizard to the main window and its serial link, and tells the user at
-// start-up about a configuration that a link test kept but never put back.
+// Builds the link test wizard on the window's "Link Test" tab over the link engine, and tells
+// the user at start-up about a configuration that a link test kept but never put back.
+
+#include "ui/linktest/LinkTestWizard.h"
 
 #include <QString>
 
-class Form1;
-class LinkTestWizard;
+class ConfigFiles;
+class FormConversion;
+class LinkEngine;
+class UiServices;
 
 // The temporary file of the link test: "LTtemp.rmn" in the per-user data folder.
 QString LinkTestTempFile();
 
-// Creates the wizard on the window's "Link Test" tab (owned by the window). The serial link
-// and the configuration files must be attached already.
-LinkTestWizard* AttachLinkTest(Form1& form);
+// Creates the wizard on the pages in `parts` (owned by `parent`), its link over `engine`.
+LinkTestWizard* CreateLinkTest(const LinkTestWizard::Parts& parts, ConfigFiles& files,
+                               LinkEngine& engine, FormConversion& conversion, QObject* parent);
 
 // When the temporary file is there, a link test ended before Step 3 had written it back:
 // a message box says so and where the file is. True when the box was shown.
-bool NoticeUnrestoredLinkTest(Form1& form);
+bool NoticeUnrestoredLinkTest(UiServices& ui);

@@ -6,7 +6,6 @@
 #include "ui/app/Twips.h"
 
 #include "link/port/TextBytes.h"
-#include "ui/app/Form1.h"
 #include "ui/linktest/LinkTestStrip.h"
 
 #include <QApplication>
@@ -127,7 +126,7 @@ LinkTestFigure* MakeCounter(QWidget* page, const char* name, const QString& acce
 // ---- Pages -----------------------------------------------------------------------------
 
 void LinkTestWizard::buildStep1() {
-    QWidget* page = form_.LTStep1;
+    QWidget* page = parts_.tabs.pages[0];
     Label5 = MakeLabel(page, "Label5",
                        QStringLiteral("To check-up the radio link use the following instructions"));
     SetPointSize(Label5, 12, true);
@@ -176,7 +175,7 @@ void LinkTestWizard::buildStep1() {
 }
 
 void LinkTestWizard::buildStep2() {
-    QWidget* page = form_.LTStep2;
+    QWidget* page = parts_.tabs.pages[1];
     Label9 = MakeLabel(
         page, "Label9",
         QStringLiteral("Insert the Digipeaters address (if present) and the Target address"));
@@ -254,12 +253,12 @@ void LinkTestWizard::buildStep2() {
     connect(LTStartTest, &QPushButton::clicked, this, &LinkTestWizard::startTestClicked);
     connect(LTCounterReset, &QPushButton::clicked, this, &LinkTestWizard::counterResetClicked);
     connect(LTExitRestore, &QPushButton::clicked, this,
-            [this] { form_.LTSSTab2->setCurrentIndex(kStep3); });
+            [this] { parts_.tabs.steps->setCurrentIndex(kStep3); });
     page->setMinimumSize(11535 / kTwipsPerPixel, 5760 / kTwipsPerPixel);
 }
 
 void LinkTestWizard::buildStep3() {
-    QWidget* page = form_.LTStep3;
+    QWidget* page = parts_.tabs.pages[2];
     Label14 = MakeLabel(
         page, "Label14",
         QStringLiteral("In this page the data of the radiomodem are restored to the origin value"));
@@ -275,14 +274,14 @@ void LinkTestWizard::buildStep3() {
 }
 
 void LinkTestWizard::fitWindow() {
-    form_.ensurePolished();
-    QSize window = form_.size();
-    const int shown = form_.SSTab1->currentIndex();
-    for (int tab = 0; tab < form_.SSTab1->count(); ++tab) {
-        form_.SSTab1->setCurrentIndex(tab);
+    parts_.window->ensurePolished();
+    QSize window = parts_.window->size();
+    const int shown = parts_.tabs.tabs->currentIndex();
+    for (int tab = 0; tab < parts_.tabs.tabs->count(); ++tab) {
+        parts_.tabs.tabs->setCurrentIndex(tab);
         QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        window = window.expandedTo(form_.sizeHint());
+        window = window.expandedTo(parts_.window->sizeHint());
     }
-    form_.SSTab1->setCurrentIndex(shown);
-    form_.setFixedSize(window);
+    parts_.tabs.tabs->setCurrentIndex(shown);
+    parts_.window->setFixedSize(window);
 }

@@ -6,7 +6,6 @@
 #include "link/engine/LinkEngine.h"
 #include "link/port/SerialPort.h"
 #include "link/port/TextBytes.h"
-#include "ui/app/Form1.h"
 #include "ui/app/StatusLine.h"
 #include "ui/app/UiServices.h"
 #include "ui/files/ConfigFiles.h"
@@ -51,9 +50,9 @@ QString CounterText(long long count) {
 
 } // namespace
 
-LinkTestWizard::LinkTestWizard(Form1& form, ConfigFiles& files, LinkTestLink& link,
+LinkTestWizard::LinkTestWizard(const Parts& parts, ConfigFiles& files, LinkTestLink& link,
                                QString tempFile, QObject* parent)
-    : QObject(parent), form_(form), files_(files), link_(link), tempFile_(std::move(tempFile)),
+    : QObject(parent), parts_(parts), files_(files), link_(link), tempFile_(std::move(tempFile)),
       timer3_(new QTimer(this)) {
     setObjectName(QStringLiteral("LinkTestWizard"));
     timer3_->setObjectName(QStringLiteral("Timer3"));
@@ -62,22 +61,20 @@ LinkTestWizard::LinkTestWizard(Form1& form, ConfigFiles& files, LinkTestLink& li
     buildStep1();
     buildStep2();
     buildStep3();
-    for (QWidget* page : {form_.LTStep1, form_.LTStep2, form_.LTStep3}) {
+    for (QWidget* page : parts_.tabs.pages) {
         page->setMouseTracking(true);
         page->installEventFilter(this);
     }
-    connect(&files_, &ConfigFiles::savedForLinkTest, this, &LinkTestWizard::savedForLinkTest);
-    connect(&files_, &ConfigFiles::loadedForLinkTest, this, &LinkTestWizard::loadedForLinkTest);
     setStartValues();
     QSize pages;
-    for (QWidget* page : {form_.LTStep1, form_.LTStep2, form_.LTStep3}) {
+    for (QWidget* page : parts_.tabs.pages) {
         pages = pages.expandedTo(page->minimumSize());
     }
-    form_.LTSSTab2->setMinimumSize(
-        pages.width() + 8, pages.height() + form_.LTSSTab2->tabBar()->sizeHint().height() + 8);
+    parts_.tabs.steps->setMinimumSize(
+        pages.width() + 8, pages.height() + parts_.tabs.steps->tabBar()->sizeHint().height() + 8);
     // The window keeps a fixed size, from now on one that also fits these pages: settled when
     // the window is first shown (before that the layouts do not know the pages' sizes).
-    form_.installEventFilter(this);
+    parts_.window->installEventFilter(this);
 }
 
 void LinkTestWizard::setStartValues() {
@@ -99,7 +96,7 @@ void LinkTestWizard::saveClicked() {
     // A kept configuration that no Step 3 has put back may be the only copy of a modem's own
     // configuration: it is replaced only when the user says so.
     if (QFileInfo::exists(tempFile_)) {
-        const UiServices::Answer answer = form_.ui().messageBox(
+        const UiServices::Answer answer = parts_.ui.messageBox(
             QStringLiteral("A link test did not restore the configuration of its modem. It is "
                            "kept in\n%1\nReplace it with the configuration of the modem now "
                            "connected?")
@@ -110,7 +107,7 @@ void LinkTestWizard::saveClicked() {
             return;
         }
     }
-    form_.selectLocalMode();
+    parts_.mode.selectLocal();
     savePending_ = true;
     link_.readModem();
 }
@@ -120,7 +117,9 @@ void LinkTestWizard::readCompleted() {
         return;
     }
     savePending_ = false;
-    files_.SaveForLinkTest(tempFile_);
+    if (files_.SaveForLinkTest(tempFile_) && parts_.tabs.shown() == LinkTestStep::Step1) {
+        savedForLinkTest();
+    }
 }
 
 void LinkTestWizard::linkIdleAgain() {
@@ -146,7 +145,7 @@ void LinkTestWizard::configured() {
 
 void LinkTestWizard::goToPage2Clicked() {
     LTRestoreCfg->setEnabled(true);
-    form_.LTSSTab2->setCurrentIndex(kStep2);
+    parts_.tabs.steps->setCurrentIndex(kStep2);
     LTGoToPg2->setEnabled(false);
 }
 
@@ -166,7 +165,7 @@ void LinkTestWizard::startTestClicked() {
 
 bool LinkTestWizard::refuseBox(QLineEdit* box) {
     box->setText(QString());
-    form_.statusLine().setErrMsg1(Text(LinkTestText::AddressRefused));
+    parts_.status.setErrMsg1(Text(LinkTestText::AddressRefused));
     box->setFocus();
     return false;
 }
@@ -200,7 +199,7 @@ void LinkTestWizard::startTest() {
         link_.openPort();
         interval_ =
             LinkTestIntervalMs(frame.size(), static_cast<int>(addresses.digipeaters.size()),
-                               link_.linkTestPwSavOff(), form_.model().table.at(0, BaudRadioField));
+                               link_.linkTestPwSavOff(), parts_.model.table.at(0, BaudRadioField));
         if (!running_) {
             running_ = true;
             link_.setTestRunning(true);
@@ -265,7 +264,7 @@ void LinkTestWizard::tick() {
     // window is active): the test configuration goes into the modem.
     const bool afterSave = configurePending_;
     configurePending_ = false;
-    if (afterSave && !running_ && form_.linkTestStep() == LinkTestStep::Step1 &&
+    if (afterSave && !running_ && parts_.tabs.shown() == LinkTestStep::Step1 &&
         LTSaveCfg->window()->focusWidget() == LTSaveCfg) {
         LTSaveCfg->setEnabled(false);
         configuring_ = true;
@@ -308,7 +307,7 @@ void LinkTestWizard::endTest(bool releaseLink) {
 }
 
 void LinkTestWizard::failTest(int number, bool starting) {
-    form_.statusLine().setErrMsg1(
+    parts_.status.setErrMsg1(
         Text(PortFailureMessage(starting ? LinkStep::ReadCommand : LinkStep::AnswerTimer, number)));
     LTStartTest->setText(Text(LinkTestText::StartTest));
     LTStartTest->setAccessibleName(LTStartTest->text());
@@ -377,21 +376,19 @@ void LinkTestWizard::restoreClicked() {
     if (!link_.idle()) {
         return;
     }
-    form_.selectLocalMode();
+    parts_.mode.selectLocal();
     // The port may have closed since Step 1 (a cable pulled during the test): it is opened
     // again here, so that the kept configuration can still go back.
     try {
         link_.openPort();
     } catch (...) {
-        form_.statusLine().setErrMsg1(
+        parts_.status.setErrMsg1(
             Text(PortFailureMessage(LinkStep::WriteTableToModem, CurrentFailureNumber())));
         return;
     }
-    files_.LoadForLinkTest(tempFile_);
-}
-
-void LinkTestWizard::loadedForLinkTest() {
-    link_.writeTableToModem(LinkTestStep::Step3);
+    if (files_.LoadForLinkTest(tempFile_) && parts_.tabs.shown() == LinkTestStep::Step3) {
+        link_.writeTableToModem(LinkTestStep::Step3);
+    }
 }
 
 void LinkTestWizard::restored() {
@@ -416,7 +413,7 @@ void LinkTestWizard::showMask(bool shown) {
 
 bool LinkTestWizard::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
-    if (watched == &form_) {
+    if (watched == parts_.window) {
         if (type == QEvent::Show && !fitted_) {
             fitted_ = true;
             fitWindow();
@@ -453,13 +450,13 @@ bool LinkTestWizard::eventFilter(QObject* watched, QEvent* event) {
             // The bare page of LTSSTab2, not one of its controls.
             const auto* move = static_cast<QMouseEvent*>(event);
             if (box->childAt(move->position().toPoint()) == nullptr) {
-                form_.statusLine().setInfo(Form1::LinkTestTab, QString());
+                parts_.status.setInfo(LinkTestTab, QString());
             }
             break;
         } else {
             break;
         }
-        form_.statusLine().setInfo(Form1::LinkTestTab, hint);
+        parts_.status.setInfo(LinkTestTab, hint);
         break;
     }
     case QEvent::FocusIn:

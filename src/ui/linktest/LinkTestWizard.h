@@ -6,6 +6,7 @@
 // LinkTestInterval and counts the correct echoes; Step 3 writes the kept configuration back.
 
 #include "core/linktest/LinkTestFrames.h"
+#include "ui/app/WindowParts.h"
 #include "ui/linktest/LinkTestLink.h"
 
 #include <QElapsedTimer>
@@ -16,7 +17,11 @@
 #include <optional>
 
 class ConfigFiles;
-class Form1;
+class StatusLine;
+class UiServices;
+namespace qz4t {
+struct ModelState;
+}
 class LinkTestFigure;
 class LinkTestStrip;
 class QFrame;
@@ -32,8 +37,20 @@ public:
     static constexpr int kAfterSaveMs = 100;
     static constexpr const char* kTempFileName = "LTtemp.rmn";
 
+    // What the wizard works with: its pages, the status line, the mode (a step selects local
+    // mode), the table (the test frame's radio rate) and the window (its size is fitted to
+    // the pages once it is shown).
+    struct Parts {
+        LinkTestTabs tabs;
+        StatusLine& status;
+        UiServices& ui;
+        ModeActions& mode;
+        qz4t::ModelState& model;
+        QWidget* window;
+    };
+
     // Fills LTStep1..3 of the window. `tempFile` is the full path of the temporary file.
-    LinkTestWizard(Form1& form, ConfigFiles& files, LinkTestLink& link, QString tempFile,
+    LinkTestWizard(const Parts& parts, ConfigFiles& files, LinkTestLink& link, QString tempFile,
                    QObject* parent = nullptr);
 
     // Hooks the link calls (the window's glue connects them to its signals).
@@ -123,7 +140,6 @@ private:
     void counterResetClicked();
     void restoreClicked();
     void savedForLinkTest();
-    void loadedForLinkTest();
     void targetChanged();
     void limitText();
 
@@ -140,7 +156,7 @@ private:
     void showMask(bool shown);
     void fitWindow();
 
-    Form1& form_;
+    Parts parts_;
     ConfigFiles& files_;
     LinkTestLink& link_;
     QString tempFile_;

@@ -11,19 +11,23 @@
 
 #include <QObject>
 
-class Form1;
+class FormConversion;
+class ProgressFrames;
 class QShortcut;
+class QWidget;
 class RemoteProgress;
+class StatusLine;
 
 class RemoteController : public QObject, public RemoteBranch {
     Q_OBJECT
 public:
     static constexpr int kWaitTickMs = 2000; // Timer2 while a remote exchange waits
 
-    RemoteController(Form1& form, LinkController& link);
-
-    // The controller attached to a window (nullptr before AttachRemote).
-    static RemoteController* of(Form1& form);
+    // Takes over the Read and Write commands of `link` in remote mode. `window` is the
+    // parent of the address dialog and the scope of Escape.
+    RemoteController(LinkController& link, ProgressFrames& progress, StatusLine& status,
+                     qz4t::ModelState& model, FormConversion& conversion, QWidget* window,
+                     QObject* parent = nullptr);
 
     void readCommand() override;
     void writeCommand() override;
@@ -39,13 +43,13 @@ private:
     void command(RemoteExchange::Operation operation);
     void run(RemoteExchange::Operation operation);
 
-    Form1& form_;
     LinkController& link_;
+    StatusLine& status_;
+    qz4t::ModelState& model_;
+    FormConversion& conversion_;
+    QWidget* window_;
     qz4t::RemoteState state_;
     RemoteProgress* progress_;
     QShortcut* escape_;
     RemoteExchange* running_ = nullptr;
 };
-
-// Attaches the remote branch to the window's link (after AttachLocalLink).
-RemoteController* AttachRemote(Form1& form);

@@ -1,7 +1,7 @@
 #include "ui/remote/RemoteProgress.h"
 
 #include "ui/app/Accessibility.h"
-#include "ui/app/Form1.h"
+#include "ui/app/WindowParts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -10,13 +10,13 @@
 
 #include <algorithm>
 
-RemoteProgress::RemoteProgress(Form1& form, QObject* parent)
-    : QObject(parent), form_(form), refresh_(new QTimer(this)) {
+RemoteProgress::RemoteProgress(ProgressFrames& progress, QObject* parent)
+    : QObject(parent), progress_(progress), refresh_(new QTimer(this)) {
     refresh_->setInterval(kRefreshMs);
     connect(refresh_, &QTimer::timeout, this, &RemoteProgress::refresh);
-    QFrame* frames[2] = {form_.Frame1, form_.Frame2};
+    const std::array<QFrame*, 2>& frames = progress_.frames();
     for (int i = 0; i < 2; ++i) {
-        auto* label = new QLabel(frames[i]);
+        auto* label = new QLabel(frames[static_cast<std::size_t>(i)]);
         label->setObjectName(i == 0 ? QStringLiteral("RemoteProgress1")
                                     : QStringLiteral("RemoteProgress2"));
         MarkValueLabel(label, QStringLiteral("Remote wait"));
@@ -25,7 +25,7 @@ RemoteProgress::RemoteProgress(Form1& form, QObject* parent)
         label->setStyleSheet(
             QStringLiteral("color: #ffffff; background-color: rgba(64, 64, 64, 160);"));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
-        label->setGeometry(frames[i]->contentsRect());
+        label->setGeometry(frames[static_cast<std::size_t>(i)]->contentsRect());
         label->hide();
         captions_[i] = label;
     }
@@ -42,7 +42,7 @@ void RemoteProgress::waiting(int attempt, int frames, int waitMs) {
     waitMs_ = std::max(1, waitMs);
     skippedMs_ = 0;
     clock_.start();
-    form_.showProgressFrames(true);
+    progress_.setShown(true);
     for (QLabel* label : captions_) {
         label->setGeometry(label->parentWidget()->contentsRect());
         label->show();
@@ -59,11 +59,11 @@ void RemoteProgress::stop() {
         label->hide();
         label->clear();
     }
-    for (QFrame* frame : {form_.Frame1, form_.Frame2}) {
+    for (QFrame* frame : progress_.frames()) {
         frame->setAccessibleDescription(QString());
     }
-    form_.resetProgress();
-    form_.showProgressFrames(false);
+    progress_.reset();
+    progress_.setShown(false);
 }
 
 bool RemoteProgress::active() const {
@@ -87,14 +87,14 @@ void RemoteProgress::refresh() {
     for (QLabel* label : captions_) {
         label->setText(text);
     }
-    for (QFrame* frame : {form_.Frame1, form_.Frame2}) {
+    for (QFrame* frame : progress_.frames()) {
         frame->setAccessibleDescription(QStringLiteral("Waiting for the answer to frame ") + text);
     }
     // The bar: 0..7 of the local exchange's steps, in proportion to the wait that has passed.
     const int step = static_cast<int>(7LL * elapsed / waitMs_);
     if (step <= 0) {
-        form_.resetProgress();
+        progress_.reset();
     } else {
-        form_.setProgress(step);
+        progress_.setProgress(step);
     }
 }

@@ -9,7 +9,7 @@
 #include <QObject>
 #include <QString>
 
-class Form1;
+class ProgressFrames;
 class QLabel;
 class QTimer;
 
@@ -18,7 +18,7 @@ class RemoteProgress : public QObject {
 public:
     static constexpr int kRefreshMs = 250;
 
-    explicit RemoteProgress(Form1& form, QObject* parent = nullptr);
+    explicit RemoteProgress(ProgressFrames& progress, QObject* parent = nullptr);
 
     // Frame `attempt` of `frames` went out; its answer is awaited for `waitMs`.
     void waiting(int attempt, int frames, int waitMs);
@@ -37,7 +37,7 @@ public:
 private:
     int elapsedMs() const;
 
-    Form1& form_;
+    ProgressFrames& progress_;
     QTimer* refresh_;
     QLabel* captions_[2] = {nullptr, nullptr};
     QElapsedTimer clock_;

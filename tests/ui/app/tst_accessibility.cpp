@@ -92,7 +92,7 @@ class AccessibilityTest : public QObject {
 
 private:
     FakeUi ui;
-    std::unique_ptr<Form1> form;
+    MainWindow form;
 
 private slots:
     void init() { form = CreateMainWindow(ui); }
@@ -187,10 +187,10 @@ private slots:
             QAccessibleValueInterface* value = bar->valueInterface();
             QVERIFY(value != nullptr);
             QCOMPARE(value->maximumValue().toInt(), 8);
-            form->setProgress(3);
+            form->progress().setProgress(3);
             QCOMPARE(value->currentValue().toInt(), 3);
             QCOMPARE(bar->text(QAccessible::Value), QStringLiteral("3 of 8"));
-            form->resetProgress();
+            form->progress().reset();
             QCOMPARE(value->currentValue().toInt(), 0);
         }
     }

@@ -22,9 +22,9 @@ class FormConversionTest : public QObject {
 
 private:
     FakeUi ui;
-    std::unique_ptr<Form1> form;
+    MainWindow form;
     ChannelGrid& grid() { return form->grid(); }
-    ChannelTable& table() { return form->model().table; }
+    ChannelTable& table() { return form.model().table; }
 
     // "ce": checked and enabled, "c-", "-e", "--".
     static QString flags(const CheckColumn& column, int c) {
@@ -69,7 +69,7 @@ private slots:
         const int c = 3;
         table().set(c, ChannelOptions, static_cast<std::uint8_t>(options));
         table().set(c, RepeatField, static_cast<std::uint8_t>(repeat));
-        form->conversion().TableToForm();
+        form.conversion().TableToForm();
         QFETCH(QString, boxes);
         const QStringList shown{flags(grid().Broad, c),   flags(grid().Ack, c),
                                 flags(grid().Echo, c),    flags(grid().Nak2Dte, c),
@@ -81,7 +81,7 @@ private slots:
         QCOMPARE(grid().Repeat[c]->isEnabled(), repeatEnabled);
         QCOMPARE(grid().Cts485[c]->isChecked(), (options & 0x80) != 0);
 
-        form->conversion().FormToTable();
+        form.conversion().FormToTable();
         QFETCH(int, storedOptions);
         QFETCH(int, storedRepeat);
         QCOMPARE(int(table().at(c, ChannelOptions)), storedOptions);
@@ -97,7 +97,7 @@ private slots:
         table().set(c, SysCodeField, 40);
         table().set(c, TarAdrField, 90);
         table().set(c, DigAdrField, 7);
-        form->conversion().TableToForm();
+        form.conversion().TableToForm();
         QCOMPARE(grid().SysCode[c]->text(), QStringLiteral("1"));
         QCOMPARE(grid().TarAdr[c]->text(), QStringLiteral("2"));
         QCOMPARE(grid().DigAdr[c]->text(), QStringLiteral("0"));
@@ -107,7 +107,7 @@ private slots:
         QVERIFY(!grid().RxAddForTx[c]->isChecked());
         QVERIFY(!grid().RxAddForTx[c]->isEnabled());
         QCOMPARE(int(table().at(c, SysCodeField)), 40); // the table keeps its own values
-        form->conversion().FormToTable();
+        form.conversion().FormToTable();
         QCOMPARE(int(table().at(c, SysCodeField)), 1);
         QCOMPARE(int(table().at(c, TarAdrField)), 2);
         QCOMPARE(int(table().at(c, DigAdrField)), 0);
@@ -118,7 +118,7 @@ private slots:
         table().set(c, ChannelOptions, RxAddForTxBit);
         table().set(c, SysCodeField, 40);
         table().set(c, TarAdrField, 90);
-        form->conversion().TableToForm();
+        form.conversion().TableToForm();
         QCOMPARE(grid().SysCode[c]->text(), QStringLiteral("40"));
         QVERIFY(grid().SysCode[c]->isEnabled());
         QCOMPARE(grid().TarAdr[c]->text(), QStringLiteral("2"));
@@ -154,14 +154,14 @@ private slots:
         QFETCH(int, radio);
         table().set(0, DteFormat, static_cast<std::uint8_t>(dteFormat));
         table().set(0, BaudRadioField, static_cast<std::uint8_t>(radio));
-        form->conversion().TableToForm();
+        form.conversion().TableToForm();
         QFETCH(QString, baudText);
         QFETCH(QString, parityText);
         QFETCH(QString, radioText);
         QCOMPARE(grid().BaudDte[0]->text(), baudText);
         QCOMPARE(grid().ParityLabel[0]->text(), parityText);
         QCOMPARE(grid().BaudRadio[0]->text(), radioText);
-        form->conversion().FormToTable();
+        form.conversion().FormToTable();
         QFETCH(int, storedFormat);
         QCOMPARE(int(table().at(0, DteFormat)), storedFormat);
     }
@@ -172,7 +172,7 @@ private slots:
         grid().BaudDte[2]->setText(QStringLiteral("09600"));
         grid().ParityLabel[2]->setText(QStringLiteral("X"));
         grid().BaudRadio[2]->setText(QStringLiteral(" 3600"));
-        form->conversion().FormToTable();
+        form.conversion().FormToTable();
         QCOMPARE(int(table().at(2, DteFormat)), 0x14);
         QCOMPARE(int(table().at(2, BaudRadioField)), 1);
     }
@@ -185,7 +185,7 @@ private slots:
         grid().PwSava[5]->setText(QStringLiteral("17"));
         grid().RxFreq[5]->setText(QStringLiteral("433.006.25"));
         grid().TxFreq[5]->setText(QStringLiteral("433.012.34"));
-        form->conversion().FormToTable();
+        form.conversion().FormToTable();
         QCOMPARE(int(table().at(5, SysCodeField)), 63);
         QCOMPARE(int(table().at(5, ItsAdrField)), 200);
         QCOMPARE(int(table().at(5, TimeDtxField)), 255);
@@ -203,7 +203,7 @@ private slots:
     void aValueTheByteCannotHoldIsNotStored() {
         table().set(0, SysCodeField, 9);
         grid().SysCode[0]->setText(QStringLiteral("300"));
-        form->conversion().FormToTable();
+        form.conversion().FormToTable();
         QCOMPARE(int(table().at(0, SysCodeField)), 9);
     }
 
@@ -225,7 +225,7 @@ private slots:
         table().set(4, BaudRadioField, static_cast<std::uint8_t>(radio));
         table().set(4, PwSavOffField, 99); // the box counts, not the field
         grid().PwSavOff[4]->setText(pwSavOff);
-        form->conversion().EncodePowerSave();
+        form.conversion().EncodePowerSave();
         QFETCH(int, high);
         QFETCH(int, low);
         QCOMPARE(int(table().at(4, PwSavTicksHigh)), high);
@@ -256,7 +256,7 @@ private slots:
         form->activateWindow();
         form->statusLine().setErrMsg1(QStringLiteral("earlier"));
         grid().RxFreq[2]->setText(text);
-        form->conversion().NormalizeRxFrequency(2);
+        form.conversion().NormalizeRxFrequency(2);
         QCOMPARE(grid().RxFreq[2]->text(), shown);
         QCOMPARE(form->statusLine().errMsg1(), message);
         QCOMPARE(ui.beeps, message.isEmpty() ? 0 : 1);
@@ -267,7 +267,7 @@ private slots:
 
     void decodingRewritesTheConstantBytes() {
         table().set(0, RxCtl2, 0x11);
-        form->conversion().TableToForm();
+        form.conversion().TableToForm();
         QCOMPARE(int(table().at(0, RxCtl2)), 0x10);
     }
 };

@@ -1,6 +1,7 @@
 // The About box, the user manual (F1 and "&Index   F1") and the web link behind the pictures.
 
 #include "FakeUi.h"
+#include "LinkFakes.h"
 #include "Version.h"
 #include "ui/app/ClickableLabel.h"
 #include "ui/app/Form1.h"
@@ -25,15 +26,18 @@ class HelpMenuTest : public QObject {
 
 private:
     FakeUi ui;
-    std::unique_ptr<Form1> form;
+    MainWindow form;
 
-    HelpMenu& help() { return *form->findChild<HelpMenu*>(); }
+    HelpMenu& help() { return form.help(); }
     static void setAddress(const QString& address) {
         QSettings().setValue(QStringLiteral("web/address"), address);
     }
+    std::unique_ptr<EngineHold> hold;
     void setLinkBusy(bool busy) {
-        form->ReadData->setEnabled(!busy);
-        form->WriteData->setEnabled(!busy);
+        hold.reset();
+        if (busy) {
+            hold = std::make_unique<EngineHold>(form.engine());
+        }
     }
 
 private slots:
@@ -45,7 +49,10 @@ private slots:
         QSettings().remove(QStringLiteral("web"));
         form = CreateMainWindow(ui);
     }
-    void cleanup() { form.reset(); }
+    void cleanup() {
+        hold.reset();
+        form.reset();
+    }
 
     void aboutIsRefusedDuringAnExchangeAndShowsTheProgram() {
         setLinkBusy(true);

@@ -26,7 +26,7 @@ class MainWindowTest : public QObject {
 
 private:
     FakeUi ui;
-    std::unique_ptr<Form1> form;
+    MainWindow form;
 
     static QStringList captions(const QMenu* menu) {
         QStringList list;
@@ -68,7 +68,7 @@ private slots:
                               "VX43 - VM43  (436 MHz)", "VX46 - VM46  (450-470 MHz)",
                               "5    (470-490 MHz)", "6    (490-510 MHz)"}));
         for (int band = 1; band <= 8; ++band) {
-            QAction* entry = form->modelSelection().entry(band);
+            QAction* entry = form.modelSelection().entry(band);
             const bool shown = band != 5 && band != 6;
             QCOMPARE(entry->isVisible(), shown);
             QCOMPARE(entry->isEnabled(), shown);
@@ -115,8 +115,8 @@ private slots:
         QVERIFY(form->Frame2->isHidden());
         QVERIFY(form->statusLine().ErrMsg1()->isHidden());
         QVERIFY(form->statusLine().errMsg1().isEmpty());
-        QCOMPARE(form->model().currentBand, 3);
-        QCOMPARE(form->model().modemBand, 3);
+        QCOMPARE(form.model().currentBand, 3);
+        QCOMPARE(form.model().modemBand, 3);
         QCOMPARE(ui.beeps, 0);
         QVERIFY(ui.boxes.isEmpty());
     }
@@ -145,9 +145,9 @@ private slots:
                 QVERIFY(!box->isChecked());
                 QVERIFY(!box->isEnabled());
             }
-            QCOMPARE(form->model().table.at(c, qz4t::RepeatField), 5);
-            QCOMPARE(form->model().table.at(c, qz4t::ChecksumHigh), 0);
-            QCOMPARE(form->model().table.at(c, qz4t::ChecksumLow), 0);
+            QCOMPARE(form.model().table.at(c, qz4t::RepeatField), 5);
+            QCOMPARE(form.model().table.at(c, qz4t::ChecksumHigh), 0);
+            QCOMPARE(form.model().table.at(c, qz4t::ChecksumLow), 0);
         }
     }
 
@@ -277,10 +277,10 @@ private slots:
         form->paste->setEnabled(true);
         form->paste_to_all->setEnabled(true);
         form->grid().TimeDtx[2]->setText(QStringLiteral("77"));
-        form->modelSelection().entry(band)->trigger();
-        QCOMPARE(form->model().currentBand, band);
+        form.modelSelection().entry(band)->trigger();
+        QCOMPARE(form.model().currentBand, band);
         for (int b = 1; b <= 8; ++b) {
-            QCOMPARE(form->modelSelection().entry(b)->isChecked(), b == band);
+            QCOMPARE(form.modelSelection().entry(b)->isChecked(), b == band);
         }
         for (int c = 0; c < 8; ++c) {
             QCOMPARE(form->grid().RxFreq[c]->text(), rx[c]);
@@ -298,24 +298,24 @@ private slots:
     void choosingTheTickedModelKeepsEdits() {
         form->paste->setEnabled(true);
         form->grid().TimeDtx[2]->setText(QStringLiteral("77"));
-        form->modelSelection().entry(3)->trigger();
-        QVERIFY(form->modelSelection().entry(3)->isChecked());
+        form.modelSelection().entry(3)->trigger();
+        QVERIFY(form.modelSelection().entry(3)->isChecked());
         QCOMPARE(form->grid().TimeDtx[2]->text(), QStringLiteral("77"));
         QVERIFY(form->paste->isEnabled());
     }
 
     void switchingBandsLocksAndUnlocks() {
-        form->modelSelection().entry(8)->trigger();
-        QVERIFY(form->conversion().frequencyLocked());
-        form->modelSelection().entry(3)->trigger();
-        QVERIFY(!form->conversion().frequencyLocked());
+        form.modelSelection().entry(8)->trigger();
+        QVERIFY(form.conversion().frequencyLocked());
+        form.modelSelection().entry(3)->trigger();
+        QVERIFY(!form.conversion().frequencyLocked());
         QCOMPARE(form->grid().RxFreq[5]->text(), QStringLiteral("430.000.00"));
-        form->modelSelection().entry(7)->trigger();
-        QVERIFY(form->conversion().frequencyLocked());
+        form.modelSelection().entry(7)->trigger();
+        QVERIFY(form.conversion().frequencyLocked());
         // Load Default of a fixed band relocks boxes that were unlocked meanwhile.
-        form->conversion().setFrequencyLocked(false);
+        form.conversion().setFrequencyLocked(false);
         form->LoadDef2->click();
-        QVERIFY(form->conversion().frequencyLocked());
+        QVERIFY(form.conversion().frequencyLocked());
     }
 
     void loadDefaultRestoresTheRecord() {
@@ -334,12 +334,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->activateWindow();
         form->SSTab1->setCurrentIndex(Form1::AdvancedTab);
-        form->focusReadData();
+        form->linkButtons().focusRead();
         QTRY_COMPARE(QApplication::focusWidget(), form->ReadData2);
-        form->focusWriteData();
+        form->linkButtons().focusWrite();
         QTRY_COMPARE(QApplication::focusWidget(), form->WriteData2);
         form->SSTab1->setCurrentIndex(Form1::BasicTab);
-        form->focusReadData();
+        form->linkButtons().focusRead();
         QTRY_COMPARE(QApplication::focusWidget(), form->ReadData);
     }
 

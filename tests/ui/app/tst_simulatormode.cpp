@@ -76,10 +76,10 @@ private slots:
             FakeUi ui;
             auto form = CreateMainWindow(ui);
             form->ReadData->click();
-            QTRY_VERIFY_WITH_TIMEOUT(form->linkIdle(), 8000);
+            QTRY_VERIFY_WITH_TIMEOUT(form.linkIdle(), 8000);
             QCOMPARE(form->statusLine().errMsg1(),
                      QStringLiteral("All Channels are succesfully read"));
-            QCOMPARE(form->model().currentBand, 8);
+            QCOMPARE(form.model().currentBand, 8);
         }
         QVERIFY(!PortMap::hasOverride(1));
         QCOMPARE(PortMap::storedPath(1), stored);

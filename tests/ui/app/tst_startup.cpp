@@ -4,6 +4,7 @@
 #include "FakeUi.h"
 #include "Version.h"
 #include "core/files/ConfigFormat.h"
+#include "core/model/Bands.h"
 #include "core/model/Defaults.h"
 #include "ui/app/CommandLine.h"
 #include "ui/app/Form1.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMenu>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -219,7 +221,14 @@ private slots:
             QTimer::singleShot(0, [&] {
                 for (QWidget* widget : QApplication::topLevelWidgets()) {
                     if (auto* form = qobject_cast<Form1*>(widget)) {
-                        band = form->model().currentBand;
+                        // The band of the table: the model menu's check mark.
+                        for (int b = qz4t::kFirstBand; b <= qz4t::kLastBand; ++b) {
+                            const auto* entry = form->bandselector->findChild<QAction*>(
+                                QString::fromLatin1(qz4t::FindBand(b)->menuItem));
+                            if (entry != nullptr && entry->isChecked()) {
+                                band = b;
+                            }
+                        }
                         save = form->save->isEnabled();
                     }
                 }

@@ -17,7 +17,7 @@ class StatusLineTest : public QObject {
 
 private:
     FakeUi ui;
-    std::unique_ptr<Form1> form;
+    MainWindow form;
     StatusLine& status() { return form->statusLine(); }
 
     void ticks(int n) {

@@ -20,14 +20,14 @@
 class EditorFixture {
 public:
     FakeUi ui;
-    std::unique_ptr<Form1> form;
+    MainWindow form;
     ChannelEditor* editor = nullptr;
 
     bool open() {
         ServicePassword::store(QString()); // the default password
         ui.reset();
         form = CreateMainWindow(ui);
-        editor = form->findChild<ChannelEditor*>();
+        editor = &form.editor();
         form->show();
         return activate() && editor != nullptr;
     }

@@ -2,6 +2,7 @@
 // service password dialog, under real mouse and key events.
 
 #include "EditorFixture.h"
+#include "LinkFakes.h"
 #include "ui/app/ClickableLabel.h"
 #include "ui/app/FormConversion.h"
 #include "ui/editor/ChannelCopyPaste.h"
@@ -77,7 +78,7 @@ class EditorToolsTest : public QObject {
     }
     // Every parameter of channel `to` equals that of `from`, in the table and the grid.
     void compareChannels(int from, int to) {
-        const ChannelTable& table = f.form->model().table;
+        const ChannelTable& table = f.form.model().table;
         for (int field = RxCtl1; field <= PwSavaField; ++field) {
             QVERIFY2(table.at(to, field) == table.at(from, field),
                      qPrintable(QStringLiteral("field %1").arg(field)));
@@ -169,7 +170,7 @@ void EditorToolsTest::copyAndPasteAChannel() {
     rightClick(label(copyOnAdvanced, 2));
     QCOMPARE(f.editor->copyPaste().MenuChannel(), 2);
     QVERIFY(choose(f.form->copy));
-    const ChannelTable before = f.form->model().table; // the grid, taken by the copy
+    const ChannelTable before = f.form.model().table; // the grid, taken by the copy
     QVERIFY(f.form->paste->isEnabled());
     QVERIFY(f.form->paste_to_all->isEnabled());
     QCOMPARE(int(f.editor->copyPaste().ChannelClipboard()[SysCodeField - 1]), 12);
@@ -184,7 +185,7 @@ void EditorToolsTest::copyAndPasteAChannel() {
     // The other channels are untouched.
     for (int c : {0, 1, 3, 4, 6, 7}) {
         for (int field = 1; field <= PwSavaField; ++field) {
-            QCOMPARE(f.form->model().table.at(c, field), before.at(c, field));
+            QCOMPARE(f.form.model().table.at(c, field), before.at(c, field));
         }
     }
 }
@@ -210,7 +211,7 @@ void EditorToolsTest::pasteKeepsTheGridEditsOfOtherChannels() {
     rightClick(label(false, 5));
     QVERIFY(choose(f.form->paste));
     QCOMPARE(f.grid().TimeDtx[0]->text(), QStringLiteral("77"));
-    QCOMPARE(int(f.form->model().table.at(0, TimeDtxField)), 77);
+    QCOMPARE(int(f.form.model().table.at(0, TimeDtxField)), 77);
     compareChannels(2, 5);
 }
 
@@ -400,7 +401,10 @@ void EditorToolsTest::shiftAltJ() {
     QFETCH(int, modifiers);
     QFETCH(bool, idle);
     QFETCH(bool, opens);
-    f.form->ReadData->setEnabled(idle);
+    std::optional<EngineHold> busy;
+    if (!idle) {
+        busy.emplace(f.form.engine());
+    }
     f.enter(f.grid().TimeDtx[1]);
     const QString before = f.grid().TimeDtx[1]->text();
     Form4* dialog = openPasswordDialog(Qt::KeyboardModifiers(modifiers));
@@ -435,8 +439,8 @@ void EditorToolsTest::passwordEntry() {
     QFETCH(bool, withEnter);
     QFETCH(bool, serviceMode);
     QFETCH(bool, unlocked);
-    f.form->modelSelection().chooseModel(7); // fixed frequencies: locked
-    QVERIFY(f.form->conversion().frequencyLocked());
+    f.form.modelSelection().chooseModel(7); // fixed frequencies: locked
+    QVERIFY(f.form.conversion().frequencyLocked());
     f.enter(f.grid().SysCode[0]);
     Form4* dialog = openPasswordDialog();
     QVERIFY(dialog != nullptr);
@@ -458,28 +462,28 @@ void EditorToolsTest::passwordEntry() {
 }
 
 void EditorToolsTest::anEmptyEntryEndsServiceModeButKeepsTheUnlock() {
-    f.form->modelSelection().chooseModel(8);
+    f.form.modelSelection().chooseModel(8);
     f.enter(f.grid().SysCode[0]);
     finish(openPasswordDialog(), "731kzt", true);
     QVERIFY(f.editor->serviceMode().IsServiceMode());
-    QVERIFY(!f.form->conversion().frequencyLocked());
+    QVERIFY(!f.form.conversion().frequencyLocked());
     f.enter(f.grid().SysCode[0]);
     Form4* again = openPasswordDialog();
     QCOMPARE(again->Text1->text(), QString()); // each opening starts empty
     finish(again, QString(), false);
     QVERIFY(!f.editor->serviceMode().IsServiceMode());
-    QVERIFY(!f.form->conversion().frequencyLocked());
+    QVERIFY(!f.form.conversion().frequencyLocked());
     QVERIFY(!sysCode64Accepted());
 }
 
 void EditorToolsTest::loadDefaultLocksAgain() {
-    f.form->modelSelection().chooseModel(7);
+    f.form.modelSelection().chooseModel(7);
     f.enter(f.grid().SysCode[0]);
     finish(openPasswordDialog(), "731kzt", true);
-    QVERIFY(!f.form->conversion().frequencyLocked());
+    QVERIFY(!f.form.conversion().frequencyLocked());
     QTest::mouseClick(f.form->LoadDef, Qt::LeftButton);
     EditorFixture::settle();
-    QVERIFY(f.form->conversion().frequencyLocked());
+    QVERIFY(f.form.conversion().frequencyLocked());
     QVERIFY(f.editor->serviceMode().IsServiceMode());
 }
 

@@ -193,8 +193,8 @@ void GridEditingTest::reservedSystemCodes() {
     if (typed) {
         f.type(box, QString::number(value));
     } else {
-        f.form->model().table.set(2, qz4t::SysCodeField, static_cast<std::uint8_t>(value));
-        f.form->conversion().TableToForm();
+        f.form.model().table.set(2, qz4t::SysCodeField, static_cast<std::uint8_t>(value));
+        f.form.conversion().TableToForm();
     }
     // At once, before the box is left, without message or beep.
     QCOMPARE(box->text(), shown);
@@ -275,10 +275,10 @@ void GridEditingTest::twoRefusedBoxesDoNotFightForTheFocus() {
 void GridEditingTest::aBoxStillBeingEditedIsCheckedBeforeTheGridIsTaken() {
     f.type(f.grid().TimeDtx[2], QStringLiteral("999"));
     QCOMPARE(f.focused(), f.grid().TimeDtx[2]);
-    f.form->conversion().FormToTable();
+    f.form.conversion().FormToTable();
     f.settle();
     QCOMPARE(f.grid().TimeDtx[2]->text(), QStringLiteral("255"));
-    QCOMPARE(int(f.form->model().table.at(2, qz4t::TimeDtxField)), 255);
+    QCOMPARE(int(f.form.model().table.at(2, qz4t::TimeDtxField)), 255);
     QCOMPARE(f.ui.beeps, 1);
     QCOMPARE(f.focused(), f.grid().TimeDtx[2]);
 }
@@ -396,7 +396,7 @@ void GridEditingTest::leavingAFrequencyBox() {
     if (message.isEmpty()) {
         // The table has the frequency as soon as the box is left.
         const auto side = column == "RxFreq" ? qz4t::Side::Rx : qz4t::Side::Tx;
-        const double khz = qz4t::LoadFrequency(f.form->model().table, 5, side, 3);
+        const double khz = qz4t::LoadFrequency(f.form.model().table, 5, side, 3);
         QCOMPARE(QString::fromStdString(qz4t::NormalizeFrequency(khz, 3).text), result);
     }
 }
@@ -457,7 +457,7 @@ void GridEditingTest::stepping() {
         const auto bytes = [this, channel = channel, first] {
             QByteArray out;
             for (int field = first; field < first + 6; ++field) {
-                out += static_cast<char>(f.form->model().table.at(channel, field));
+                out += static_cast<char>(f.form.model().table.at(channel, field));
             }
             return out;
         };
@@ -472,7 +472,7 @@ void GridEditingTest::stepping() {
 }
 
 void GridEditingTest::lockedFrequenciesIgnoreSteppingAndTyping() {
-    f.form->modelSelection().chooseModel(7); // fixed frequencies
+    f.form.modelSelection().chooseModel(7); // fixed frequencies
     EditorFixture::settle();
     QLineEdit* box = f.grid().RxFreq[0];
     QVERIFY(box->isReadOnly());

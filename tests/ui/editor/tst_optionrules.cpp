@@ -20,7 +20,7 @@ class OptionRulesTest : public QObject {
 
 private:
     FakeUi ui;
-    std::unique_ptr<Form1> form;
+    MainWindow form;
     ChannelGrid& g() { return form->grid(); }
 
     // One letter per box, upper case when ticked, '.' when disabled-and-unticked, '*' when
@@ -58,9 +58,9 @@ private slots:
         ui.reset();
         form = CreateMainWindow(ui);
         // Channel 2's table holds addresses that differ from what its boxes will show.
-        form->model().table.set(2, SysCodeField, 11);
-        form->model().table.set(2, TarAdrField, 22);
-        form->model().table.set(2, DigAdrField, 33);
+        form.model().table.set(2, SysCodeField, 11);
+        form.model().table.set(2, TarAdrField, 22);
+        form.model().table.set(2, DigAdrField, 33);
     }
     void cleanup() { form.reset(); }
 

@@ -2,6 +2,7 @@
 // saving of ".rmn" files behind them.
 
 #include "FakeUi.h"
+#include "LinkFakes.h"
 #include "core/files/ConfigFormat.h"
 #include "core/model/Defaults.h"
 #include "ui/app/ChannelGrid.h"
@@ -91,10 +92,10 @@ class FileCommandsTest : public QObject {
 
 private:
     FakeUi ui;
-    std::unique_ptr<Form1> form;
+    MainWindow form;
     std::unique_ptr<QTemporaryDir> dir;
 
-    ConfigFiles& files() { return *form->findChild<ConfigFiles*>(); }
+    ConfigFiles& files() { return form.configFiles(); }
     QString path(const QString& name) const { return dir->filePath(name); }
 
     void write(const QString& name, const QByteArray& contents) {
@@ -107,9 +108,9 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
     }
     Snapshot snapshot() {
-        return {form->model().table,
-                form->model().currentBand,
-                form->model().comPort,
+        return {form.model().table,
+                form.model().currentBand,
+                form.model().comPort,
                 form->grid().SysCode[0]->text(),
                 form->grid().RxFreq[0]->text(),
                 form->paste->isEnabled()};
@@ -159,19 +160,19 @@ private slots:
         QVERIFY(saved.endsWith("\r\n"));
         QCOMPARE(saved.mid(11 + 2 * 13, 2), QByteArray("4D"));
         QCOMPARE(saved,
-                 Bytes(qz4t::BuildConfigLine(form->model().table, 3, 1)) + QByteArray("\r\n"));
+                 Bytes(qz4t::BuildConfigLine(form.model().table, 3, 1)) + QByteArray("\r\n"));
 
         // Defaults of another band, then Open brings the file back.
-        form->modelSelection().entry(8)->trigger();
-        QCOMPARE(form->model().currentBand, 8);
+        form.modelSelection().entry(8)->trigger();
+        QCOMPARE(form.model().currentBand, 8);
         form->save->setEnabled(false);
         ui.openAnswers.enqueue(path("conf.rmn"));
         form->open->trigger();
         QCOMPARE(ui.openPatterns, QList<QString>{"*.rmn"});
         QVERIFY(ui.boxes.isEmpty());
-        QCOMPARE(form->model().currentBand, 3);
-        QVERIFY(form->modelSelection().entry(3)->isChecked());
-        QVERIFY(!form->modelSelection().entry(8)->isChecked());
+        QCOMPARE(form.model().currentBand, 3);
+        QVERIFY(form.modelSelection().entry(3)->isChecked());
+        QVERIFY(!form.modelSelection().entry(8)->isChecked());
         QCOMPARE(form->grid().SysCode[0]->text(), QStringLiteral("77"));
         QCOMPARE(form->grid().RxFreq[0]->text(), QStringLiteral("430.000.00"));
         QVERIFY(form->save->isEnabled());
@@ -220,26 +221,26 @@ private slots:
             form->save->trigger();
         }
         QCOMPARE(box->text(), QStringLiteral("255"));
-        QCOMPARE(int(form->model().table.at(0, qz4t::TimeDtxField)), 255);
+        QCOMPARE(int(form.model().table.at(0, qz4t::TimeDtxField)), 255);
         QCOMPARE(read("conf.rmn"),
-                 Bytes(qz4t::BuildConfigLine(form->model().table, 3, 1)) + QByteArray("\r\n"));
+                 Bytes(qz4t::BuildConfigLine(form.model().table, 3, 1)) + QByteArray("\r\n"));
     }
 
     void loadTakesBandPortAndRecords() {
-        form->model().table.set(4, qz4t::ChecksumHigh, 0x55);
-        form->model().table.set(4, qz4t::ChecksumLow, 0x66);
+        form.model().table.set(4, qz4t::ChecksumHigh, 0x55);
+        form.model().table.set(4, qz4t::ChecksumLow, 0x66);
         write("port12.rmn", GoodLine(8, 12) + "\r\nanything after the line\r\n");
         openFile("port12.rmn");
         QVERIFY(ui.boxes.isEmpty());
-        QCOMPARE(form->model().currentBand, 8);
-        QCOMPARE(form->model().comPort, 12);
-        QCOMPARE(int(form->model().table.at(7, qz4t::PwSavaField)), 0xAB);
+        QCOMPARE(form.model().currentBand, 8);
+        QCOMPARE(form.model().comPort, 12);
+        QCOMPARE(int(form.model().table.at(7, qz4t::PwSavaField)), 0xAB);
         QCOMPARE(form->grid().PwSava[7]->text(), QStringLiteral("171"));
         QCOMPARE(form->grid().RxFreq[0]->text(), QStringLiteral("169.406.25"));
         QCOMPARE(form->grid().TxFreq[5]->text(), QStringLiteral("169.468.75"));
         // The checksums are not recomputed.
-        QCOMPARE(int(form->model().table.at(4, qz4t::ChecksumHigh)), 0x55);
-        QCOMPARE(int(form->model().table.at(4, qz4t::ChecksumLow)), 0x66);
+        QCOMPARE(int(form.model().table.at(4, qz4t::ChecksumHigh)), 0x55);
+        QCOMPARE(int(form.model().table.at(4, qz4t::ChecksumLow)), 0x66);
 
         // Saved again, the port gives the two-digit line.
         form->save->trigger();
@@ -261,15 +262,15 @@ private slots:
         form->paste->setEnabled(true);
         form->paste_to_all->setEnabled(true);
         // After a modem has been read the model entries stay greyed; the tick still follows.
-        form->modelSelection().DisableModelMenu();
+        form.modelSelection().DisableModelMenu();
         openFile("b.rmn");
         QVERIFY(ui.boxes.isEmpty());
-        QCOMPARE(form->model().currentBand, band);
+        QCOMPARE(form.model().currentBand, band);
         QCOMPARE(form->paste->isEnabled(), pasteAfter);
         QCOMPARE(form->paste_to_all->isEnabled(), pasteAfter);
         for (int b = 1; b <= 8; ++b) {
-            QCOMPARE(form->modelSelection().entry(b)->isChecked(), b == band);
-            QVERIFY(!form->modelSelection().entry(b)->isEnabled());
+            QCOMPARE(form.modelSelection().entry(b)->isChecked(), b == band);
+            QVERIFY(!form.modelSelection().entry(b)->isEnabled());
         }
     }
 
@@ -362,14 +363,14 @@ private slots:
         QCOMPARE(files().CurrentFileName(), path(name));
         if (accepted) {
             QVERIFY(ui.boxes.isEmpty());
-            QCOMPARE(form->model().currentBand, 7);
+            QCOMPARE(form.model().currentBand, 7);
             QVERIFY(form->save->isEnabled());
         } else {
             QCOMPARE(ui.boxes.size(), 1);
             QCOMPARE(ui.boxes[0].text, QStringLiteral("Unknow Extension"));
             QCOMPARE(ui.boxes[0].title, QStringLiteral("File Error"));
             QCOMPARE(ui.boxes[0].icon, UiServices::Icon::Critical);
-            QCOMPARE(form->model().currentBand, 3);
+            QCOMPARE(form.model().currentBand, 3);
             QVERIFY(!form->save->isEnabled()); // keeps its state
         }
     }
@@ -468,15 +469,17 @@ private slots:
         write("conf.rmn", "previous");
         files().setCurrentFileName(path("conf.rmn"));
         form->save->setEnabled(true);
-        form->ReadData->setEnabled(false);
+        EngineHold busy(form.engine());
+        QVERIFY(busy.held());
         ui.openAnswers.enqueue(path("conf.rmn"));
         ui.saveAnswers.enqueue(path("other"));
         form->open->trigger();
         form->saveas->trigger();
         QVERIFY(ui.openPatterns.isEmpty());
         QVERIFY(ui.savePatterns.isEmpty());
+        // The buttons follow the engine; enabling one by hand does not make the link idle.
         form->ReadData->setEnabled(true);
-        form->WriteData->setEnabled(false);
+        form->WriteData->setEnabled(true);
         form->saveas->trigger();
         QVERIFY(ui.savePatterns.isEmpty());
 
@@ -513,7 +516,6 @@ private slots:
         }
         files().setCurrentFileName(target);
         form->grid().SysCode[0]->setText(QStringLiteral("200"));
-        QSignalSpy hook(&files(), &ConfigFiles::savedForLinkTest);
         form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
         form->LTSSTab2->setCurrentIndex(0);
         {
@@ -545,9 +547,8 @@ private slots:
             QVERIFY(QFileInfo(target).isSymLink());
         }
         QCOMPARE(files().CurrentFileName(), target);
-        QCOMPARE(hook.count(), 0);
         // FormToTable has run.
-        QCOMPARE(int(form->model().table.at(0, qz4t::SysCodeField)), 200);
+        QCOMPARE(int(form.model().table.at(0, qz4t::SysCodeField)), 200);
 
         // The next call has its three attempts again.
         if (how == "full") {
@@ -654,8 +655,8 @@ private slots:
 
         if (loaded) {
             QVERIFY(ui.boxes.isEmpty());
-            QCOMPARE(form->model().currentBand, 6);
-            QCOMPARE(form->model().comPort, 9);
+            QCOMPARE(form.model().currentBand, 6);
+            QCOMPARE(form.model().comPort, 9);
         } else {
             QCOMPARE(ui.boxes.size(), 1);
             const RecordedBox box = ui.boxes.first();
@@ -739,55 +740,29 @@ private slots:
         QVERIFY(QFileInfo::exists(path("conf.rmn.XyZabc")));
     }
 
-    void linkTestHooks() {
+    // The link test's own save and load return their outcome; the user's name is back
+    // afterwards, also after a failure, and the user's own save and load stay plain ones.
+    void linkTestSaveAndLoad() {
         files().setCurrentFileName(path("user.rmn"));
-        QSignalSpy saved(&files(), &ConfigFiles::savedForLinkTest);
-        QSignalSpy loaded(&files(), &ConfigFiles::loadedForLinkTest);
         form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-
-        // The user's own save on "Step 1" is a plain save: no hook, the user's name kept.
         form->LTSSTab2->setCurrentIndex(0);
         QVERIFY(files().SaveConfigFile());
-        QCOMPARE(saved.count(), 0);
         QCOMPARE(files().CurrentFileName(), path("user.rmn"));
 
-        // The link test's save off its first page: written, no hook.
-        form->LTSSTab2->setCurrentIndex(1);
-        QVERIFY(files().SaveForLinkTest(path("LTtemp.rmn")));
-        QCOMPARE(saved.count(), 0);
-        QCOMPARE(files().CurrentFileName(), path("user.rmn"));
-
-        form->LTSSTab2->setCurrentIndex(0);
-        QFile::remove(path("LTtemp.rmn"));
         // The table as read from the modem, also what the grid cannot show (a repeat count
         // without Ack), goes into the file.
-        form->model().table.set(0, qz4t::ChannelOptions, 0);
-        form->model().table.set(0, qz4t::RepeatField, 3);
-        QString nameInHook;
-        connect(&files(), &ConfigFiles::savedForLinkTest, this,
-                [&] { nameInHook = files().CurrentFileName(); });
+        form.model().table.set(0, qz4t::ChannelOptions, 0);
+        form.model().table.set(0, qz4t::RepeatField, 3);
         QVERIFY(files().SaveForLinkTest(path("LTtemp.rmn")));
-        QCOMPARE(saved.count(), 1);
-        QCOMPARE(nameInHook, path("user.rmn"));
         QCOMPARE(files().CurrentFileName(), path("user.rmn"));
         QCOMPARE(files().SavedFileName(), path("user.rmn"));
         QVERIFY(QFileInfo(path("LTtemp.rmn")).isFile());
         QCOMPARE(read("LTtemp.rmn").mid(11 + 2 * 23, 2), QByteArray("03"));
 
-        // The user's own Open on "Step 3" loads without writing the modem.
-        form->LTSSTab2->setCurrentIndex(2);
-        QVERIFY(files().LoadConfigFile());
-        QCOMPARE(loaded.count(), 0);
-
-        // A failed restore runs no hook and gives the user's name back.
         QVERIFY(!files().LoadForLinkTest(path("missing.rmn")));
-        QCOMPARE(loaded.count(), 0);
         QCOMPARE(files().CurrentFileName(), path("user.rmn"));
-
         QVERIFY(files().LoadForLinkTest(path("LTtemp.rmn")));
-        QCOMPARE(loaded.count(), 1);
         QCOMPARE(files().CurrentFileName(), path("user.rmn"));
-        QCOMPARE(saved.count(), 1);
     }
 };
 

@@ -26,11 +26,11 @@ class TestForm2 : public QObject {
     Q_OBJECT
 
     FakeUi ui_;
-    std::unique_ptr<Form1> form_;
+    MainWindow form_;
     FakePort* port_ = nullptr;
 
-    LinkEngine& link() { return LinkController::of(*form_)->engine(); }
-    int comPort() { return form_->model().comPort; }
+    LinkEngine& link() { return form_.link().engine(); }
+    int comPort() { return form_.model().comPort; }
 
     // Triggers the menu entry; `act` runs on the dialog if one opens. Returns whether it did.
     bool selector(const std::function<void(Form2&)>& act) {
@@ -126,7 +126,7 @@ private slots:
     }
 
     void noSelectionGivesPortZero() {
-        form_->model().comPort = 20; // a file can bring a number outside 1..16
+        form_.model().comPort = 20; // a file can bring a number outside 1..16
         QVERIFY(selector([](Form2& dialog) {
             QVERIFY(dialog.List1->selectedItems().isEmpty());
             dialog.SelComOk->click();
@@ -137,10 +137,11 @@ private slots:
     }
 
     void doesNothingWhileTheLinkIsBusy() {
-        LinkController::of(*form_)->DisableLinkButtons();
+        EngineHold busy(form_.engine());
+        QVERIFY(busy.held());
         QVERIFY(!selector([](Form2&) {}));
-        LinkController::of(*form_)->EnableLinkButtons();
-        form_->WriteData->setEnabled(false);
+        // The buttons follow the engine; enabling them by hand does not make the link idle.
+        form_.link().EnableLinkButtons();
         QVERIFY(!selector([](Form2&) {}));
     }
 
@@ -150,7 +151,7 @@ private slots:
             void readCommand() override { ++reads; }
             void writeCommand() override { ++writes; }
         } remote;
-        LinkController& controller = *LinkController::of(*form_);
+        LinkController& controller = form_.link();
         controller.setRemoteBranch(&remote);
         port_->opened = true;
         port_->respond = [](const QByteArray& frame) {
@@ -163,10 +164,11 @@ private slots:
         QCOMPARE(remote.writes, 1);
         QVERIFY(port_->written.isEmpty());
         // With the link busy, Read does nothing.
-        controller.DisableLinkButtons();
-        controller.readCommand();
-        QCOMPARE(remote.reads, 1);
-        controller.EnableLinkButtons();
+        {
+            EngineHold busy(controller.engine());
+            controller.readCommand();
+            QCOMPARE(remote.reads, 1);
+        }
 
         // Remote mode chosen while a local read runs hands nothing over; the read goes on.
         form_->selectLocalMode();
@@ -182,19 +184,19 @@ private slots:
         QCOMPARE(remote.writes, 1);
         QCOMPARE(form_->statusLine().errMsg1(),
                  QStringLiteral("All Channels are succesfully read"));
-        QVERIFY(form_->linkIdle() && engine.idle());
+        QVERIFY(form_.linkIdle() && engine.idle());
         controller.setRemoteBranch(nullptr);
     }
 
     void remoteModeWithoutRemoteExchangesDoesNothing() {
-        LinkController::of(*form_)->setRemoteBranch(nullptr);
+        form_.link().setRemoteBranch(nullptr);
         const QString before = form_->statusLine().errMsg1();
         form_->selectRemoteMode();
         form_->ReadData->click();
         form_->WriteData->click();
         QCOMPARE(port_->opens, 0);
         QCOMPARE(form_->statusLine().errMsg1(), before);
-        QVERIFY(form_->linkIdle());
+        QVERIFY(form_.linkIdle());
     }
 
     void assignsADeviceOnOkOnly() {

@@ -106,11 +106,11 @@ class TestLinkEndToEnd : public QObject {
 
     FakeUi ui_;
     std::unique_ptr<ModemSimulator> sim_;
-    std::unique_ptr<Form1> form_;
+    MainWindow form_;
     int opens_ = 0;
     int refuseOpen_ = 0;
 
-    LinkController& link() { return *LinkController::of(*form_); }
+    LinkController& link() { return form_.link(); }
     LinkEngine& engine() { return link().engine(); }
     ChannelGrid& grid() { return form_->grid(); }
 
@@ -140,7 +140,7 @@ class TestLinkEndToEnd : public QObject {
     }
 
     bool exchangeOver() {
-        return form_->linkIdle() && !engine().Timer1()->isActive() && engine().idle();
+        return form_.linkIdle() && !engine().Timer1()->isActive() && engine().idle();
     }
 
     // Presses a button and waits until the link is idle again.
@@ -179,7 +179,7 @@ private slots:
             sim_->channels().set(c, ItsAdrField, static_cast<std::uint8_t>(20 + c));
             sim_->channels().set(c, TimeDtxField, static_cast<std::uint8_t>(30 + c));
         }
-        QCOMPARE(form_->model().currentBand, 3);
+        QCOMPARE(form_.model().currentBand, 3);
         form_->paste->setEnabled(true);
         form_->paste_to_all->setEnabled(true);
 
@@ -187,11 +187,11 @@ private slots:
         verifyIdle();
         QCOMPARE(message(), QStringLiteral("All Channels are succesfully read"));
         QCOMPARE(ui_.beeps, 0);
-        QCOMPARE(form_->model().currentBand, 7);
-        QVERIFY(form_->modelSelection().entry(7)->isChecked());
+        QCOMPARE(form_.model().currentBand, 7);
+        QVERIFY(form_.modelSelection().entry(7)->isChecked());
         for (int band = 1; band <= 8; ++band) {
-            QVERIFY(!form_->modelSelection().entry(band)->isEnabled());
-            QCOMPARE(form_->modelSelection().entry(band)->isChecked(), band == 7);
+            QVERIFY(!form_.modelSelection().entry(band)->isEnabled());
+            QCOMPARE(form_.modelSelection().entry(band)->isChecked(), band == 7);
         }
         QVERIFY(!form_->paste->isEnabled());
         QVERIFY(!form_->paste_to_all->isEnabled());
@@ -204,7 +204,7 @@ private slots:
             QCOMPARE(grid().RxFreq[c]->text(), frequencies[c]);
             QCOMPARE(grid().TxFreq[c]->text(), frequencies[c]);
             for (int f = 1; f <= kRecordFields; ++f) {
-                QCOMPARE(int(form_->model().table.at(c, f)), int(sim_->channels().at(c, f)));
+                QCOMPARE(int(form_.model().table.at(c, f)), int(sim_->channels().at(c, f)));
             }
         }
         QCOMPARE(sim_->readRequestCount(), 8);
@@ -234,9 +234,9 @@ private slots:
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         QCOMPARE(ui_.beeps, 0);
         for (int band = 1; band <= 8; ++band) {
-            QVERIFY(!form_->modelSelection().entry(band)->isEnabled());
+            QVERIFY(!form_.modelSelection().entry(band)->isEnabled());
         }
-        ChannelTable expected = form_->model().table;
+        ChannelTable expected = form_.model().table;
         for (int c = 0; c < kChannelCount; ++c) {
             QCOMPARE(int(expected.at(c, SysCodeField)), 40 + c);
             QCOMPARE(int(expected.at(c, TimeDtxField)), 50 + c);
@@ -276,7 +276,7 @@ private slots:
         form_->edit->hide();
         QAction* otherModel = nullptr;
         for (int band = 1; band <= 8; ++band) {
-            QAction* entry = form_->modelSelection().entry(band);
+            QAction* entry = form_.modelSelection().entry(band);
             if (band != 3 && entry->isEnabled() && entry->isVisible() && !otherModel) {
                 otherModel = entry;
             }
@@ -301,19 +301,19 @@ private slots:
         }
         QVERIFY(QTest::qWaitFor([this] { return exchangeOver(); }, kExchangeTimeoutMs));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
-        QCOMPARE(form_->model().currentBand, 3);
+        QCOMPARE(form_.model().currentBand, 3);
         QCOMPARE(int(sim_->channels().at(0, TimeDtxField)), 41);
         QCOMPARE(int(sim_->channels().at(7, TimeDtxField)), 48);
         QCOMPARE(int(sim_->channels().at(7, SysCodeField)), 9);
         QCOMPARE(grid().TimeDtx[7]->text(), QStringLiteral("48"));
         QCOMPARE(grid().SysCode[7]->text(), QStringLiteral("9"));
-        QCOMPARE(int(form_->model().table.at(7, TimeDtxField)), 48);
+        QCOMPARE(int(form_.model().table.at(7, TimeDtxField)), 48);
     }
 
     void writeTableToModemSendsChannel5ByteExact() {
         QVERIFY(setUp(3));
         QVERIFY(press(form_->ReadData)); // the port is open from here on
-        ChannelTable& table = form_->model().table;
+        ChannelTable& table = form_.model().table;
         for (int f = 2; f <= kRecordFields; ++f) {
             table.set(5, f, 0);
         }
@@ -400,7 +400,7 @@ private slots:
             sim_->channels().set(c, SysCodeField, static_cast<std::uint8_t>(60 + c));
         }
         sim_->setFault(fault, kAt);
-        const ChannelTable tableBefore = form_->model().table;
+        const ChannelTable tableBefore = form_.model().table;
         const QStringList gridBefore = GridTexts(grid());
         const bool succeeds = message.startsWith(QStringLiteral("All "));
 
@@ -419,13 +419,13 @@ private slots:
             QCOMPARE(sim_->readRequestCount(), succeeds ? 8 : kAt + 1);
             for (int c = 0; c < kChannelCount; ++c) {
                 const bool read = succeeds || c < kAt;
-                QCOMPARE(int(form_->model().table.at(c, SysCodeField)),
+                QCOMPARE(int(form_.model().table.at(c, SysCodeField)),
                          read ? 60 + c : int(tableBefore.at(c, SysCodeField)));
             }
             if (!succeeds) {
                 QCOMPARE(GridTexts(grid()), gridBefore);
-                QCOMPARE(form_->model().currentBand, 3);
-                QVERIFY(form_->modelSelection().entry(3)->isEnabled());
+                QCOMPARE(form_.model().currentBand, 3);
+                QVERIFY(form_.modelSelection().entry(3)->isEnabled());
             }
             return;
         }
@@ -439,17 +439,17 @@ private slots:
             QCOMPARE(ui_.boxes[0].title, QStringLiteral("Band mismatch"));
             QCOMPARE(ui_.boxes[0].icon, UiServices::Icon::None);
             QCOMPARE(ui_.boxes[0].buttons, UiServices::Buttons::Ok);
-            QCOMPARE(form_->model().currentBand, 7);
-            QVERIFY(form_->modelSelection().entry(7)->isChecked());
-            QVERIFY(!form_->modelSelection().entry(7)->isEnabled());
+            QCOMPARE(form_.model().currentBand, 7);
+            QVERIFY(form_.modelSelection().entry(7)->isChecked());
+            QVERIFY(!form_.modelSelection().entry(7)->isEnabled());
             QCOMPARE(grid().RxFreq[0]->text(), QStringLiteral("436.006.25"));
             QVERIFY(!form_->paste->isEnabled());
         } else {
             QVERIFY(ui_.boxes.isEmpty());
-            QCOMPARE(form_->model().currentBand, 3);
+            QCOMPARE(form_.model().currentBand, 3);
             // The write's own finish disables the model menu; a refused acknowledgement or a
             // port failure at the answer timer leaves it as it was.
-            QCOMPARE(form_->modelSelection().entry(3)->isEnabled(), !succeeds);
+            QCOMPARE(form_.modelSelection().entry(3)->isEnabled(), !succeeds);
         }
     }
 
@@ -520,7 +520,7 @@ private slots:
         for (int c = 0; c < kChannelCount; ++c) {
             sim_->channels().set(c, SysCodeField, static_cast<std::uint8_t>(60 + c));
         }
-        const ChannelTable tableBefore = form_->model().table;
+        const ChannelTable tableBefore = form_.model().table;
         const QStringList gridBefore = GridTexts(grid());
 
         // The fault, and how it goes away again.
@@ -576,7 +576,7 @@ private slots:
         QCOMPARE(this->message(), message);
         QCOMPARE(ui_.beeps, 0); // a port failure: no beep
         QCOMPARE(GridTexts(grid()), write ? GridTexts(grid()) : gridBefore);
-        QCOMPARE(form_->model().currentBand, 3);
+        QCOMPARE(form_.model().currentBand, 3);
         if (advice.isEmpty()) {
             QVERIFY(!form_->statusLine().Info1()->text().contains(QStringLiteral("COM 1")));
         } else {
@@ -587,7 +587,7 @@ private slots:
         if (started && !write) {
             // Channels 0..4 are in the table, the grid shows what it showed.
             for (int c = 0; c < kChannelCount; ++c) {
-                QCOMPARE(int(form_->model().table.at(c, SysCodeField)),
+                QCOMPARE(int(form_.model().table.at(c, SysCodeField)),
                          c < kAt ? 60 + c : int(tableBefore.at(c, SysCodeField)));
             }
         }
@@ -626,20 +626,20 @@ private slots:
         QFETCH(int, comPort);
         QVERIFY(setUp(3));
         PortMap::setOverride(9, QStringLiteral("/dev/qz4t-no-such-device"));
-        form_->model().comPort = comPort;
+        form_.model().comPort = comPort;
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
         (write ? form_->WriteData : form_->ReadData)->click();
         QCOMPARE(message(), QStringLiteral("Device unavailable, change serial port"));
         verifyIdle();
         QCOMPARE(ui_.beeps, 0);
-        QCOMPARE(form_->model().comPort, comPort);
+        QCOMPARE(form_.model().comPort, comPort);
         QVERIFY(!engine().port().isOpen());
         if (write) {
             QCOMPARE(QApplication::focusWidget(), form_->WriteData);
         }
         QCOMPARE(sim_->readRequestCount() + sim_->writeFrameCount(), 0);
-        QCOMPARE(form_->model().currentBand, 3);
+        QCOMPARE(form_.model().currentBand, 3);
     }
 
     // Whatever the modem's side puts on the line, the exchange ends with the link idle.

@@ -28,10 +28,10 @@ class ReadFinishTest : public QObject {
     Q_OBJECT
 
     FakeUi ui_;
-    std::unique_ptr<Form1> form_;
+    MainWindow form_;
     FakePort* port_ = nullptr;
 
-    LinkEngine& engine() { return LinkController::of(*form_)->engine(); }
+    LinkEngine& engine() { return form_.link().engine(); }
     static void settle() {
         for (int i = 0; i < 5; ++i) {
             QCoreApplication::processEvents();
@@ -100,7 +100,7 @@ private slots:
         file.close();
         form_->ReadData->setFocus();
         settle();
-        form_->findChild<FileCommands*>()->OpenFile(path);
+        form_.fileCommands().OpenFile(path);
         settle();
         auto* box = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         QVERIFY(box != nullptr);

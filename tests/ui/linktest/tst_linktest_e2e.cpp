@@ -47,7 +47,7 @@ class TestLinkTestEndToEnd : public QObject {
 
     FakeUi ui_;
     std::unique_ptr<ModemSimulator> sim_;
-    std::unique_ptr<Form1> form_;
+    MainWindow form_;
     LinkTestWizard* wizard_ = nullptr;
 
     // A band-3 modem as COM 1 with a distant modem at address 12 in echo mode behind it,
@@ -77,7 +77,7 @@ class TestLinkTestEndToEnd : public QObject {
         MainWindowOptions options;
         options.makeSerialPort = [] { return MakeSystemSerialPort(); };
         form_ = CreateMainWindow(ui_, options);
-        wizard_ = form_->findChild<LinkTestWizard*>();
+        wizard_ = &form_.linkTest();
         if (wizard_ == nullptr) {
             return false;
         }
@@ -105,7 +105,7 @@ class TestLinkTestEndToEnd : public QObject {
         QVERIFY(wizard_->LTCounterReset->isEnabled());
         QVERIFY(wizard_->LTExitRestore->isEnabled());
         QVERIFY(!wizard_->Timer3()->isActive());
-        QVERIFY(form_->linkIdle());
+        QVERIFY(form_.linkIdle());
         QVERIFY(form_->ReadData2->isEnabled() && form_->WriteData2->isEnabled());
     }
 
@@ -134,7 +134,7 @@ private slots:
         // Step 1: read, keep, write the test configuration.
         showStep(0);
         QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
-        QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_->linkIdle(); }));
+        QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         QVERIFY(QFile::exists(LinkTestTempFile()));
         QVERIFY(!wizard_->LTSaveCfg->isEnabled());
@@ -153,7 +153,7 @@ private slots:
         QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton);
         QCOMPARE(wizard_->LinkTestFrame().left(3), QByteArray("\x45\x01\x0C"));
         QCOMPARE(wizard_->LinkTestInterval(), 957LL); // 44 characters at BaudRadio code 2
-        QVERIFY(!form_->linkIdle());
+        QVERIFY(!form_.linkIdle());
         QVERIFY(waitFor([this] { return wizard_->LinkTestTxCount() == 9; }));
         QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton); // Stop Test
         QVERIFY(waitFor([this] { return !wizard_->testRunning(); }));
@@ -175,7 +175,7 @@ private slots:
         QTest::mouseClick(wizard_->LTExitRestore, Qt::LeftButton);
         QTest::mouseClick(wizard_->LTRestoreCfg, Qt::LeftButton);
         QVERIFY(
-            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_->linkIdle(); }));
+            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         verifySameChannels(original);
         QVERIFY(!wizard_->LTFrameMask->isHidden());
@@ -193,7 +193,7 @@ private slots:
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_->linkIdle(); }));
+        QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         QVERIFY(QFile::exists(LinkTestTempFile()));
         for (int c = 0; c < kChannelCount; ++c) {
@@ -206,7 +206,7 @@ private slots:
         sim_->setFault(ModemSimulator::Fault::Silence);
         showStep(0);
         QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
-        QVERIFY(waitFor([this] { return form_->linkIdle(); }));
+        QVERIFY(waitFor([this] { return form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("No answer from MODEM unit"));
         QVERIFY(wizard_->LTSaveCfg->isEnabled());
         QVERIFY(!wizard_->LTFrameMask->isHidden());
@@ -222,8 +222,7 @@ private slots:
         sim_->setFault(ModemSimulator::Fault::AckLowNibbleNot6, 0);
         showStep(0);
         QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
-        QVERIFY(
-            waitFor([this] { return wizard_->LTRestoreCfg->isEnabled() && form_->linkIdle(); }));
+        QVERIFY(waitFor([this] { return wizard_->LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("Answer: 35 Expected 6 (ACK)"));
         QVERIFY(!wizard_->LTFrameMask->isHidden());
         QVERIFY(!wizard_->LTSaveCfg->isEnabled());
@@ -232,7 +231,7 @@ private slots:
         showStep(2);
         QTest::mouseClick(wizard_->LTRestoreCfg, Qt::LeftButton);
         QVERIFY(
-            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_->linkIdle(); }));
+            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         verifySameChannels(original);
         QVERIFY(wizard_->LTSaveCfg->isEnabled());
@@ -247,7 +246,7 @@ private slots:
         form_->close();
         QVERIFY(!wizard_->testRunning());
         QVERIFY(!wizard_->Timer3()->isActive());
-        QVERIFY(LinkController::of(*form_)->engine().idle());
+        QVERIFY(form_.link().engine().idle());
         QTest::qWait(kTestPeriodMs + 100); // no tick comes
         QCOMPARE(wizard_->LinkTestTxCount(), 1LL);
     }
@@ -259,7 +258,7 @@ private slots:
         const ChannelTable original = sim_->channels();
         showStep(0);
         QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
-        QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_->linkIdle(); }));
+        QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_.linkIdle(); }));
         QTest::mouseClick(wizard_->LTGoToPg2, Qt::LeftButton);
         wizard_->LTTargetInput->setText(QString::number(kTarget));
         QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton);
@@ -275,7 +274,7 @@ private slots:
         QTest::mouseClick(wizard_->LTExitRestore, Qt::LeftButton);
         QTest::mouseClick(wizard_->LTRestoreCfg, Qt::LeftButton);
         QVERIFY(
-            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_->linkIdle(); }));
+            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         verifySameChannels(original);
     }

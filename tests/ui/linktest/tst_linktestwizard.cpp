@@ -8,10 +8,10 @@
 #include "ui/app/FormConversion.h"
 #include "ui/app/StatusLine.h"
 #include "ui/files/ConfigFiles.h"
-#include "ui/files/FileCommands.h"
 #include "ui/linktest/LinkTestAttach.h"
 #include "ui/linktest/LinkTestStrip.h"
 #include "ui/linktest/LinkTestWizard.h"
+#include "ui/model/ModelSelection.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -75,6 +75,45 @@ private:
     }
 };
 
+// The window with only what the wizard works with: the table, its conversion, the model menu
+// and the files; the link is a fake.
+class WizardWindow {
+public:
+    void build(UiServices& ui) {
+        model_ = std::make_unique<ModelState>();
+        form_ = std::make_unique<Form1>();
+        conversion_ =
+            new FormConversion(*model_, form_->grid(), form_->statusLine(), ui, form_.get());
+        const ChannelMenu menu = form_->channelMenu();
+        selection_ = new ModelSelection(
+            form_->bandselector, *model_, [this] { conversion_->LoadDefaults(); },
+            [menu] { menu.disablePaste(); }, [] { return true; }, form_.get());
+        files_ = new ConfigFiles(
+            {*model_, *conversion_, *selection_, form_->statusLine(), ui, form_->save, menu},
+            form_.get());
+        form_->modeActions().selectLocal();
+        selection_->CheckBandMenu();
+        conversion_->LoadDefaults();
+    }
+    void reset() {
+        form_.reset();
+        model_.reset();
+    }
+    Form1* get() const { return form_.get(); }
+    Form1* operator->() const { return form_.get(); }
+    Form1& operator*() const { return *form_; }
+    ModelState& model() const { return *model_; }
+    FormConversion& conversion() const { return *conversion_; }
+    ConfigFiles& configFiles() const { return *files_; }
+
+private:
+    std::unique_ptr<ModelState> model_;
+    std::unique_ptr<Form1> form_;
+    FormConversion* conversion_ = nullptr;
+    ModelSelection* selection_ = nullptr;
+    ConfigFiles* files_ = nullptr;
+};
+
 } // namespace
 
 class LinkTestWizardTest : public QObject {
@@ -83,7 +122,7 @@ class LinkTestWizardTest : public QObject {
 private:
     FakeUi ui;
     FakeLink link;
-    std::unique_ptr<Form1> form;
+    WizardWindow form;
     ConfigFiles* files = nullptr;
     LinkTestWizard* wizard = nullptr;
     QString temp;
@@ -121,11 +160,11 @@ private slots:
         temp = LinkTestTempFile();
         QDir().mkpath(QFileInfo(temp).absolutePath());
         QFile::remove(temp);
-        form = std::make_unique<Form1>(ui);
-        AttachFileCommands(*form);
-        files = form->findChild<ConfigFiles*>();
-        wizard = new LinkTestWizard(*form, *files, link, temp, form.get());
-        form->load();
+        form.build(ui);
+        files = &form.configFiles();
+        wizard = new LinkTestWizard({form->linkTestTabs(), form->statusLine(), ui,
+                                     form->modeActions(), form.model(), form.get()},
+                                    *files, link, temp, form.get());
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -206,8 +245,8 @@ private slots:
         QVERIFY(!wizard->Timer3()->isActive());
 
         // The read has stored the channels: the configuration goes to the temporary file.
-        form->model().table.set(0, SysCodeField, 0x2A);
-        form->conversion().TableToForm();
+        form.model().table.set(0, SysCodeField, 0x2A);
+        form.conversion().TableToForm();
         wizard->readCompleted();
         QFile saved(temp);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -312,7 +351,7 @@ private slots:
     }
 
     void testRunsCountsAndStops() {
-        form->model().table.set(0, BaudRadioField, 2);
+        form.model().table.set(0, BaudRadioField, 2);
         wizard->LTDigiInput[0]->setText("5");
         wizard->LTDigiInput[2]->setText("17");
         start();
@@ -538,15 +577,15 @@ private slots:
     void step3RestoresAndResets() {
         // The kept configuration: band 3 with a recognisable system code in channel 0.
         showStep(0);
-        form->model().table.set(0, SysCodeField, 0x15);
-        form->conversion().TableToForm();
+        form.model().table.set(0, SysCodeField, 0x15);
+        form.conversion().TableToForm();
         QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
         wizard->readCompleted();
         wizard->tick();
         wizard->configured();
         QTest::mouseClick(wizard->LTGoToPg2, Qt::LeftButton);
-        form->model().table.set(0, SysCodeField, 0x01);
-        form->conversion().TableToForm();
+        form.model().table.set(0, SysCodeField, 0x01);
+        form.conversion().TableToForm();
 
         QTest::mouseClick(wizard->LTExitRestore, Qt::LeftButton);
         QCOMPARE(form->LTSSTab2->currentIndex(), 2);
@@ -554,7 +593,7 @@ private slots:
         form->selectRemoteMode();
         QTest::mouseClick(wizard->LTRestoreCfg, Qt::LeftButton);
         QVERIFY(!form->isRemoteMode());
-        QCOMPARE(int(form->model().table.at(0, SysCodeField)), 0x15);
+        QCOMPARE(int(form.model().table.at(0, SysCodeField)), 0x15);
         QCOMPARE(link.tableWrites, (QList<LinkTestStep>{LinkTestStep::Step1, LinkTestStep::Step3}));
         QCOMPARE(files->CurrentFileName(), QStringLiteral("user.rmn"));
         QVERIFY(QFileInfo::exists(temp));
@@ -609,12 +648,12 @@ private slots:
     }
 
     void startUpNoticeOfAnUnrestoredTest() {
-        QVERIFY(!NoticeUnrestoredLinkTest(*form));
+        QVERIFY(!NoticeUnrestoredLinkTest(ui));
         QVERIFY(ui.boxes.isEmpty());
         QFile file(temp);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        QVERIFY(NoticeUnrestoredLinkTest(*form));
+        QVERIFY(NoticeUnrestoredLinkTest(ui));
         QCOMPARE(ui.boxes.size(), 1);
         QVERIFY(ui.boxes[0].text.contains(QDir::toNativeSeparators(temp)));
         QCOMPARE(ui.boxes[0].title, QStringLiteral("Link Test"));

@@ -24,7 +24,7 @@ class TestForm5 : public QObject {
     Q_OBJECT
 
     FakeUi ui_;
-    std::unique_ptr<Form1> form_;
+    MainWindow form_;
     RemoteState state_;
     std::unique_ptr<Form5> dialog_;
 

@@ -35,9 +35,9 @@ class TestRemoteEndToEnd : public QObject {
 
     FakeUi ui_;
     std::unique_ptr<ModemSimulator> sim_;
-    std::unique_ptr<Form1> form_;
+    MainWindow form_;
 
-    LinkEngine& engine() { return LinkController::of(*form_)->engine(); }
+    LinkEngine& engine() { return form_.link().engine(); }
 
     qz4tsim::DistantModem* addModem(int address, int system, int band) {
         qz4tsim::DistantModemConfig config;
@@ -66,7 +66,7 @@ class TestRemoteEndToEnd : public QObject {
         if (!shown) {
             return false;
         }
-        return QTest::qWaitFor([this] { return form_->linkIdle() && engine().idle(); }, kTimeoutMs);
+        return QTest::qWaitFor([this] { return form_.linkIdle() && engine().idle(); }, kTimeoutMs);
     }
 
 private slots:
@@ -95,10 +95,10 @@ private slots:
                  QStringLiteral("All Channels are succesfully read"));
         QCOMPARE(modem->lastPath(), (std::vector<int>{5, 17}));
         QCOMPARE(modem->readRequests(), 1);
-        QCOMPARE(form_->model().currentBand, 5);
+        QCOMPARE(form_.model().currentBand, 5);
         for (int c = 0; c < kChannelCount; ++c) {
             for (int f = 2; f <= kRecordFields; ++f) {
-                QCOMPARE(form_->model().table.at(c, f), modem->channels().at(c, f));
+                QCOMPARE(form_.model().table.at(c, f), modem->channels().at(c, f));
             }
             QCOMPARE(form_->grid().ItsAdr[c]->text(), QStringLiteral("2"));
         }
@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(form_->statusLine().errMsg1(),
                  QStringLiteral("All Channels are succesfully Write"));
         QCOMPARE(modem->writeFrames(), 1);
-        const ChannelTable& sent = form_->model().table;
+        const ChannelTable& sent = form_.model().table;
         for (int c = 0; c < kChannelCount; ++c) {
             for (int f = 1; f <= kRecordFields; ++f) {
                 QCOMPARE(modem->channels().at(c, f), sent.at(c, f));

@@ -62,11 +62,11 @@ class TestRemoteLink : public QObject {
     Q_OBJECT
 
     FakeUi ui_;
-    std::unique_ptr<Form1> form_;
+    MainWindow form_;
     FakePort* port_ = nullptr;
 
-    LinkEngine& engine() { return LinkController::of(*form_)->engine(); }
-    RemoteController& remote() { return *RemoteController::of(*form_); }
+    LinkEngine& engine() { return form_.link().engine(); }
+    RemoteController& remote() { return form_.remote(); }
     StatusLine& status() { return form_->statusLine(); }
 
     // Presses `button` in remote mode and answers the address dialog with the four texts (or
@@ -97,7 +97,7 @@ class TestRemoteLink : public QObject {
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
     }
 
-    bool idle() { return form_->linkIdle() && engine().idle() && !engine().Timer1()->isActive(); }
+    bool idle() { return form_.linkIdle() && engine().idle() && !engine().Timer1()->isActive(); }
 
 private slots:
     void init() {
@@ -123,7 +123,7 @@ private slots:
         QVERIFY(port_->written[0].startsWith("\x45\x01\x0C"));
         QCOMPARE(status().errMsg1(), QStringLiteral("Wait - Reading in progress"));
         QCOMPARE(status().Info1()->text(), QString()); // cleared after the dialog
-        QVERIFY(!form_->linkIdle());
+        QVERIFY(!form_.linkIdle());
         QCOMPARE(engine().Timer1()->interval(), 1500);
         QCOMPARE(status().Timer2()->interval(), RemoteController::kWaitTickMs);
         QCOMPARE(remote().progress().text(), QStringLiteral("1 of 5 \u00B7 2 s"));
@@ -135,7 +135,7 @@ private slots:
             QCOMPARE(remote().state().RemoteAttempt, frame);
             QVERIFY(remote().progress().text().startsWith(QStringLiteral("%1 of 5").arg(frame)));
         }
-        QVERIFY(!form_->linkIdle());
+        QVERIFY(!form_.linkIdle());
         engine().tick();
         QCOMPARE(port_->written.size(), 5);
         QCOMPARE(status().errMsg1(), QStringLiteral("No answer from MODEM unit"));
@@ -165,12 +165,12 @@ private slots:
         engine().tick();
         QCOMPARE(status().errMsg1(), QStringLiteral("All Channels are succesfully read"));
         QVERIFY(idle());
-        QCOMPARE(form_->model().currentBand, 5);
-        QCOMPARE(form_->model().modemBand, 5);
+        QCOMPARE(form_.model().currentBand, 5);
+        QCOMPARE(form_.model().modemBand, 5);
         for (int c = 0; c < kChannelCount; ++c) {
-            QCOMPARE(int(form_->model().table.at(c, ChannelNumber)), c);
+            QCOMPARE(int(form_.model().table.at(c, ChannelNumber)), c);
             for (int f = 2; f <= kRecordFields; ++f) {
-                QCOMPARE(form_->model().table.at(c, f), distant.at(c, f));
+                QCOMPARE(form_.model().table.at(c, f), distant.at(c, f));
             }
             QCOMPARE(form_->grid().ItsAdr[c]->text(), QString::number(20 + c));
         }
@@ -183,7 +183,7 @@ private slots:
 
     void band9LeavesTableAndGridAlone() {
         form_->paste->setEnabled(true);
-        const ChannelTable before = form_->model().table;
+        const ChannelTable before = form_.model().table;
         const QString itsAdr = form_->grid().ItsAdr[0]->text();
         port_->respond = [](const QByteArray&) { return DistantAnswer(12, Distant(), 9); };
         press(form_->ReadData, "5");
@@ -192,8 +192,8 @@ private slots:
                  QStringLiteral("Error: band is  9; not supported in this version"));
         QVERIFY(idle());
         QCOMPARE(port_->written.size(), 1);
-        QCOMPARE(form_->model().table, before);
-        QCOMPARE(form_->model().currentBand, 3);
+        QCOMPARE(form_.model().table, before);
+        QCOMPARE(form_.model().currentBand, 3);
         QCOMPARE(form_->grid().ItsAdr[0]->text(), itsAdr);
         QVERIFY(form_->paste->isEnabled());
     }
@@ -204,7 +204,7 @@ private slots:
         port_->respond = [this](const QByteArray&) {
             QByteArray ack("\x02\x30");
             for (int f = 2; f <= 6; ++f) {
-                ack += static_cast<char>(form_->model().table.at(0, f));
+                ack += static_cast<char>(form_.model().table.at(0, f));
             }
             return ack;
         };
@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(int(static_cast<std::uint8_t>(frame[3 + 3 * 28 + ItsAdrField - 1])), 77);
         QCOMPARE(frame.mid(3 + 3 * 28, 28),
                  Bytes(std::string(reinterpret_cast<const char*>(
-                                       MakeChannelBlock(form_->model().table, 3, 3).data()),
+                                       MakeChannelBlock(form_.model().table, 3, 3).data()),
                                    28)));
         QCOMPARE(status().errMsg1(), QStringLiteral("Wait - Writing in progress"));
         QCOMPARE(engine().Timer1()->interval(), 1500 + 2000 + 2 * 700);
@@ -229,7 +229,7 @@ private slots:
         port_->respond = [this](const QByteArray&) {
             QByteArray ack("\x02\x70");
             for (int f = 2; f <= 6; ++f) {
-                ack += static_cast<char>(form_->model().table.at(0, f));
+                ack += static_cast<char>(form_.model().table.at(0, f));
             }
             return ack;
         };
@@ -239,7 +239,7 @@ private slots:
                  QStringLiteral("Write error: band do not match. Please read data before write"));
         QCOMPARE(port_->written.size(), 1);
         QVERIFY(idle());
-        QCOMPARE(form_->model().currentBand, 3);
+        QCOMPARE(form_.model().currentBand, 3);
         QCOMPARE(form_->focusWidget(), form_->WriteData);
     }
 
@@ -272,20 +272,20 @@ private slots:
     }
 
     void escapeAndCloseCancel() {
-        const ChannelTable before = form_->model().table;
+        const ChannelTable before = form_.model().table;
         const QString itsAdr = form_->grid().ItsAdr[0]->text();
         port_->respond = [](const QByteArray&) { return DistantAnswer(12, Distant(), 5); };
         press(form_->ReadData, "5");
         QVERIFY(remote().running());
         // Nothing else starts meanwhile.
-        LinkController::of(*form_)->readCommand();
+        form_.link().readCommand();
         QCOMPARE(port_->written.size(), 1);
         QTest::keyClick(form_->grid().ItsAdr[2], Qt::Key_Escape);
         QCOMPARE(status().errMsg1(), QStringLiteral("Remote read cancelled"));
         QVERIFY(idle());
         QVERIFY(!remote().running());
         QVERIFY(!form_->Frame1->isVisible());
-        QCOMPARE(form_->model().table, before);
+        QCOMPARE(form_.model().table, before);
         QCOMPARE(form_->grid().ItsAdr[0]->text(), itsAdr);
         // Escape with nothing running does nothing.
         QTest::keyClick(form_->grid().ItsAdr[2], Qt::Key_Escape);
@@ -317,7 +317,7 @@ private slots:
         progress.advanceForTest(1000);
         progress.refresh();
         QCOMPARE(progress.text(), QStringLiteral("1 of 5 \u00B7 1 s"));
-        QVERIFY(form_->progressWidthTwips() > 15);
+        QVERIFY(form_->progress().widthTwips() > 15);
         QVERIFY(form_->Frame1->accessibleDescription().contains(progress.text()));
         engine().cancel();
     }

@@ -1,0 +1,111 @@
+#include "ui/app/WindowParts.h"
+
+#include "ui/app/Accessibility.h"
+#include "ui/app/Twips.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <algorithm>
+
+LinkButtons::LinkButtons(std::array<QPushButton*, 2> read, std::array<QPushButton*, 2> write,
+                         std::function<int()> tabShown, QObject* parent)
+    : QObject(parent), read_(read), write_(write), tabShown_(std::move(tabShown)) {
+    for (QPushButton* button : read_) {
+        connect(button, &QPushButton::clicked, this, &LinkButtons::readPressed);
+    }
+    for (QPushButton* button : write_) {
+        connect(button, &QPushButton::clicked, this, &LinkButtons::writePressed);
+    }
+}
+
+void LinkButtons::setEnabled(bool enabled) {
+    for (QPushButton* button : {read_[0], read_[1], write_[0], write_[1]}) {
+        button->setEnabled(enabled);
+    }
+}
+
+void LinkButtons::focusRead() {
+    read_[tabShown_() == AdvancedTab ? 1 : 0]->setFocus();
+}
+
+void LinkButtons::focusWrite() {
+    write_[tabShown_() == AdvancedTab ? 1 : 0]->setFocus();
+}
+
+ProgressFrames::ProgressFrames(std::array<QFrame*, 2> frames, std::array<QFrame*, 2> bars)
+    : frames_(frames), bars_(bars) {}
+
+void ProgressFrames::setProgress(int linkChannel) {
+    for (QFrame* bar : bars_) {
+        const float width =
+            static_cast<float>(kFrameTwips) / 7.0f * static_cast<float>(linkChannel) - 80.0f;
+        bar->setFixedWidth(std::max(1, static_cast<int>(width) / kTwipsPerPixel));
+    }
+    for (QFrame* frame : frames_) {
+        SetAccessibleProgress(frame, linkChannel);
+    }
+}
+
+void ProgressFrames::reset() {
+    for (QFrame* bar : bars_) {
+        bar->setFixedWidth(std::max(1, Twips(kRestTwips)));
+    }
+    for (QFrame* frame : frames_) {
+        SetAccessibleProgress(frame, 0);
+    }
+}
+
+void ProgressFrames::setShown(bool shown) {
+    for (QFrame* frame : frames_) {
+        frame->setVisible(shown);
+    }
+}
+
+int ProgressFrames::widthTwips() const {
+    return bars_[0]->width() * kTwipsPerPixel;
+}
+
+ModeActions::ModeActions(QAction* local, QAction* remote, QObject* parent)
+    : QObject(parent), local_(local), remote_(remote) {
+    local_->setCheckable(true);
+    remote_->setCheckable(true);
+    connect(local_, &QAction::triggered, this, &ModeActions::selectLocal);
+    connect(remote_, &QAction::triggered, this, &ModeActions::selectRemote);
+}
+
+bool ModeActions::isRemote() const {
+    return remote_->isChecked();
+}
+
+void ModeActions::selectLocal() {
+    const bool was = isRemote();
+    local_->setChecked(true);
+    remote_->setChecked(false);
+    if (was) {
+        emit changed(false);
+    }
+}
+
+void ModeActions::selectRemote() {
+    const bool was = isRemote();
+    remote_->setChecked(true);
+    local_->setChecked(false);
+    if (!was) {
+        emit changed(true);
+    }
+}
+
+void ChannelMenu::disablePaste() const {
+    paste->setEnabled(false);
+    pasteToAll->setEnabled(false);
+}
+
+LinkTestStep LinkTestTabs::shown() const {
+    if (tabs->currentIndex() != LinkTestTab) {
+        return LinkTestStep::None;
+    }
+    return LinkTestStepOfPage(steps->currentIndex());
+}

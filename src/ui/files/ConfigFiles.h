@@ -2,6 +2,8 @@
 // Saving and loading a whole configuration as one ".rmn" line: the file named by
 // CurrentFileName, the band, the serial port number and fields 1..26 of every channel.
 
+#include "link/files/FileStore.h"
+
 #include <QObject>
 #include <QString>
 
@@ -60,6 +62,8 @@ signals:
 
 private:
     bool attemptSave(QString& failure);
+    // Links are followed to a user's file, never to the link test's own.
+    FileStore::Links linkTestLinks() const;
     void reportLoadFailure(const QString& description);
 
     Form1& form_;

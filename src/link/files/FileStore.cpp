@@ -99,12 +99,13 @@ QString NumberedName(const QString& path, int n, bool folder) {
     return info.dir().filePath(name);
 }
 
+// Named by its last part, short enough for a status line.
 QString Refusal(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
     if (IsLink(path)) {
-        return LinkMessage(path);
+        return LinkMessage(name);
     }
-    return QLatin1Char('"') + QDir::toNativeSeparators(path) +
-           QStringLiteral("\" is not a file of the program's own");
+    return QLatin1Char('"') + name + QStringLiteral("\" is not the program's own");
 }
 
 // Whether `name` may be taken as an own file (or folder); folders are made here.

@@ -67,7 +67,8 @@ public:
 
     // `path` itself when nothing stands there or a regular file of this user that no other
     // name shares; otherwise the first of "<base>-2.<ext>", "<base>-3.<ext>", ... that is.
-    // `refusal` (when given) is set to why `path` itself was not taken, empty when it was.
+    // `refusal` (when given) is set to why `path` itself was not taken, empty when it was
+    // ("\"LTtemp.rmn\" is a link, not followed", the file named by its last part).
     // Empty when no name is free.
     static QString ownFile(const QString& path, QString* refusal = nullptr);
     // The same for a folder, which is made when it is not there: `path` itself when it is a

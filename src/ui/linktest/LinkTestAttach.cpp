@@ -4,6 +4,7 @@
 #include "link/port/SerialPort.h"
 #include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
+#include "ui/app/StatusLine.h"
 #include "ui/app/UiServices.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/link/LinkController.h"
@@ -81,9 +82,10 @@ private:
 
 } // namespace
 
-QString LinkTestTempFile() {
+QString LinkTestTempFile(QString* notice) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return QDir(folder).filePath(QString::fromLatin1(LinkTestWizard::kTempFileName));
+    return LinkTestWizard::OwnTempFile(
+        QDir(folder).filePath(QString::fromLatin1(LinkTestWizard::kTempFileName)), notice);
 }
 
 LinkTestWizard* AttachLinkTest(Form1& form) {
@@ -111,7 +113,11 @@ LinkTestWizard* AttachLinkTest(Form1& form) {
 }
 
 bool NoticeUnrestoredLinkTest(Form1& form) {
-    const QString tempFile = LinkTestTempFile();
+    QString notice;
+    const QString tempFile = LinkTestTempFile(&notice);
+    if (!notice.isEmpty()) {
+        form.statusLine().setErrMsg1(notice);
+    }
     if (!QFileInfo(tempFile).isFile()) {
         return false;
     }

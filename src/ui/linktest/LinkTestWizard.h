@@ -32,6 +32,10 @@ public:
     static constexpr int kAfterSaveMs = 100;
     static constexpr const char* kTempFileName = "LTtemp.rmn";
 
+    // `path` itself as the temporary file, or a fresh name when something not the program's
+    // own (a link) stands there; `notice` then says so for the status line.
+    static QString OwnTempFile(const QString& path, QString* notice);
+
     // Fills LTStep1..3 of the window. `tempFile` is the full path of the temporary file.
     LinkTestWizard(Form1& form, ConfigFiles& files, LinkTestLink& link, QString tempFile,
                    QObject* parent = nullptr);

@@ -27,12 +27,20 @@ inline CliRun RunCommand(const QStringList& words, const SessionFactory& session
 }
 
 #ifdef QZ4T_CLI_PATH
-// The real program in `folder`, `input` on its standard input. A run that has not ended after
-// 10 s is killed and counts as not ended.
+// The real program in `folder`, `input` on its standard input, `environment` ("NAME=value")
+// added to the test's. A run that has not ended after 10 s is killed and counts as not ended.
 inline CliRun RunProgram(const QStringList& words, const QString& folder,
-                         const QByteArray& input = QByteArray()) {
+                         const QByteArray& input = QByteArray(),
+                         const QStringList& environment = QStringList()) {
     QProcess program;
     program.setWorkingDirectory(folder);
+    if (!environment.isEmpty()) {
+        QProcessEnvironment added = QProcessEnvironment::systemEnvironment();
+        for (const QString& entry : environment) {
+            added.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
+        }
+        program.setProcessEnvironment(added);
+    }
     program.start(QStringLiteral(QZ4T_CLI_PATH), words);
     CliRun run;
     if (!program.waitForStarted(10000)) {

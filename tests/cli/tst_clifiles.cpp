@@ -71,6 +71,7 @@ private slots:
     void hostileFilesAreRefused();
     void dashIsStandardInputOrOutput_data();
     void dashIsStandardInputOrOutput();
+    void plantedTraceLinkIsNotFollowed();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -463,6 +464,29 @@ void TestCliFiles::dashIsStandardInputOrOutput() {
     QCOMPARE(run.out.toUtf8(), output);
     QCOMPARE(ReadAll(path("out.json")), written);
     QVERIFY(!QFileInfo::exists(path("-")));
+}
+
+// A link in place of the trace folder is not followed: the trace goes to a fresh folder of its
+// own, and its header says so.
+void TestCliFiles::plantedTraceLinkIsNotFollowed() {
+    const QString folder = path("data/qz4t/qz4t");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(path("elsewhere")));
+    QVERIFY(QFile::link(path("elsewhere"), folder + "/traces"));
+
+    const CliRun run = RunProgram({"read", "--simulator"}, dir_->path(), QByteArray(),
+                                  {"XDG_DATA_HOME=" + path("data")});
+    QVERIFY2(run.code == ExitSuccess, qPrintable(run.err));
+    QVERIFY(
+        QDir(path("elsewhere")).isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot));
+    QVERIFY(QFileInfo(folder + "/traces").isSymLink());
+    const QStringList traces = QDir(folder + "/traces-2").entryList({"serial-*.log"}, QDir::Files);
+    QCOMPARE(traces.size(), 1);
+    const QByteArray trace = ReadAll(folder + "/traces-2/" + traces[0]);
+    QVERIFY2(trace.contains("\n# \"traces\" is a link, not followed: the trace is written to " +
+                            QFile::encodeName(folder) + "/traces-2\n"),
+             trace.left(400).constData());
+    QVERIFY(trace.contains("OUT"));
 }
 
 QTEST_GUILESS_MAIN(TestCliFiles)

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QSysInfo>
+#include <QThread>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -18,8 +21,9 @@
 
 namespace {
 
-// A process fills its lock file within microseconds of making it.
-constexpr qint64 kUnfilledLockMs = 2000;
+// A process fills its lock file within microseconds of making it: one still empty after this
+// long is stale.
+constexpr qint64 kUnfilledLockMs = 250;
 constexpr qint64 kLeftoverAgeMs = 60 * 1000;
 constexpr qint64 kSettingsLongest = 1 << 20;
 
@@ -79,22 +83,31 @@ bool SettingsFiles::releaseStaleLock(const QString& settingsFile) {
     if (!info.exists() && !info.isSymLink()) {
         return false;
     }
-    bool stale = false;
-    if (info.isSymLink() || !info.isFile()) {
-        stale = info.isSymLink(); // no lock of Qt's; a folder or a device is left alone
-    } else {
+    if (info.isSymLink()) {
+        return QFile::remove(lock); // no lock of Qt's
+    }
+    if (!info.isFile()) {
+        return false; // a folder or a device is left alone
+    }
+    for (int look = 0; look < 2; ++look) {
         const FileStore::Read read = FileStore::readAll(lock, 4096, FileStore::Links::Refuse);
         const QList<QByteArray> lines = read.bytes.split('\n');
         bool numbered = false;
         const qint64 pid = lines.value(0).toLongLong(&numbered);
         if (read.ok() && numbered && pid > 0 && lines.size() >= 3) {
             const QString host = QString::fromUtf8(lines.value(2));
-            stale = host == QSysInfo::machineHostName() && !ProcessRunning(pid);
-        } else {
-            stale = AgeMs(info) > kUnfilledLockMs;
+            return host == QSysInfo::machineHostName() && !ProcessRunning(pid) &&
+                   QFile::remove(lock);
         }
+        const qint64 age = AgeMs(QFileInfo(lock));
+        if (age > kUnfilledLockMs) {
+            return QFile::remove(lock);
+        }
+        // Just made: its process may still be about to fill it.
+        QThread::msleep(static_cast<unsigned long>(kUnfilledLockMs - std::max<qint64>(age, 0)) +
+                        10);
     }
-    return stale && QFile::remove(lock);
+    return QFile::remove(lock);
 }
 
 int SettingsFiles::removeLeftovers(const QString& settingsFile) {

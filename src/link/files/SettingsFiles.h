@@ -12,9 +12,9 @@ public:
     static QString settingsFile();
 
     // Removes a lock on `settingsFile` that no running process holds: an empty or unreadable
-    // one not changed in the last seconds (a process fills its lock as soon as it has made
-    // it), or one that names a process of this machine that no longer runs. A lock of a
-    // running process stays. True when a lock was removed.
+    // one (a process fills its lock as soon as it has made it; one made in the last quarter
+    // of a second is given that long), or one that names a process of this machine that no
+    // longer runs. A lock of a running process stays. True when a lock was removed.
     static bool releaseStaleLock(const QString& settingsFile);
 
     // At start: the stale lock, and the temporary files beside `settingsFile` that are surely

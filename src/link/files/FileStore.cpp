@@ -88,11 +88,8 @@ bool IsLink(const QString& name) {
 QString NumberedName(const QString& path, int n, bool folder) {
     const QFileInfo info(path);
     const QString suffix = folder ? QString() : info.suffix();
-    QString base = folder ? info.fileName() : info.completeBaseName();
-    if (!folder && suffix.isEmpty()) {
-        base = info.fileName();
-    }
-    QString name = base + QStringLiteral("-%1").arg(n);
+    QString name = (folder || suffix.isEmpty() ? info.fileName() : info.completeBaseName()) +
+                   QStringLiteral("-%1").arg(n);
     if (!suffix.isEmpty()) {
         name += QLatin1Char('.') + suffix;
     }
@@ -155,11 +152,11 @@ QString Own(const QString& path, QString* refusal, bool folder) {
         if (TakeOwn(name, folder, giveUp)) {
             return name;
         }
+        if (giveUp) {
+            break; // nothing can be made there at all
+        }
         if (n == 1 && refusal) {
             *refusal = Refusal(path);
-        }
-        if (giveUp) {
-            break;
         }
     }
     return QString();

@@ -112,8 +112,10 @@ LoadedDocument LoadDocument(const QString& path, std::optional<DocumentForm> for
 
 QString SaveText(const QString& path, const std::string& text) {
     const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
-    if (!FileStore::notAFileReason(path).isEmpty()) {
-        return FileStore::notAFileReason(path);
+    // The refusal of what stands under the name names the file itself.
+    const QString refusal = FileStore::notAFileReason(path);
+    if (!refusal.isEmpty()) {
+        return refusal;
     }
     const QString failure = FileStore::save(path, bytes);
     return failure.isEmpty() ? QString() : path + QStringLiteral(": ") + failure;

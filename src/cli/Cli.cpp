@@ -58,24 +58,24 @@ const std::vector<CommandInfo>& Commands() {
          "Lists the sixteen port numbers with the device each opens and what the system knows\n"
          "about it, as the port selector shows them.\n"},
         {"read", "read [LINK] [-o FILE] [--format rmn|json|csv]",
-         "Reads the eight channels of the modem. Without -o the configuration is printed as\n"
-         "JSON (or in the --format given); with -o it is written to FILE in the form of its\n"
-         "extension (.rmn, .json, .csv) unless --format says otherwise.\n"},
-        {"write", "write FILE [LINK] [--dry-run]",
+         "Reads the eight channels of the modem. Without -o (or with -o -) the configuration\n"
+         "is printed as JSON (or in the --format given); with -o it is written to FILE in the\n"
+         "form of its extension (.rmn, .json, .csv) unless --format says otherwise.\n"},
+        {"write", "write FILE [LINK] [--dry-run] [--format rmn|json|csv]",
          "Checks FILE with the rules of the editor (limits, reserved codes, frequency band and\n"
          "raster, option rules) and, if every field passes, writes it to the modem, checking\n"
          "every acknowledgement and the modem's band. A refused file is named field by field\n"
          "and nothing is written. --dry-run checks only.\n"},
-        {"diff", "diff A B [LINK]",
+        {"diff", "diff A B [LINK] [--format rmn|json|csv]",
          "Compares two configurations, each a file or the word \"modem\" (read from the link).\n"
          "One line per differing field: channel, column, the value in A, the value in B.\n"
          "Against the modem a file is taken as write would send it. Exit code 1 when they\n"
          "differ.\n"},
         {"show", "show FILE [--format json|csv|table]",
          "Prints a configuration file (table by default).\n"},
-        {"convert", "convert IN OUT",
+        {"convert", "convert IN OUT [--format rmn|json|csv]",
          "Converts a configuration file; each form comes from the extension (.rmn, .json,\n"
-         ".csv).\n"},
+         ".csv), that of - from --format.\n"},
         {"defaults", "defaults --band N [-o FILE] [--format rmn|json|csv]",
          "The factory configuration of band N (1..8), as JSON or into FILE.\n"},
     };
@@ -107,6 +107,9 @@ void PrintMainHelp(std::ostream& out) {
         << "\n"
            "  --help               this text; COMMAND --help the help of one command\n"
            "  --version            the program's version\n\n"
+           "A FILE of - is standard input where a file is read and standard output where one is\n"
+           "written; --format names its form (read from standard input without it, the\n"
+           "contents tell it).\n\n"
            "Exit codes: 0 success, 1 differences found (diff), 2 usage error, 3 a refused\n"
            "input file or value, 4 a link failure.\n";
 }
@@ -151,9 +154,11 @@ const std::vector<OptionInfo>& OptionsOf(const QString& command) {
         };
         infos[QStringLiteral("read")] =
             withLink({{"-o", OptionInfo::Value}, {"--format", OptionInfo::Value}});
-        infos[QStringLiteral("write")] = withLink({{"--dry-run", OptionInfo::Flag}});
-        infos[QStringLiteral("diff")] = withLink({});
+        infos[QStringLiteral("write")] =
+            withLink({{"--dry-run", OptionInfo::Flag}, {"--format", OptionInfo::Value}});
+        infos[QStringLiteral("diff")] = withLink({{"--format", OptionInfo::Value}});
         infos[QStringLiteral("show")] = {{"--format", OptionInfo::Value}};
+        infos[QStringLiteral("convert")] = {{"--format", OptionInfo::Value}};
         infos[QStringLiteral("defaults")] = {{"--band", OptionInfo::Value},
                                              {"-o", OptionInfo::Value},
                                              {"--format", OptionInfo::Value}};
@@ -280,19 +285,39 @@ private:
         return true;
     }
 
-    // A configuration file in the form of its extension; refusals reported.
+    // The form --format names for "-" (nothing: the contents tell it); false with the usage
+    // error when it names none of rmn, json, csv. Show's --format is the form it prints.
+    bool streamForm(std::optional<DocumentForm>& form, int& code) {
+        form.reset();
+        if (name_ == QLatin1String("show") || !args_.has(QStringLiteral("--format"))) {
+            return true;
+        }
+        form = FormOfName(args_.value(QStringLiteral("--format")));
+        if (!form || *form == DocumentForm::Table) {
+            code = usage(QStringLiteral("--format: %1 is not one of rmn, json, csv")
+                             .arg(args_.value(QStringLiteral("--format"))));
+            return false;
+        }
+        return true;
+    }
+
+    // A configuration file in the form of its extension ("-": standard input); refusals
+    // reported.
     std::optional<Configuration> load(const QString& path, int& code) {
-        const auto form = FormOfPath(path);
-        if (!form) {
+        std::optional<DocumentForm> form = FormOfPath(path);
+        if (IsStandardStream(path) && !streamForm(form, code)) {
+            return std::nullopt;
+        }
+        if (!form && !IsStandardStream(path)) {
             code = usage(QStringLiteral("%1: the form of a file comes from its extension, "
                                         ".rmn, .json or .csv")
                              .arg(path));
             return std::nullopt;
         }
-        const LoadedDocument loaded = LoadDocument(path, *form);
+        const LoadedDocument loaded = LoadDocument(path, form);
         if (!loaded.parse.error.empty()) {
-            code = refused(
-                QStringLiteral("%1: %2").arg(path, QString::fromStdString(loaded.parse.error)));
+            const QString error = QString::fromStdString(loaded.parse.error);
+            code = refused(loaded.named ? error : QStringLiteral("%1: %2").arg(path, error));
             return std::nullopt;
         }
         if (!loaded.parse.problems.empty()) {
@@ -323,7 +348,8 @@ private:
             }
             return form;
         }
-        if (args_.has(QStringLiteral("-o"))) {
+        if (args_.has(QStringLiteral("-o")) &&
+            !IsStandardStream(args_.value(QStringLiteral("-o")))) {
             const auto form = FormOfPath(args_.value(QStringLiteral("-o")));
             if (!form) {
                 code = usage(QStringLiteral("-o %1: the form of a file comes from its "
@@ -337,18 +363,20 @@ private:
     }
 
     int deliver(const Configuration& config, DocumentForm form) {
-        const std::string text = RenderDocument(config, form);
-        if (!args_.has(QStringLiteral("-o"))) {
+        const bool toFile = args_.has(QStringLiteral("-o"));
+        return save(toFile ? args_.value(QStringLiteral("-o")) : QStringLiteral("-"),
+                    RenderDocument(config, form));
+    }
+
+    // The text into the file, or onto standard output for "-".
+    int save(const QString& path, const std::string& text) {
+        if (IsStandardStream(path)) {
             out_ << text;
             out_.flush();
             return ExitSuccess;
         }
-        const QString path = args_.value(QStringLiteral("-o"));
         const QString error = SaveText(path, text);
-        if (!error.isEmpty()) {
-            return refused(QStringLiteral("%1: %2").arg(path, error));
-        }
-        return ExitSuccess;
+        return error.isEmpty() ? ExitSuccess : refused(error);
     }
 
     int show() {
@@ -373,22 +401,28 @@ private:
         if (!positionalCount(2, code)) {
             return code;
         }
+        const QString source = args_.positional[0];
         const QString target = args_.positional[1];
-        const auto form = FormOfPath(target);
-        if (!form) {
-            return usage(QStringLiteral("%1: the form of a file comes from its extension, "
-                                        ".rmn, .json or .csv")
-                             .arg(target));
+        std::optional<DocumentForm> form = FormOfPath(target);
+        if (IsStandardStream(target) && !streamForm(form, code)) {
+            return code;
         }
-        const auto config = load(args_.positional[0], code);
+        if (!form) {
+            return usage(IsStandardStream(target)
+                             ? QStringLiteral("convert to -: give its form with --format")
+                             : QStringLiteral("%1: the form of a file comes from its extension, "
+                                              ".rmn, .json or .csv")
+                                   .arg(target));
+        }
+        if (args_.has(QStringLiteral("--format")) && !IsStandardStream(source) &&
+            !IsStandardStream(target)) {
+            return usage(QStringLiteral("--format names the form of -, and neither is -"));
+        }
+        const auto config = load(source, code);
         if (!config) {
             return code;
         }
-        const QString error = SaveText(target, RenderDocument(*config, *form));
-        if (!error.isEmpty()) {
-            return refused(QStringLiteral("%1: %2").arg(target, error));
-        }
-        return ExitSuccess;
+        return save(target, RenderDocument(*config, *form));
     }
 
     int defaults() {
@@ -611,6 +645,9 @@ private:
         const bool secondModem = args_.positional[1] == kModem;
         if (firstModem && secondModem) {
             return usage(QStringLiteral("diff compares the modem with a file, not with itself"));
+        }
+        if (IsStandardStream(args_.positional[0]) && IsStandardStream(args_.positional[1])) {
+            return usage(QStringLiteral("diff reads standard input once, for one of A and B"));
         }
         std::array<Configuration, 2> sides;
         for (int i = 0; i < 2; ++i) {

@@ -1,10 +1,17 @@
 #include "cli/CliFiles.h"
 
+#include "link/files/FileStore.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include <cstdio>
 
 using namespace qz4t;
+
+bool IsStandardStream(const QString& path) {
+    return path == QLatin1String("-");
+}
 
 std::optional<DocumentForm> FormOfName(const QString& name) {
     if (name == QLatin1String("rmn")) {
@@ -44,22 +51,51 @@ std::string RenderDocument(const Configuration& config, DocumentForm form) {
     return ToTableText(config);
 }
 
-LoadedDocument LoadDocument(const QString& path, DocumentForm form) {
+namespace {
+
+DocumentForm FormOfContents(const QByteArray& bytes) {
+    const QByteArray text = bytes.trimmed();
+    if (text.startsWith(QByteArray(kConfigMarker.data(), qsizetype(kConfigMarker.size())))) {
+        return DocumentForm::Rmn;
+    }
+    return text.startsWith('{') ? DocumentForm::Json : DocumentForm::Csv;
+}
+
+FileStore::Read ReadStandardInput() {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        FileStore::Read read;
+        read.failure = in.errorString();
+        return read;
+    }
+    return FileStore::readAll(in);
+}
+
+} // namespace
+
+LoadedDocument LoadDocument(const QString& path, std::optional<DocumentForm> form) {
     LoadedDocument loaded;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    FileStore::Read read;
+    if (IsStandardStream(path)) {
+        read = ReadStandardInput();
+        if (!form && read.ok()) {
+            form = FormOfContents(read.bytes);
+        }
+    } else if (form == DocumentForm::Rmn) {
+        // A ".rmn" file is read as the window reads it: its first field, never more.
+        read = FileStore::readFirstField(path);
+    } else {
+        read = FileStore::readAll(path);
+    }
+    if (!read.ok()) {
         loaded.readable = false;
-        loaded.parse.error = file.errorString().toStdString();
+        loaded.named = read.notAFile;
+        loaded.parse.error = read.failure.toStdString();
         return loaded;
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        loaded.readable = false;
-        loaded.parse.error = file.errorString().toStdString();
-        return loaded;
-    }
-    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    switch (form) {
+    const std::string_view text(read.bytes.constData(),
+                                static_cast<std::size_t>(read.bytes.size()));
+    switch (form.value_or(DocumentForm::Csv)) {
     case DocumentForm::Rmn:
         loaded.parse = FromRmn(text);
         break;
@@ -75,13 +111,12 @@ LoadedDocument LoadDocument(const QString& path, DocumentForm form) {
 }
 
 QString SaveText(const QString& path, const std::string& text) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
+    const QByteArray bytes(text.data(), static_cast<qsizetype>(text.size()));
+    // The refusal of what stands under the name names the file itself.
+    const QString refusal = FileStore::notAFileReason(path);
+    if (!refusal.isEmpty()) {
+        return refusal;
     }
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size || !file.commit()) {
-        return file.errorString();
-    }
-    return {};
+    const QString failure = FileStore::save(path, bytes);
+    return failure.isEmpty() ? QString() : path + QStringLiteral(": ") + failure;
 }

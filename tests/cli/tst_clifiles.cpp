@@ -6,10 +6,13 @@
 #include "core/files/ConfigDocument.h"
 #include "link/port/PortMap.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 using namespace qz4t;
 
@@ -49,7 +52,10 @@ private:
 class TestCliFiles : public QObject {
     Q_OBJECT
 private slots:
-    void init() { QVERIFY(dir_.isValid()); }
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+    }
     void conversionRoundTrips_data();
     void conversionRoundTrips();
     void defaultsAndShow();
@@ -61,10 +67,15 @@ private slots:
     void remoteAddressChecks();
     void helpAndVersionOfTheProgram();
     void portsAsTheSelectorShowsThem();
+    void hostileFilesAreRefused_data();
+    void hostileFilesAreRefused();
+    void dashIsStandardInputOrOutput_data();
+    void dashIsStandardInputOrOutput();
+    void plantedTraceLinkIsNotFollowed();
 
 private:
-    QString path(const QString& name) const { return dir_.filePath(name); }
-    QTemporaryDir dir_;
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    std::unique_ptr<QTemporaryDir> dir_;
 };
 
 void TestCliFiles::conversionRoundTrips_data() {
@@ -313,6 +324,169 @@ void TestCliFiles::portsAsTheSelectorShowsThem() {
     QCOMPARE(lines[0].section('\t', 0, 1), QStringLiteral("COM 1\t") + PortMap::devicePath(1));
     QCOMPARE(lines[2], QStringLiteral("COM 3\t") + path("modem-tty") + "\t");
     QCOMPARE(lines[15].section('\t', 0, 1), QStringLiteral("COM 16\t/dev/ttyS11"));
+}
+
+// Files that are not configurations, to read or to write: the real program refuses each with
+// exit code 3, without waiting on a pipe or reading a device, and replaces nothing.
+void TestCliFiles::hostileFilesAreRefused_data() {
+    QTest::addColumn<QString>("kind");      // what stands under the name F
+    QTest::addColumn<QString>("name");      // F
+    QTest::addColumn<QStringList>("words"); // "F" stands for the file
+    QTest::addColumn<QString>("message");
+    const QStringList show{"show", "F"};
+    QTest::newRow("show a named pipe") << "fifo"
+                                       << "pipe.rmn" << show << "is a named pipe";
+    QTest::newRow("show a link to /dev/zero") << "zero"
+                                              << "zero.rmn" << show << "is a device";
+    QTest::newRow("write a JSON link to /dev/zero")
+        << "zero"
+        << "zero.json" << QStringList{"write", "F", "--dry-run"} << "is a device";
+    QTest::newRow("show a folder") << "dir"
+                                   << "folder.csv" << show << "is a folder";
+    QTest::newRow("show a 4 GB JSON file") << "sparse"
+                                           << "huge.json" << show << "Larger than any";
+    QTest::newRow("show a 4 GB .rmn file") << "sparse"
+                                           << "huge.rmn" << show << "Bad data file format";
+    QTest::newRow("defaults into a named pipe")
+        << "fifo"
+        << "pipe.rmn" << QStringList{"defaults", "--band", "3", "-o", "F"} << "is a named pipe";
+    QTest::newRow("convert into a link to a named pipe")
+        << "fifolink"
+        << "pipe.json" << QStringList{"convert", "good.rmn", "F"} << "is a named pipe";
+    QTest::newRow("read into a link to /dev/null")
+        << "null"
+        << "null.csv" << QStringList{"read", "--simulator", "-o", "F"} << "is a device";
+}
+
+void TestCliFiles::hostileFilesAreRefused() {
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QStringList, words);
+    QFETCH(QString, message);
+    WriteAll(path("good.rmn"), QByteArray::fromStdString(ToRmn(DefaultConfiguration(3))));
+    const QString file = path(name);
+    const QByteArray native = QFile::encodeName(file);
+    if (kind == "fifo") {
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    } else if (kind == "fifolink") {
+        QVERIFY(QDir(dir_->path()).mkdir("pipes"));
+        QCOMPARE(::mkfifo(QFile::encodeName(path("pipes/pipe")).constData(), 0600), 0);
+        QVERIFY(QFile::link(path("pipes/pipe"), file));
+    } else if (kind == "zero" || kind == "null") {
+        QVERIFY(QFile::link(kind == "zero" ? "/dev/zero" : "/dev/null", file));
+    } else if (kind == "dir") {
+        QVERIFY(QDir(dir_->path()).mkdir(name));
+    } else if (kind == "sparse") {
+        QFile sparse(file);
+        QVERIFY(sparse.open(QIODevice::WriteOnly));
+        QVERIFY(sparse.resize(qint64(4) << 30));
+    }
+    const QStringList before = QDir(dir_->path()).entryList(QDir::AllEntries | QDir::System);
+    words.replaceInStrings(QRegularExpression("^F$"), file);
+
+    const CliRun run = RunProgram(words, dir_->path());
+    QCOMPARE(run.code, int(ExitRefused));
+    QVERIFY2(run.err.contains(message), qPrintable(run.err));
+    QCOMPARE(run.out, QString());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::AllEntries | QDir::System), before);
+    struct stat info {};
+    QCOMPARE(::stat(native.constData(), &info), 0);
+    if (kind.startsWith("fifo")) {
+        QVERIFY(S_ISFIFO(info.st_mode));
+    }
+}
+
+// "-": standard output where a file is written, standard input where one is read, with
+// --format naming the form (or, read, the contents telling it). No file named "-" is made.
+void TestCliFiles::dashIsStandardInputOrOutput_data() {
+    Configuration config = DefaultConfiguration(6);
+    config.port = 11;
+    config.set(4, 23, 77); // TimeDtx of channel 5
+    const QByteArray rmn = QByteArray::fromStdString(ToRmn(config));
+    const QByteArray json = QByteArray::fromStdString(ToJson(config));
+    const QByteArray csv = QByteArray::fromStdString(ToCsv(config));
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("written"); // the contents of out.json afterwards
+
+    const QByteArray none;
+    auto toStdout = [](const std::string& text) { return QByteArray::fromStdString(text); };
+    QTest::newRow("defaults -o -") << QStringList{"defaults", "--band", "5", "-o", "-"} << none << 0
+                                   << toStdout(ToJson(DefaultConfiguration(5))) << none;
+    QTest::newRow("defaults -o - --format rmn")
+        << QStringList{"defaults", "--band", "5", "-o", "-", "--format", "rmn"} << none << 0
+        << toStdout(ToRmn(DefaultConfiguration(5))) << none;
+    QTest::newRow("read -o -") << QStringList{"read", "--simulator=7", "-o", "-"} << none << 0
+                               << toStdout(ToJson(DefaultConfiguration(7))) << none;
+    QTest::newRow("convert X - --format csv")
+        << QStringList{"convert", "in.rmn", "-", "--format", "csv"} << none << 0 << csv << none;
+    QTest::newRow("convert X - without --format")
+        << QStringList{"convert", "in.rmn", "-"} << none << 2 << none << none;
+    QTest::newRow("show - of a .rmn line")
+        << QStringList{"show", "-"} << rmn << 0 << toStdout(ToTableText(config)) << none;
+    QTest::newRow("show - of CSV as JSON")
+        << QStringList{"show", "-", "--format", "json"} << csv << 0 << json << none;
+    QTest::newRow("convert - Y --format rmn")
+        << QStringList{"convert", "-", "out.json", "--format", "rmn"} << rmn << 0 << none << json;
+    QTest::newRow("convert - Y, the form told by the contents")
+        << QStringList{"convert", "-", "out.json"} << csv << 0 << none << json;
+    QTest::newRow("convert - Y, --format not what it is")
+        << QStringList{"convert", "-", "out.json", "--format", "json"} << rmn << 3 << none << none;
+    QTest::newRow("write - --dry-run")
+        << QStringList{"write", "-", "--dry-run", "--format", "json"} << json << 0
+        << QByteArray("-: every field passes the checks; nothing written\n") << none;
+    QTest::newRow("diff - A, the same")
+        << QStringList{"diff", "-", "in.rmn"} << json << 0 << none << none;
+    QTest::newRow("diff A -, another band")
+        << QStringList{"diff", "in.rmn", "-"}
+        << QByteArray::fromStdString(ToRmn(DefaultConfiguration(6))) << 1
+        << QByteArray("port\t11\t1\nChannel 5\tTimeDtx\t77\t10\n") << none;
+    QTest::newRow("diff - -") << QStringList{"diff", "-", "-"} << json << 2 << none << none;
+    QTest::newRow("show - of a huge input")
+        << QStringList{"show", "-"} << QByteArray(3 << 20, ' ') << 3 << none << none;
+}
+
+void TestCliFiles::dashIsStandardInputOrOutput() {
+    QFETCH(QStringList, words);
+    QFETCH(QByteArray, input);
+    QFETCH(int, code);
+    QFETCH(QByteArray, output);
+    QFETCH(QByteArray, written);
+    Configuration config = DefaultConfiguration(6);
+    config.port = 11;
+    config.set(4, 23, 77);
+    WriteAll(path("in.rmn"), QByteArray::fromStdString(ToRmn(config)));
+
+    const CliRun run = RunProgram(words, dir_->path(), input);
+    QVERIFY2(run.code == code, qPrintable(run.err));
+    QCOMPARE(run.out.toUtf8(), output);
+    QCOMPARE(ReadAll(path("out.json")), written);
+    QVERIFY(!QFileInfo::exists(path("-")));
+}
+
+// A link in place of the trace folder is not followed: the trace goes to a fresh folder of its
+// own, and its header says so.
+void TestCliFiles::plantedTraceLinkIsNotFollowed() {
+    const QString folder = path("data/qz4t/qz4t");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir().mkpath(path("elsewhere")));
+    QVERIFY(QFile::link(path("elsewhere"), folder + "/traces"));
+
+    const CliRun run = RunProgram({"read", "--simulator"}, dir_->path(), QByteArray(),
+                                  {"XDG_DATA_HOME=" + path("data")});
+    QVERIFY2(run.code == ExitSuccess, qPrintable(run.err));
+    QVERIFY(
+        QDir(path("elsewhere")).isEmpty(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot));
+    QVERIFY(QFileInfo(folder + "/traces").isSymLink());
+    const QStringList traces = QDir(folder + "/traces-2").entryList({"serial-*.log"}, QDir::Files);
+    QCOMPARE(traces.size(), 1);
+    const QByteArray trace = ReadAll(folder + "/traces-2/" + traces[0]);
+    QVERIFY2(trace.contains("\n# \"traces\" is a link, not followed: the trace is written to " +
+                            QFile::encodeName(folder) + "/traces-2\n"),
+             trace.left(400).constData());
+    QVERIFY(trace.contains("OUT"));
 }
 
 QTEST_GUILESS_MAIN(TestCliFiles)

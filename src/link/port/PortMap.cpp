@@ -1,5 +1,7 @@
 #include "link/port/PortMap.h"
 
+#include "link/files/SettingsFiles.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMap>
@@ -92,6 +94,8 @@ void PortMap::setDevicePath(int number, const QString& path) {
         return;
     }
     auto settings = openSettings();
+    // A lock left by a process killed while it wrote the settings would hold up this write.
+    SettingsFiles::releaseStaleLock(settings->fileName());
     const QString trimmed = path.trimmed();
     if (trimmed.isEmpty()) {
         settings->remove(settingsKey(number));

@@ -1,5 +1,6 @@
 #include "link/trace/SerialTrace.h"
 
+#include "link/files/FileStore.h"
 #include "link/port/PortMap.h"
 
 #include <QCoreApplication>
@@ -99,17 +100,32 @@ bool SerialTrace::ensureOpen() {
     if (file_.isOpen()) {
         return true;
     }
-    if (!QDir().mkpath(directory_)) {
-        stopped_ = true;
-        return false;
+    if (!folderChosen_) {
+        // A link in place of the folder is not followed: the trace goes to a folder of its own.
+        folderChosen_ = true;
+        QString refusal;
+        const QString own = FileStore::ownFolder(directory_, &refusal);
+        if (own.isEmpty()) {
+            stopped_ = true;
+            return false;
+        }
+        if (!refusal.isEmpty()) {
+            folderNotice_ = refusal + QStringLiteral(": the trace is written to ") +
+                            QDir::toNativeSeparators(own);
+        }
+        directory_ = own;
     }
     file_.setFileName(QDir(directory_).filePath(nextFileName()));
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         stopped_ = true;
         return false;
     }
     QString header = QStringLiteral("# qz4t serial trace, started ") +
                      QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+    if (!folderNotice_.isEmpty()) {
+        header += QStringLiteral("\n# ") + folderNotice_;
+        folderNotice_.clear(); // said once
+    }
     if (!previousPart_.isEmpty()) {
         header += QStringLiteral(", continued from ") + QFileInfo(previousPart_).fileName() +
                   QStringLiteral(" (the run's earlier entries are removed)");

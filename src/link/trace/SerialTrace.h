@@ -15,6 +15,8 @@
 // "OUT" is what the utility sent, "IN" what it read (an empty read is traced too: it shows
 // when the utility looked and found nothing), "--" an event (open, close, failure).
 // The trace never disturbs an exchange: if its file cannot be written, tracing stops quietly.
+// A link in place of the trace folder is not followed: the trace goes to a fresh folder of its
+// own beside it ("traces-2"), and the first file's header says so.
 
 #include "link/port/SerialPort.h"
 
@@ -49,6 +51,7 @@ public:
     void record(Direction direction, const QByteArray& bytes);
     void note(const QString& text);
 
+    // The folder of the trace files (once the first entry is written, the one in use).
     QString directory() const { return directory_; }
     // The file being written; empty before the first entry or when tracing has stopped.
     QString filePath() const;
@@ -62,6 +65,8 @@ private:
     void removeOldFiles();
 
     QString directory_;
+    bool folderChosen_ = false;
+    QString folderNotice_; // why the folder is not the one asked for, for the first header
     int keep_;
     qint64 maxBytes_;
     QFile file_;

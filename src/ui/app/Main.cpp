@@ -1,5 +1,6 @@
 #include "ui/app/Main.h"
 
+#include "link/files/SettingsFiles.h"
 #include "ui/app/Form1.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SingleInstance.h"
@@ -25,6 +26,8 @@ int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& optio
                       UiServices::Icon::Critical, UiServices::Buttons::Ok, UiServices::Answer::Ok);
         return 0;
     }
+    // What an earlier run killed while it wrote the settings left beside them.
+    SettingsFiles::removeLeftovers(SettingsFiles::settingsFile());
     MainWindow window = CreateMainWindow(ui, options);
     window->show();
     if (!options.fileToOpen.isEmpty()) {

@@ -160,7 +160,7 @@ MainWindow CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
     WireExchangeOutcomes(p);
     BuildFilesAndHelp(p, ui);
     Load(p);
-    NoticeUnrestoredLinkTest(ui);
+    NoticeUnrestoredLinkTest(ui, p.form->statusLine());
     return window;
 }
 

@@ -1,5 +1,6 @@
 #include "ui/editor/ServiceMode.h"
 
+#include "link/files/SettingsFiles.h"
 #include "ui/app/FormConversion.h"
 #include "ui/editor/Form4.h"
 
@@ -55,6 +56,8 @@ ServicePassword::Digest ServicePassword::digestOf(const QString& text) {
 
 void ServicePassword::store(const QString& password) {
     QSettings store = settings();
+    // A lock left by a process killed while it wrote the settings would hold up this write.
+    SettingsFiles::releaseStaleLock(store.fileName());
     store.beginGroup(kGroup);
     if (password.isEmpty()) {
         store.remove(QString());

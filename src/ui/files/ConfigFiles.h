@@ -2,6 +2,7 @@
 // Saving and loading a whole configuration as one ".rmn" line: the file named by
 // CurrentFileName, the band, the serial port number and fields 1..26 of every channel.
 
+#include "link/files/FileStore.h"
 #include "ui/app/WindowParts.h"
 
 #include <QObject>
@@ -71,6 +72,8 @@ public:
 
 private:
     bool attemptSave(QString& failure);
+    // Links are followed to a user's file, never to the link test's own.
+    FileStore::Links linkTestLinks() const;
     void reportLoadFailure(const QString& description);
 
     Parts parts_;

@@ -5,6 +5,7 @@
 #include "link/local/LocalLink.h"
 #include "link/port/SerialPort.h"
 #include "ui/app/FormConversion.h"
+#include "ui/app/StatusLine.h"
 #include "ui/app/UiServices.h"
 #include "ui/linktest/LinkTestWizard.h"
 
@@ -81,9 +82,10 @@ private:
 
 } // namespace
 
-QString LinkTestTempFile() {
+QString LinkTestTempFile(QString* notice) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return QDir(folder).filePath(QString::fromLatin1(LinkTestWizard::kTempFileName));
+    return LinkTestWizard::OwnTempFile(
+        QDir(folder).filePath(QString::fromLatin1(LinkTestWizard::kTempFileName)), notice);
 }
 
 LinkTestWizard* CreateLinkTest(const LinkTestWizard::Parts& parts, ConfigFiles& files,
@@ -105,8 +107,12 @@ LinkTestWizard* CreateLinkTest(const LinkTestWizard::Parts& parts, ConfigFiles& 
     return wizard;
 }
 
-bool NoticeUnrestoredLinkTest(UiServices& ui) {
-    const QString tempFile = LinkTestTempFile();
+bool NoticeUnrestoredLinkTest(UiServices& ui, StatusLine& status) {
+    QString notice;
+    const QString tempFile = LinkTestTempFile(&notice);
+    if (!notice.isEmpty()) {
+        status.setErrMsg1(notice);
+    }
     if (!QFileInfo(tempFile).isFile()) {
         return false;
     }

@@ -4,6 +4,7 @@
 #include "core/model/ChannelTable.h"
 #include "core/model/TextHelpers.h"
 #include "link/engine/LinkEngine.h"
+#include "link/files/FileStore.h"
 #include "link/port/SerialPort.h"
 #include "link/port/TextBytes.h"
 #include "ui/app/StatusLine.h"
@@ -77,6 +78,20 @@ LinkTestWizard::LinkTestWizard(const Parts& parts, ConfigFiles& files, LinkTestL
     parts_.window->installEventFilter(this);
 }
 
+QString LinkTestWizard::OwnTempFile(const QString& path, QString* notice) {
+    QString refusal;
+    const QString own = FileStore::ownFile(path, &refusal);
+    if (notice) {
+        notice->clear();
+        if (!refusal.isEmpty()) {
+            *notice = own.isEmpty() ? refusal
+                                    : refusal + QStringLiteral(": the link test uses \"") +
+                                          QFileInfo(own).fileName() + QLatin1Char('"');
+        }
+    }
+    return own;
+}
+
 void LinkTestWizard::setStartValues() {
     showMask(true);
     LTRestoreCfg->setEnabled(false);
@@ -91,6 +106,18 @@ void LinkTestWizard::setStartValues() {
 
 void LinkTestWizard::saveClicked() {
     if (!link_.idle()) {
+        return;
+    }
+    // A link put in place of the file since is not the kept configuration, nor written
+    // through: a fresh file takes its place. This OK only says so (the read's messages would
+    // cover it at once); the next goes on.
+    QString notice;
+    const QString own = OwnTempFile(tempFile_, &notice);
+    if (!notice.isEmpty()) {
+        parts_.status.setErrMsg1(notice);
+        if (!own.isEmpty()) {
+            tempFile_ = own;
+        }
         return;
     }
     // A kept configuration that no Step 3 has put back may be the only copy of a modem's own

@@ -49,6 +49,10 @@ public:
         QWidget* window;
     };
 
+    // `path` itself as the temporary file, or a fresh name when something not the program's
+    // own (a link) stands there; `notice` then says so for the status line.
+    static QString OwnTempFile(const QString& path, QString* notice);
+
     // Fills LTStep1..3 of the window. `tempFile` is the full path of the temporary file.
     LinkTestWizard(const Parts& parts, ConfigFiles& files, LinkTestLink& link, QString tempFile,
                    QObject* parent = nullptr);

@@ -6,6 +6,7 @@
 #include "core/files/ConfigFormat.h"
 #include "core/model/Bands.h"
 #include "core/model/Defaults.h"
+#include "link/files/SettingsFiles.h"
 #include "ui/app/CommandLine.h"
 #include "ui/app/Form1.h"
 #include "ui/app/Main.h"
@@ -13,6 +14,8 @@
 #include "ui/app/SingleInstance.h"
 
 #include <QAction>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
@@ -36,6 +39,15 @@ struct RunResult {
     QString out;
     QString err;
 };
+
+// A file with these contents, last changed `ageSeconds` ago.
+bool Plant(const QString& path, const QByteArray& contents, int ageSeconds) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(contents) == contents.size() && file.flush() &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(-ageSeconds),
+                            QFileDevice::FileModificationTime);
+}
 
 RunResult runProgram(const QStringList& arguments) {
     QProcess process;
@@ -255,6 +267,44 @@ private slots:
         }
         QCOMPARE(band == 7, loaded);
         QCOMPARE(save, saveEnabled);
+    }
+
+    // A run killed while it wrote the settings leaves an empty lock and Qt's temporary files
+    // beside them; the next start removes them, and only them.
+    void startRemovesTheLeftoversOfKilledSettingsWrites() {
+        const QString settingsFile = SettingsFiles::settingsFile();
+        const QDir folder = QFileInfo(settingsFile).absoluteDir();
+        QVERIFY(folder.mkpath("."));
+        const QByteArray settings = "[ports]\nCOM1=/dev/ttyUSB7\n";
+        const QString lock = settingsFile + ".lock";
+        QVERIFY(Plant(lock, QByteArray(), 10));
+        const QString leftover = settingsFile + ".AbCdEf";
+        QVERIFY(Plant(leftover, settings, 600));
+        const QStringList kept{
+            settingsFile + ".XyZuvw", // changed just now: perhaps a write under way
+            settingsFile + ".backup", // a name of a user's
+            settingsFile + ".QwErTy", // not settings
+        };
+        QVERIFY(Plant(kept[0], settings, 0));
+        QVERIFY(Plant(kept[1], settings, 600));
+        QVERIFY(Plant(kept[2], "some notes of a user's", 600));
+        const QString link = settingsFile + ".LiNkAb";
+        QFile::remove(link);
+        QVERIFY(QFile::link(kept[1], link));
+
+        FakeUi ui;
+        FixedInstance instance(false);
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        QCOMPARE(Main(ui, instance, MainWindowOptions()), 0);
+
+        QVERIFY(!QFileInfo::exists(lock));
+        QVERIFY(!QFileInfo::exists(leftover));
+        for (const QString& file : kept) {
+            QVERIFY2(QFileInfo::exists(file), qPrintable(file));
+            QVERIFY(QFile::remove(file));
+        }
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(QFile::remove(link));
     }
 };
 

@@ -5,6 +5,8 @@
 #include "LinkFakes.h"
 #include "core/files/ConfigFormat.h"
 #include "core/model/Defaults.h"
+#include "link/files/FileStore.h"
+#include "link/files/SettingsFiles.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
@@ -17,12 +19,12 @@
 #include <QAction>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -714,11 +716,7 @@ private slots:
         QVERIFY(files().SaveConfigFile());
 
         // The save that is cut short: its note stays, its temporary file is left.
-        {
-            QSettings settings(QStringLiteral("qz4t"), QStringLiteral("qz4t"));
-            settings.setValue("files/savingTarget", QFileInfo(path("conf.rmn")).absoluteFilePath());
-            settings.setValue("files/savingSince", QDateTime::currentMSecsSinceEpoch());
-        }
+        SaveNote::begin(QFileInfo(path("conf.rmn")).absoluteFilePath(), GoodLine(3, 1) + "\r\n");
         write("conf.rmn.XyZabc", partial);
         write("conf.rmn.PqRstu", QByteArray());
         QVERIFY(QFile::link(path("other.rmn.AbCdEf"), path("conf.rmn.LiNkkk")));
@@ -738,6 +736,31 @@ private slots:
         write("conf.rmn.XyZabc", partial);
         QVERIFY(files().SaveConfigFile());
         QVERIFY(QFileInfo::exists(path("conf.rmn.XyZabc")));
+    }
+
+    // A process killed while it wrote the settings leaves an empty lock beside them, on which
+    // a write of the settings waits some 30 s before Qt takes it for stale. A save does not
+    // touch the settings at all: it neither waits nor needs the lock.
+    void saveDoesNotWaitOnAStaleSettingsLock() {
+        const QString settingsFile = SettingsFiles::settingsFile();
+        QVERIFY(QDir().mkpath(QFileInfo(settingsFile).absolutePath()));
+        const QString lock = settingsFile + ".lock";
+        {
+            QFile stale(lock);
+            QVERIFY(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        }
+        files().setCurrentFileName(path("conf.rmn"));
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(files().SaveConfigFile());
+        }
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(ui.boxes.isEmpty());
+        QVERIFY(read("conf.rmn").startsWith("rMnFoRmAt"));
+        QVERIFY(QFileInfo::exists(lock));
+        QVERIFY(!QFileInfo::exists(SaveNote::notePath())); // taken away once the save ended
+        QVERIFY(QFile::remove(lock));
     }
 
     // The link test's own save and load return their outcome; the user's name is back

@@ -17,13 +17,17 @@
 #include "ui/linktest/LinkTestStrip.h"
 #include "ui/linktest/LinkTestWizard.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -277,6 +281,80 @@ private slots:
             waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         verifySameChannels(original);
+    }
+
+    // A link in place of "LTtemp.rmn" (there at start, or put there while the window runs)
+    // is not the kept configuration and is not written through: the status line says so once
+    // (at start, or at Step 1's OK, which then does nothing else), Step 1 asks nothing and keeps
+    // the configuration in a fresh file of its own, Step 3 puts it back from there; the link
+    // and the file behind it stay as they were.
+    void plantedLinkIsNotFollowed_data() {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("there at start") << true;
+        QTest::newRow("put there while the window runs") << false;
+    }
+    void plantedLinkIsNotFollowed() {
+        QFETCH(bool, atStart);
+        QTemporaryDir elsewhere;
+        QVERIFY(elsewhere.isValid());
+        const QString other = elsewhere.filePath("other.rmn");
+        const QByteArray precious = "a file of someone else's\r\n";
+        {
+            QFile file(other);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(precious);
+        }
+        const QString planted =
+            QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+                .filePath("LTtemp.rmn");
+        QVERIFY(QDir().mkpath(QFileInfo(planted).absolutePath()));
+        QFile::remove(planted);
+        const QString notice =
+            "\"LTtemp.rmn\" is a link, not followed: the link test uses \"LTtemp-2.rmn\"";
+        if (atStart) {
+            QVERIFY(QFile::link(other, planted));
+        }
+        QVERIFY(setUp());
+        if (atStart) {
+            QCOMPARE(message(), notice);
+        } else {
+            QCOMPARE(message(), QString());
+            QVERIFY(QFile::link(other, planted));
+        }
+        const ChannelTable original = sim_->channels();
+
+        showStep(0);
+        if (!atStart) {
+            // The first OK only says so; the next goes on with the fresh file.
+            QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+            QCOMPARE(message(), notice);
+            QVERIFY(form_.linkIdle());
+        }
+        QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_.linkIdle(); }));
+        QVERIFY(ui_.boxes.isEmpty()); // neither the start-up notice nor "replace it?"
+        const QString kept = QFileInfo(planted).dir().filePath("LTtemp-2.rmn");
+        QCOMPARE(wizard_->tempFile(), kept);
+        QCOMPARE(LinkTestTempFile(), kept);
+        QFile keptFile(kept);
+        QVERIFY(keptFile.open(QIODevice::ReadOnly));
+        QVERIFY(keptFile.readAll().startsWith("rMnFoRmAt3"));
+        keptFile.close();
+
+        QTest::mouseClick(wizard_->LTGoToPg2, Qt::LeftButton);
+        QTest::mouseClick(wizard_->LTExitRestore, Qt::LeftButton);
+        QVERIFY(wizard_->LTRestoreCfg->isEnabled());
+        QTest::mouseClick(wizard_->LTRestoreCfg, Qt::LeftButton);
+        QVERIFY(
+            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
+        QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
+        verifySameChannels(original);
+        QVERIFY(!QFileInfo::exists(kept));
+        QVERIFY(QFileInfo(planted).isSymLink());
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), precious);
+        QVERIFY(QFile::remove(planted));
     }
 };
 

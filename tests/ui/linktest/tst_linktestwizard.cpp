@@ -648,12 +648,12 @@ private slots:
     }
 
     void startUpNoticeOfAnUnrestoredTest() {
-        QVERIFY(!NoticeUnrestoredLinkTest(ui));
+        QVERIFY(!NoticeUnrestoredLinkTest(ui, form->statusLine()));
         QVERIFY(ui.boxes.isEmpty());
         QFile file(temp);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        QVERIFY(NoticeUnrestoredLinkTest(ui));
+        QVERIFY(NoticeUnrestoredLinkTest(ui, form->statusLine()));
         QCOMPARE(ui.boxes.size(), 1);
         QVERIFY(ui.boxes[0].text.contains(QDir::toNativeSeparators(temp)));
         QCOMPARE(ui.boxes[0].title, QStringLiteral("Link Test"));

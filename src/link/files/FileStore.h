@@ -1,0 +1,107 @@
+#pragma once
+// The one place where the program reads and replaces files, for the window and qz4t-cli alike.
+//
+// Reading: only a regular file is read. Anything else under the name (a folder, a named pipe,
+// a device, a socket, also behind a link) is refused before it is opened, the open never waits,
+// and a read is bounded in length, so that neither a pipe nor a link to /dev/zero nor a huge
+// file can hold up or exhaust the program.
+//
+// Saving: the new contents are written beside the old file and put in its place only once they
+// are complete, so a failed or cut-short save leaves the previous file whole; a name held by
+// anything but a regular file is refused and never replaced. A save cut short (the process
+// killed) can leave its temporary file beside the target; the next save of the same target
+// removes it, and only what is surely such a leftover (see SaveNote).
+//
+// The program's own files in its data folder (the link test's kept configuration, the trace
+// folder, the save note) are never reached through a link: ownFile and ownFolder give a fresh
+// name of the program's own instead.
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class QFile;
+class QFileDevice;
+
+class FileStore {
+public:
+    // Whether a link under the name is followed (a user's own file may be reached through a
+    // link of the user's) or refused (the program's own files).
+    enum class Links { Follow, Refuse };
+
+    // A configuration in any of its forms (".rmn", JSON, CSV) takes a few kilobytes at most.
+    static constexpr qint64 kDocumentLongest = qint64(1) << 20;
+
+    struct Read {
+        QByteArray bytes;
+        QString failure;       // empty when read
+        bool notAFile = false; // the failure is the refusal of what stands under the name
+        bool empty = false;    // readFirstField: the file holds no field at all
+        bool ok() const { return failure.isEmpty(); }
+    };
+
+    // The refusal of what stands under `name` when it is not a regular file ("\"name\" is a
+    // named pipe, not a configuration file"); with Links::Refuse a link is refused as well.
+    // Empty for a regular file and for a name with nothing behind it.
+    static QString notAFileReason(const QString& name, Links links = Links::Follow);
+
+    // Opens `name` for reading, refusing anything but a regular file before it is opened and
+    // again on the open file (the name may have been replaced meanwhile), without waiting.
+    static bool openForReading(const QString& name, QFile& file, QString& failure, bool& notAFile,
+                               Links links = Links::Follow);
+
+    // What the reader of one text field takes from the file: leading blanks skipped, then up to
+    // the first CR, LF or comma. Reading stops as soon as the field is complete or is too long
+    // for any good configuration line, so a large file is never read whole.
+    static Read readFirstField(const QString& name, Links links = Links::Follow);
+
+    // The whole contents, refused when longer than `limit` bytes (never more is read).
+    static Read readAll(const QString& name, qint64 limit = kDocumentLongest,
+                        Links links = Links::Follow);
+    static Read readAll(QFileDevice& file, qint64 limit = kDocumentLongest);
+
+    // Replaces the file's contents with `bytes` as told above. Empty on success, else the
+    // system's description of the failure (or the refusal of what stands under the name).
+    static QString save(const QString& name, const QByteArray& bytes, Links links = Links::Follow);
+
+    // `path` itself when nothing stands there or a regular file of this user that no other
+    // name shares; otherwise the first of "<base>-2.<ext>", "<base>-3.<ext>", ... that is.
+    // `refusal` (when given) is set to why `path` itself was not taken, empty when it was
+    // ("\"LTtemp.rmn\" is a link, not followed", the file named by its last part).
+    // Empty when no name is free.
+    static QString ownFile(const QString& path, QString* refusal = nullptr);
+    // The same for a folder, which is made when it is not there: `path` itself when it is a
+    // real folder of this user (not a link), else "<path>-2", "<path>-3", ...
+    static QString ownFolder(const QString& path, QString* refusal = nullptr);
+
+    // The per-user data folder of the program (made when missing).
+    static QString dataFolder();
+};
+
+// The note of a save under way, in a small file of its own in the data folder ("saving.json"):
+// the target, when the save began, the process and the bytes it writes. A save notes itself
+// when it begins and takes the note away when it has ended. A note still there at the next save
+// of the same target, from a process that is no longer running, tells of a save that was cut
+// short; only then are files beside the target removed, and only those that everything says
+// are its leftovers: the temporary file's name (the target's, a dot and six letters), a regular
+// file of this user changed since that save began, and contents that are the beginning of what
+// that save was writing. The note never touches the settings, so a save never waits on their
+// lock.
+class SaveNote {
+public:
+    struct Begun {
+        QString target;
+        qint64 sinceMs = 0;
+        qint64 pid = 0;
+        QByteArray bytes;
+    };
+
+    // The note of an earlier save of `target` that was cut short, if any; then notes this one.
+    static std::optional<Begun> begin(const QString& target, const QByteArray& bytes);
+    static void end();
+    // Removes the leftovers of the save `interrupted` describes.
+    static void removeLeftovers(const Begun& interrupted);
+
+    static QString notePath();
+};

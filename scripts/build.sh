@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds the utility, the simulator and the tests into build/.
+# Configures and builds into build/: everything (the utility, the command-line tool, the
+# simulator and the tests), or only the targets given ("./scripts/build.sh qz4t").
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja
-cmake --build build
+if [ $# -gt 0 ]; then
+    cmake --build build --target "$@"
+else
+    cmake --build build
+fi

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds and starts the utility.
+# Installs what is needed, builds the utility (only what the window needs: the tests and the
+# other programs are left to ./scripts/test.sh) and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
-./scripts/build.sh
+./scripts/build.sh qz4t
 # Without arguments the utility starts with a simulated modem attached as COM 1 (for this run
 # only; the port settings are not touched), and behind it, over the simulated radio, a distant
 # modem at address 2 with system code 1 that also echoes link-test frames. "--no-simulator"

@@ -2,6 +2,7 @@
 
 #include "Version.h"
 #include "cli/CliFiles.h"
+#include "cli/CliSuggest.h"
 #include "core/editor/ConfigChecks.h"
 #include "core/files/ConfigDocument.h"
 #include "core/model/Bands.h"
@@ -16,6 +17,7 @@
 #include <map>
 
 #include <optional>
+#include <sstream>
 #include <vector>
 
 using namespace qz4t;
@@ -91,6 +93,19 @@ const CommandInfo* FindCommand(const QString& name) {
     return nullptr;
 }
 
+QStringList CommandNames() {
+    QStringList names;
+    for (const auto& command : Commands()) {
+        names << QLatin1String(command.name);
+    }
+    return names;
+}
+
+// --quiet (-q) belongs to every command and may also come before it.
+bool IsQuietOption(const QString& word) {
+    return word == QLatin1String("--quiet") || word == QLatin1String("-q");
+}
+
 bool TakesLink(const QString& command) {
     return command == QLatin1String("read") || command == QLatin1String("write") ||
            command == QLatin1String("diff");
@@ -105,6 +120,8 @@ void PrintMainHelp(std::ostream& out) {
     out << "\n"
         << kLinkHelp
         << "\n"
+           "  --quiet, -q          no message when all went well (results and errors are\n"
+           "                       still printed)\n"
            "  --help               this text; COMMAND --help the help of one command\n"
            "  --version            the program's version\n\n"
            "A FILE of - is standard input where a file is read and standard output where one is\n"
@@ -177,6 +194,10 @@ bool ParseArguments(const QString& command, const QStringList& words, Arguments&
             parsed.positional << word;
             continue;
         }
+        if (IsQuietOption(word)) {
+            parsed.options.insert(QStringLiteral("--quiet"), QString());
+            continue;
+        }
         QString name = word;
         std::optional<QString> inlineValue;
         const int equals = word.indexOf(QLatin1Char('='));
@@ -191,7 +212,12 @@ bool ParseArguments(const QString& command, const QStringList& words, Arguments&
             }
         }
         if (!info) {
-            error = QStringLiteral("%1: unknown option %2").arg(command, word);
+            QStringList names{QStringLiteral("--quiet"), QStringLiteral("--help")};
+            for (const auto& candidate : infos) {
+                names << QLatin1String(candidate.name);
+            }
+            error = QStringLiteral("%1: unknown option %2%3")
+                        .arg(command, word, DidYouMean(name, names));
             return false;
         }
         if (parsed.has(name)) {
@@ -268,10 +294,16 @@ private:
         return ExitRefused;
     }
 
+    // The window's message, then any line the session adds for the shell (a missing device).
     int linkFailure(const std::string& message) {
-        err_ << kProgram << ": " << message << "\n";
+        std::istringstream lines(message);
+        for (std::string line; std::getline(lines, line);) {
+            err_ << kProgram << ": " << line << "\n";
+        }
         return ExitLinkFailure;
     }
+
+    bool quiet() const { return args_.has(QStringLiteral("--quiet")); }
 
     bool positionalCount(int count, int& code) {
         if (args_.positional.size() != count) {
@@ -620,7 +652,9 @@ private:
             return ExitRefused;
         }
         if (args_.has(QStringLiteral("--dry-run"))) {
-            out_ << path.toStdString() << ": every field passes the checks; nothing written\n";
+            if (!quiet()) {
+                out_ << path.toStdString() << ": every field passes the checks; nothing written\n";
+            }
             return ExitSuccess;
         }
         auto session = openSession(target, code);
@@ -631,7 +665,9 @@ private:
         if (!session->write(WriteForm(*config), message)) {
             return linkFailure(message);
         }
-        out_ << message << "\n";
+        if (!quiet()) {
+            out_ << message << "\n";
+        }
         return ExitSuccess;
     }
 
@@ -723,7 +759,11 @@ private:
 
 int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err,
            const SessionFactory& sessions) {
-    const QStringList words = arguments.mid(1);
+    QStringList words = arguments.mid(1);
+    const bool leadingQuiet = !words.isEmpty() && IsQuietOption(words.front());
+    if (leadingQuiet) {
+        words.removeFirst();
+    }
     if (words.isEmpty()) {
         PrintMainHelp(err);
         return ExitUsage;
@@ -746,7 +786,8 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err,
     }
     const CommandInfo* command = FindCommand(first);
     if (!command) {
-        err << kProgram << ": unknown command " << first.toStdString() << "\n"
+        err << kProgram << ": unknown command " << first.toStdString()
+            << DidYouMean(first, CommandNames()).toStdString() << "\n"
             << "Try '" << kProgram << " --help'.\n";
         return ExitUsage;
     }
@@ -756,6 +797,9 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err,
         return ExitSuccess;
     }
     Arguments parsed;
+    if (leadingQuiet) {
+        parsed.options.insert(QStringLiteral("--quiet"), QString());
+    }
     QString error;
     if (!ParseArguments(first, rest, parsed, error)) {
         err << kProgram << ": " << error.toStdString() << "\n"

@@ -15,6 +15,7 @@
 #include "sim/RadioNetwork.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 
 using namespace qz4t;
 
@@ -33,7 +34,10 @@ public:
         QObject::connect(&engine_, &LinkEngine::refused,
                          [this](const QString& text, LinkFailure) { fail(text); });
         QObject::connect(&engine_, &LinkEngine::portFailure,
-                         [this](const QString& text, int) { fail(text); });
+                         [this](const QString& text, int number) {
+                             fail(text);
+                             failureNumber_ = number;
+                         });
         QObject::connect(&engine_, &LinkEngine::bandMismatchReported,
                          [this](const QString& text, const QString&) { fail(text); });
         QObject::connect(&engine_, &LinkEngine::readFinished, [this](bool) { done_ = true; });
@@ -89,6 +93,23 @@ public:
     }
 
 private:
+    // The window names no device; the shell user is told which one is missing ("COM 9 is
+    // /dev/ttyS4: no such device" on a line of its own). Empty when the port did not fail
+    // to open or its device is there.
+    std::string missingDevice() const {
+        if (failureNumber_ != kInvalidPortNumber || !PortMap::isValidNumber(portNumber_)) {
+            return {};
+        }
+        const QString path = PortMap::devicePath(portNumber_);
+        if (path.isEmpty() || QFileInfo::exists(path)) {
+            return {};
+        }
+        const QString device = target_.kind == LinkTarget::Kind::Port
+                                   ? QStringLiteral("COM %1 is %2").arg(portNumber_).arg(path)
+                                   : path;
+        return "\n" + device.toStdString() + ": no such device";
+    }
+
     void fail(const QString& text) {
         if (failure_.isEmpty()) {
             failure_ = text;
@@ -120,6 +141,7 @@ private:
                   std::string& message, const std::string& success = {}) {
         done_ = false;
         failure_.clear();
+        failureNumber_ = 0;
         lastMessage_.clear();
         QEventLoop loop;
         const auto connection =
@@ -138,6 +160,7 @@ private:
         }
         if (!failure_.isEmpty() || !done_) {
             message = (failure_.isEmpty() ? lastMessage_ : failure_).toStdString();
+            message += missingDevice();
             return false;
         }
         message = lastMessage_.toStdString();
@@ -153,6 +176,7 @@ private:
     int portNumber_;
     bool done_ = false;
     QString failure_;
+    int failureNumber_ = 0;
     QString lastMessage_;
 };
 

@@ -63,6 +63,9 @@ private slots:
     void diffOfFiles();
     void usageErrors_data();
     void usageErrors();
+    void mistypedWordsGetASuggestion_data();
+    void mistypedWordsGetASuggestion();
+    void quietSaysNothingWhenAllWentWell();
     void remoteAddressChecks_data();
     void remoteAddressChecks();
     void helpAndVersionOfTheProgram();
@@ -244,6 +247,65 @@ void TestCliFiles::usageErrors() {
     QCOMPARE(run.out, QString());
     QVERIFY(!run.err.isEmpty());
     QVERIFY(!opened);
+}
+
+void TestCliFiles::mistypedWordsGetASuggestion_data() {
+    QTest::addColumn<QStringList>("words");
+    QTest::addColumn<QString>("message"); // the first line on standard error
+    const QString unknown = QStringLiteral("qz4t-cli: unknown command ");
+    QTest::newRow("swapped letters") << QStringList{"raed"} << unknown + "raed, did you mean read?";
+    QTest::newRow("one letter wrong")
+        << QStringList{"wrate", "a.rmn"} << unknown + "wrate, did you mean write?";
+    QTest::newRow("letter case") << QStringList{"Diff"} << unknown + "Diff, did you mean diff?";
+    QTest::newRow("the beginning of one")
+        << QStringList{"conv", "a.rmn", "b.csv"} << unknown + "conv, did you mean convert?";
+    QTest::newRow("one letter short")
+        << QStringList{"port"} << unknown + "port, did you mean ports?";
+    QTest::newRow("nothing near") << QStringList{"erase"} << unknown + "erase";
+    QTest::newRow("too short to tell") << QStringList{"x"} << unknown + "x";
+    QTest::newRow("an option") << QStringList{"read", "--fromat", "csv"}
+                               << "qz4t-cli: read: unknown option --fromat, did you mean --format?";
+    QTest::newRow("an option with its value")
+        << QStringList{"read", "--simulater=7"}
+        << "qz4t-cli: read: unknown option --simulater=7, did you mean --simulator?";
+    QTest::newRow("an option of another command")
+        << QStringList{"show", "a.rmn", "--dry-run"} << "qz4t-cli: show: unknown option --dry-run";
+}
+
+void TestCliFiles::mistypedWordsGetASuggestion() {
+    QFETCH(QStringList, words);
+    QFETCH(QString, message);
+    const CliRun run = RunCommand(words);
+    QCOMPARE(run.code, int(ExitUsage));
+    QCOMPARE(run.err.section('\n', 0, 0), message);
+    QVERIFY(run.err.section('\n', 1, 1).startsWith("Try 'qz4t-cli "));
+    QCOMPARE(run.out, QString());
+}
+
+void TestCliFiles::quietSaysNothingWhenAllWentWell() {
+    WriteAll(path("a.rmn"), QByteArray::fromStdString(ToRmn(DefaultConfiguration(3))));
+    Configuration modem = DefaultConfiguration(5);
+    const SessionFactory sessions = [&](const LinkTarget&, std::ostream&, std::string&) {
+        return std::make_unique<MemoryModem>(modem);
+    };
+    // Before the command or among its options: no message, the exit code tells.
+    for (const QStringList& words : {QStringList{"--quiet", "write", path("a.rmn"), "--simulator"},
+                                     QStringList{"write", path("a.rmn"), "-q", "--simulator"},
+                                     QStringList{"write", path("a.rmn"), "--dry-run", "--quiet"}}) {
+        const CliRun run = RunCommand(words, sessions);
+        QCOMPARE(run.code, int(ExitSuccess));
+        QCOMPARE(run.out, QString());
+        QCOMPARE(run.err, QString());
+    }
+    QCOMPARE(modem.band, 3);
+    QVERIFY(!RunCommand({"write", path("a.rmn"), "--dry-run"}).out.isEmpty());
+    // Results and failures are still printed.
+    const CliRun read = RunCommand({"-q", "read", "--format", "csv"}, sessions);
+    QCOMPARE(read.code, int(ExitSuccess));
+    QVERIFY(read.out.startsWith("band,model,port"));
+    const CliRun refused = RunCommand({"show", path("none.rmn"), "--quiet"});
+    QCOMPARE(refused.code, int(ExitRefused));
+    QVERIFY(refused.err.startsWith("qz4t-cli: " + path("none.rmn")));
 }
 
 void TestCliFiles::remoteAddressChecks_data() {

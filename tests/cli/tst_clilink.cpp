@@ -6,6 +6,7 @@
 #include "cli/Cli.h"
 
 #include "core/files/ConfigDocument.h"
+#include "link/port/PortMap.h"
 #include "sim/ModemSimulator.h"
 #include "sim/RadioNetwork.h"
 
@@ -248,11 +249,32 @@ void TestCliLink::everyFaultIsALinkFailure() {
     }
 }
 
+// The window's message (the remote read's own for a remote one), then the device that is
+// missing: the one given, or the one the port number opens (a setting here, so that no real
+// /dev/ttyS4 can be in the way).
 void TestCliLink::missingDeviceIsALinkFailure() {
-    Run run;
-    QVERIFY(RunOne(run, {"read", "--device", path("no-such-tty")}));
-    QCOMPARE(run.code(), 4);
-    QCOMPARE(run.err(), QStringLiteral("qz4t-cli: Device unavailable, change serial port\n"));
+    PortMap::setDevicePath(9, path("gone-tty"));
+    const QString unavailable = QStringLiteral("Device unavailable, change serial port");
+    struct Row {
+        QStringList arguments;
+        QString message;
+        QString device;
+    };
+    const std::vector<Row> rows{
+        {{"read", "--device", path("no-such-tty")}, unavailable, path("no-such-tty")},
+        {{"read", "--port", "9"}, unavailable, "COM 9 is " + path("gone-tty")},
+        {{"read", "--port", "9", "--remote", "2", "--system", "1"},
+         "Error code: 8002",
+         "COM 9 is " + path("gone-tty")},
+    };
+    for (const Row& row : rows) {
+        Run run;
+        QVERIFY(RunOne(run, row.arguments));
+        QCOMPARE(run.code(), 4);
+        QCOMPARE(run.err(),
+                 "qz4t-cli: " + row.message + "\nqz4t-cli: " + row.device + ": no such device\n");
+    }
+    PortMap::resetDevicePath(9);
 }
 
 void TestCliLink::remoteReadAndWrite() {

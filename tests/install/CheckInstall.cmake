@@ -1,5 +1,6 @@
 # Installs the build tree into a fresh prefix and checks what the desktop needs of it: the
-# programs, a valid desktop entry, the ".rmn" file type, the icon and the manual.
+# programs (the simulator outside the search path), a valid desktop entry, the ".rmn" file
+# type, the icon, valid AppStream data, the manual pages, the bash completion and the manual.
 # cmake -DBUILD_DIR=... -DPREFIX=... -P CheckInstall.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -11,8 +12,13 @@ endif()
 foreach(path
         bin/qz4t
         bin/qz4t-cli
-        bin/qz4t-sim
+        libexec/qz4t/qz4t-sim
         share/applications/qz4t.desktop
+        share/man/man1/qz4t.1.gz
+        share/man/man1/qz4t-cli.1.gz
+        share/man/man1/qz4t-sim.1.gz
+        share/bash-completion/completions/qz4t-cli
+        share/doc/qz4t/changelog.gz
         share/icons/hicolor/scalable/apps/qz4t.svg
         share/mime/packages/qz4t.xml
         share/qz4t/manual/index.html
@@ -23,6 +29,9 @@ foreach(path
         message(FATAL_ERROR "not installed: ${path}")
     endif()
 endforeach()
+if(EXISTS "${PREFIX}/bin/qz4t-sim")
+    message(FATAL_ERROR "the simulator, a test tool, is installed among the programs")
+endif()
 if(EXISTS "${PREFIX}/share/qz4t/manual/screenshots.cpp")
     message(FATAL_ERROR "the manual's picture tool is installed with it")
 endif()
@@ -43,7 +52,8 @@ endforeach()
 
 # The desktop entry starts the installed program with the file it is given, for the file type.
 file(READ "${PREFIX}/share/applications/qz4t.desktop" entry)
-foreach(line "Exec=qz4t %f" "Icon=qz4t" "MimeType=application/x-qz4t-configuration;")
+foreach(line "Exec=qz4t %f" "Icon=qz4t" "MimeType=application/x-qz4t-configuration;"
+        "Categories=Qt;Network;HamRadio;")
     string(FIND "${entry}" "${line}" at)
     if(at LESS 0)
         message(FATAL_ERROR "the desktop entry lacks ${line}")
@@ -58,6 +68,28 @@ if(DESKTOP_FILE_VALIDATE)
     endif()
 else()
     message(STATUS "desktop-file-validate not found: the entry is not validated")
+endif()
+
+# The AppStream data: one file, valid, naming the desktop entry and a screenshot.
+file(GLOB metainfo "${PREFIX}/share/metainfo/*.metainfo.xml")
+list(LENGTH metainfo count)
+if(NOT count EQUAL 1)
+    message(FATAL_ERROR "AppStream data installed: ${metainfo}")
+endif()
+file(READ "${metainfo}" xml)
+if(NOT xml MATCHES "<launchable type=\"desktop-id\">qz4t.desktop</launchable>"
+   OR NOT xml MATCHES "<screenshot type=\"default\">")
+    message(FATAL_ERROR "the AppStream data lacks its launchable or its screenshot")
+endif()
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+    execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net --pedantic "${metainfo}"
+                    RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+    if(NOT result EQUAL 0 OR out MATCHES "(^|\n)[EWIP]: ")
+        message(FATAL_ERROR "appstreamcli validate: ${out}")
+    endif()
+else()
+    message(STATUS "appstreamcli not found: the AppStream data is not validated")
 endif()
 
 # The file type compiles into a MIME database with its glob and its magic.

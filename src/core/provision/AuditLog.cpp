@@ -42,8 +42,8 @@ std::string LinkTestJson(const AuditLinkTest& test) {
                       Member("sent", std::to_string(test.sent)) + ", " +
                       Member("echoed", std::to_string(test.echoed)) + ", ";
     out += Member("lostPercent", test.lostPercent ? PercentNumber(test.lostPercent) : "null");
-    out += ", " + Member("roundTripMs",
-                         test.roundTripMs ? std::to_string(*test.roundTripMs) : "null");
+    out +=
+        ", " + Member("roundTripMs", test.roundTripMs ? std::to_string(*test.roundTripMs) : "null");
     return out + "}";
 }
 
@@ -63,8 +63,7 @@ AuditRecord RecordOf(const JsonValue& object) {
     record.verify = Text(object.member("verify"));
     if (const JsonValue* differences = object.member("differences")) {
         for (const JsonValue& item : differences->items) {
-            record.differences.push_back({Int(item.member("channel")),
-                                          Text(item.member("column")),
+            record.differences.push_back({Int(item.member("channel")), Text(item.member("column")),
                                           Text(item.member("written")), Text(item.member("read"))});
         }
     }
@@ -106,9 +105,9 @@ std::string HtmlEscaped(const std::string& text) {
 
 const std::vector<std::string>& ReportHeadings() {
     static const std::vector<std::string> headings{
-        "Unit",   "Status", "Verify",          "Time",          "Port",         "Device",
-        "Band",   "Attempts", "Link test sent", "Link test lost %", "Round trip ms",
-        "Message", "Configuration"};
+        "Unit",          "Status",  "Verify",       "Time",           "Port",
+        "Device",        "Band",    "Attempts",     "Link test sent", "Link test lost %",
+        "Round trip ms", "Message", "Configuration"};
     return headings;
 }
 

@@ -35,8 +35,7 @@ bool ParseHeading(const std::string& heading, RosterColumn& column, std::string&
         const std::string_view prefix(heading.data(), dot);
         const std::string number(prefix.substr(std::min(prefix.size(), kChannelPrefix.size())));
         const auto channel = WholeNumber(number, kChannelCount);
-        if (prefix.substr(0, kChannelPrefix.size()) != kChannelPrefix || !channel ||
-            *channel < 1) {
+        if (prefix.substr(0, kChannelPrefix.size()) != kChannelPrefix || !channel || *channel < 1) {
             error = "column " + heading + ": a channel is named Channel1 .. Channel8";
             return false;
         }
@@ -107,8 +106,8 @@ RosterParse ParseRoster(std::string_view text) {
         const int line = static_cast<int>(r) + 1;
         const auto& row = rows[r];
         if (row.size() != header.size()) {
-            parse.error = LinePrefix(line) + std::to_string(row.size()) + " cells, the header has " +
-                          std::to_string(header.size());
+            parse.error = LinePrefix(line) + std::to_string(row.size()) +
+                          " cells, the header has " + std::to_string(header.size());
             return parse;
         }
         RosterUnit unit;
@@ -181,7 +180,8 @@ RosterPlan PlanRoster(const Configuration& base, const Roster& roster) {
                 if (earlier.config.band == written.band &&
                     earlier.config.records == written.records) {
                     plan.problems.push_back(
-                        {unit.name, unit.line,
+                        {unit.name,
+                         unit.line,
                          {-1, "", "the same configuration as unit " + earlier.name}});
                 }
             }

@@ -23,8 +23,10 @@ private slots:
 void TestRoster::malformedRosters_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("error");
-    QTest::newRow("empty") << "" << "the roster is empty: a header row, then one row per unit";
-    QTest::newRow("no unit column") << "ItsAdr\n5\n" << "line 1: the first column is headed Unit";
+    QTest::newRow("empty") << ""
+                           << "the roster is empty: a header row, then one row per unit";
+    QTest::newRow("no unit column") << "ItsAdr\n5\n"
+                                    << "line 1: the first column is headed Unit";
     QTest::newRow("unknown column")
         << "Unit,Adress\na,5\n"
         << "line 1: column Adress: not a column of the configuration (SysCode, RxFreq, ItsAdr, "
@@ -41,12 +43,16 @@ void TestRoster::malformedRosters_data() {
                                   "Channel8";
     QTest::newRow("column twice") << "Unit,ItsAdr,ItsAdr\na,5,6\n"
                                   << "line 1: column ItsAdr given twice";
-    QTest::newRow("short row") << "Unit,ItsAdr,TarAdr\na,5\n" << "line 2: 2 cells, the header has 3";
-    QTest::newRow("unit twice") << "Unit,ItsAdr\na,5\nb,6\na,7\n" << "line 4: unit a given twice";
-    QTest::newRow("unnamed unit")
-        << "Unit,ItsAdr\n ,5\n" << "line 2: every unit needs a name (no control characters)";
-    QTest::newRow("header only") << "Unit,ItsAdr\n" << "the roster names no unit";
-    QTest::newRow("open quote") << "Unit,ItsAdr\n\"a,5\n" << "unterminated quoted field";
+    QTest::newRow("short row") << "Unit,ItsAdr,TarAdr\na,5\n"
+                               << "line 2: 2 cells, the header has 3";
+    QTest::newRow("unit twice") << "Unit,ItsAdr\na,5\nb,6\na,7\n"
+                                << "line 4: unit a given twice";
+    QTest::newRow("unnamed unit") << "Unit,ItsAdr\n ,5\n"
+                                  << "line 2: every unit needs a name (no control characters)";
+    QTest::newRow("header only") << "Unit,ItsAdr\n"
+                                 << "the roster names no unit";
+    QTest::newRow("open quote") << "Unit,ItsAdr\n\"a,5\n"
+                                << "unterminated quoted field";
 }
 
 void TestRoster::malformedRosters() {
@@ -56,9 +62,8 @@ void TestRoster::malformedRosters() {
 }
 
 void TestRoster::overridesEveryChannelOrOne() {
-    const RosterParse parse =
-        ParseRoster("\xEF\xBB\xBFUnit, ItsAdr ,Channel3.TarAdr,SysCode\r\n"
-                    "north,11,12,\r\n\r\n\"south, pump\",12,,7\r\n");
+    const RosterParse parse = ParseRoster("\xEF\xBB\xBFUnit, ItsAdr ,Channel3.TarAdr,SysCode\r\n"
+                                          "north,11,12,\r\n\r\n\"south, pump\",12,,7\r\n");
     QVERIFY2(parse.ok(), parse.error.c_str());
     QCOMPARE(parse.roster.units.size(), std::size_t(2));
     QCOMPARE(parse.roster.units[1].name, std::string("south, pump"));
@@ -94,7 +99,8 @@ void TestRoster::refusalsNamedByUnitChannelAndColumn_data() {
         << QStringList{"unit bad (line 3), Channel 2, SysCode: Maximum allowed value: 63"};
     QTest::newRow("not a number in every channel")
         << "Unit,TarAdr\nbad,x\n"
-        << QStringList{"unit bad (line 2), every channel, TarAdr: Not a whole number from 0 to 255"};
+        << QStringList{
+               "unit bad (line 2), every channel, TarAdr: Not a whole number from 0 to 255"};
     QTest::newRow("frequency outside the band")
         << "Unit,Channel8.TxFreq\nbad,451.000.00\n"
         << QStringList{"unit bad (line 2), Channel 8, TxFreq: Frequency above upper limit "

@@ -4,6 +4,7 @@
 #include "cli/CliInterrupt.h"
 #include "cli/CliTrace.h"
 #include "cli/CliVerify.h"
+#include "cli/PrefixStream.h"
 #include "cli/ProvisionLink.h"
 #include "core/files/JsonValue.h"
 #include "core/link/LinkFrames.h"
@@ -14,17 +15,12 @@
 #include "sim/RadioNetwork.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QFile>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <map>
 #include <sstream>
-#include <streambuf>
-#include <unistd.h>
 
 using namespace qz4t;
 
@@ -49,35 +45,6 @@ bool SameContents(const Configuration& a, const Configuration& b) {
     return a.band == b.band && a.records == b.records;
 }
 
-// Puts a prefix before every line written through it (the port of a trace line).
-class PrefixBuffer : public std::streambuf {
-public:
-    PrefixBuffer(std::ostream& target, std::string prefix)
-        : target_(target), prefix_(std::move(prefix)) {}
-
-protected:
-    int overflow(int ch) override {
-        if (ch == traits_type::eof()) {
-            return traits_type::not_eof(ch);
-        }
-        if (atLineStart_) {
-            target_ << prefix_;
-            atLineStart_ = false;
-        }
-        target_.put(static_cast<char>(ch));
-        if (ch == '\n') {
-            atLineStart_ = true;
-            target_.flush();
-        }
-        return ch;
-    }
-
-private:
-    std::ostream& target_;
-    std::string prefix_;
-    bool atLineStart_ = true;
-};
-
 class Run;
 
 // One port: its link, the unit under way and the steps of that unit.
@@ -88,6 +55,8 @@ public:
 
     bool start(std::string& message);
     void interrupt();
+    // The port could not be set up: it takes no unit.
+    void abandon() { state_ = State::Finished; }
     bool finished() const { return state_ == State::Finished; }
     const std::string& label() const { return label_; }
     QString device() const;
@@ -598,9 +567,10 @@ int Run::exec() {
         } else {
             err_ << "qz4t-cli: " << worker->label() << ": " << message << "\n";
             linkFailed_ = true;
-            worker->interrupt();
+            worker->abandon();
         }
     }
+    // A port's first step comes from the loop, so no port has finished before it runs.
     if (started) {
         loop_.exec();
     }
@@ -622,41 +592,6 @@ int Run::exec() {
 
 void SetSimulatedModemHooks(SimulatedModemHooks hooks) {
     Hooks() = std::move(hooks);
-}
-
-std::vector<bool> UnitsDone(const std::vector<UnitPlan>& units,
-                            const std::vector<AuditRecord>& history) {
-    std::vector<bool> done(units.size(), false);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        for (const AuditRecord& record : history) {
-            if (record.unit != units[i].name) {
-                continue;
-            }
-            const DocumentParse written = FromRmn(record.written);
-            // The latest attempt counts: a later failure undoes an earlier success.
-            done[i] =
-                record.done() && written.ok() && SameContents(written.config, units[i].config);
-        }
-    }
-    return done;
-}
-
-QString AppendAuditLine(const QString& path, const std::string& line) {
-    const QFileInfo info(path);
-    if (!QDir().mkpath(info.absolutePath())) {
-        return QStringLiteral("its folder cannot be made");
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        return file.errorString();
-    }
-    const std::string text = line + "\n";
-    const auto size = static_cast<qint64>(text.size());
-    if (file.write(text.data(), size) != size) {
-        return file.errorString();
-    }
-    ::fsync(file.handle());
-    return {};
 }
 
 int RunProvisioning(const ProvisionSettings& settings, const std::vector<UnitPlan>& units,

@@ -143,8 +143,8 @@ public:
     }
 
     void recorded(std::size_t index, const AuditRecord& record);
-    void event(const PortWorker& port, std::string_view kind, const std::string& unit,
-               const std::string& text);
+    void report(const PortWorker& port, std::string_view kind, const std::string& unit,
+                const std::string& text);
     void workerFinished();
 
 private:
@@ -250,8 +250,8 @@ void PortWorker::takeUnit() {
     }
     unit_ = *unit;
     lastWaitNote_.clear();
-    run_.event(*this, "waiting", run_.unit(unit_).name,
-               "waiting for the modem of unit " + run_.unit(unit_).name);
+    run_.report(*this, "waiting", run_.unit(unit_).name,
+                "waiting for the modem of unit " + run_.unit(unit_).name);
     poll();
 }
 
@@ -312,7 +312,7 @@ void PortWorker::polled(const LinkOutcome& outcome, const Configuration& modem) 
     }
     if (note != lastWaitNote_) {
         lastWaitNote_ = note;
-        run_.event(*this, "waiting", unit.name, note);
+        run_.report(*this, "waiting", unit.name, note);
     }
     state_ = State::Waiting;
     pollTimer_.start(std::max<qint64>(0, kPollIntervalMs - pollClock_.elapsed()));
@@ -321,7 +321,7 @@ void PortWorker::polled(const LinkOutcome& outcome, const Configuration& modem) 
 void PortWorker::write() {
     state_ = State::Writing;
     const std::string& name = run_.unit(unit_).name;
-    run_.event(*this, "writing", name, "unit " + name + ": writing");
+    run_.report(*this, "writing", name, "unit " + name + ": writing");
     link_->write(written_, [this](LinkOutcome outcome) {
         if (!outcome.ok) {
             record_.verify = std::string(AuditVerify::NotRun);
@@ -336,7 +336,7 @@ void PortWorker::write() {
 void PortWorker::verify() {
     state_ = State::Verifying;
     const std::string& name = run_.unit(unit_).name;
-    run_.event(*this, "verifying", name, "unit " + name + ": verifying");
+    run_.report(*this, "verifying", name, "unit " + name + ": verifying");
     link_->read([this](LinkOutcome outcome, Configuration modem) {
         if (!outcome.ok) {
             record_.verify = std::string(AuditVerify::NotRun);
@@ -380,9 +380,9 @@ void PortWorker::linkTest() {
     request.pwSavOff = written_.at(0, PwSavOffField);
     request.baudRadio = written_.at(0, BaudRadioField);
     const std::string& name = run_.unit(unit_).name;
-    run_.event(*this, "link-test", name,
-               "unit " + name + ": link test, " + std::to_string(request.frames) +
-                   " frames to address " + std::to_string(request.target));
+    run_.report(*this, "link-test", name,
+                "unit " + name + ": link test, " + std::to_string(request.frames) +
+                    " frames to address " + std::to_string(request.target));
     link_->linkTest(request, [this, request](LinkTestOutcome outcome) {
         AuditLinkTest test;
         test.target = request.target;
@@ -418,9 +418,9 @@ void PortWorker::afterUnit(bool done, const std::string& message) {
     const bool more = !run_.stopping() && run_.anyLeft();
     const std::string next = more ? "; connect the next modem" : "";
     if (done) {
-        run_.event(*this, "done", name, "unit " + name + " done" + next);
+        run_.report(*this, "done", name, "unit " + name + " done" + next);
     } else {
-        run_.event(*this, "failed", name, "unit " + name + " failed: " + message + next);
+        run_.report(*this, "failed", name, "unit " + name + " failed: " + message + next);
     }
     if (!more) {
         finish();
@@ -484,8 +484,8 @@ void Run::recorded(std::size_t index, const AuditRecord& record) {
     (record.exit == ExitVerifyFailed ? verifyFailed_ : linkFailed_) = true;
 }
 
-void Run::event(const PortWorker& port, std::string_view kind, const std::string& unit,
-                const std::string& text) {
+void Run::report(const PortWorker& port, std::string_view kind, const std::string& unit,
+                 const std::string& text) {
     switch (settings_.output) {
     case ProvisionSettings::Output::Quiet:
         break;

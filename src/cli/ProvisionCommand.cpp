@@ -16,9 +16,7 @@
 
 using namespace qz4t;
 
-const char* const kProvisionSynopsis =
-    "provision TEMPLATE --roster UNITS.csv [PORTS] [--log FILE] [--link-test TARGET [--frames N]]"
-    "\n            [--quiet | --json]";
+const char* const kProvisionSynopsis = "provision TEMPLATE --roster UNITS.csv [PORTS] [OPTIONS]";
 
 const char* const kProvisionHelp =
     "Writes one configuration per unit of a roster into the modems connected, one after the\n"
@@ -143,7 +141,42 @@ bool PortsOf(const QMap<QString, QString>& options, const QStringList& devices,
     return true;
 }
 
-// The simulator's, trace's, output's and link test's options.
+// --link-test and --frames.
+bool LinkTestOf(const QMap<QString, QString>& options, ProvisionSettings& settings,
+                std::ostream& err, int& code) {
+    if (options.contains(QStringLiteral("--frames")) &&
+        !options.contains(QStringLiteral("--link-test"))) {
+        code = Usage(err, "provision", QStringLiteral("--frames belongs to --link-test"));
+        return false;
+    }
+    if (options.contains(QStringLiteral("--link-test"))) {
+        const QString target = options.value(QStringLiteral("--link-test"));
+        const auto value = AddressValue(target.toStdString());
+        if (!value) {
+            code = Refused(
+                err, QStringLiteral("--link-test %1: %2")
+                         .arg(target, QString::fromUtf8(
+                                          LinkTestText::AddressRefused.data(),
+                                          static_cast<int>(LinkTestText::AddressRefused.size()))));
+            return false;
+        }
+        settings.linkTestTarget = *value;
+        if (options.contains(QStringLiteral("--frames"))) {
+            const QString frames = options.value(QStringLiteral("--frames"));
+            bool ok = false;
+            settings.linkTestFrames = frames.toInt(&ok);
+            if (!ok || settings.linkTestFrames < 1 || settings.linkTestFrames > kMaxFrames) {
+                code = Refused(err, QStringLiteral("--frames %1: a number from 1 to %2")
+                                        .arg(frames)
+                                        .arg(kMaxFrames));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The simulator's, trace's, output's, log's and link test's options.
 bool SettingsOf(const QMap<QString, QString>& options, ProvisionSettings& settings,
                 std::ostream& err, int& code) {
     const bool simulator = options.contains(QStringLiteral("--simulator"));
@@ -195,36 +228,7 @@ bool SettingsOf(const QMap<QString, QString>& options, ProvisionSettings& settin
     settings.logPath = options.contains(QStringLiteral("--log"))
                            ? options.value(QStringLiteral("--log"))
                            : DefaultAuditLogPath();
-    if (options.contains(QStringLiteral("--frames")) &&
-        !options.contains(QStringLiteral("--link-test"))) {
-        code = Usage(err, "provision", QStringLiteral("--frames belongs to --link-test"));
-        return false;
-    }
-    if (options.contains(QStringLiteral("--link-test"))) {
-        const QString target = options.value(QStringLiteral("--link-test"));
-        const auto value = AddressValue(target.toStdString());
-        if (!value) {
-            code = Refused(
-                err, QStringLiteral("--link-test %1: %2")
-                         .arg(target, QString::fromUtf8(
-                                          LinkTestText::AddressRefused.data(),
-                                          static_cast<int>(LinkTestText::AddressRefused.size()))));
-            return false;
-        }
-        settings.linkTestTarget = *value;
-        if (options.contains(QStringLiteral("--frames"))) {
-            const QString frames = options.value(QStringLiteral("--frames"));
-            bool ok = false;
-            settings.linkTestFrames = frames.toInt(&ok);
-            if (!ok || settings.linkTestFrames < 1 || settings.linkTestFrames > kMaxFrames) {
-                code = Refused(err, QStringLiteral("--frames %1: a number from 1 to %2")
-                                        .arg(frames)
-                                        .arg(kMaxFrames));
-                return false;
-            }
-        }
-    }
-    return true;
+    return LinkTestOf(options, settings, err, code);
 }
 
 // The template, checked as write checks a file; nothing when refused (reported).

@@ -14,6 +14,9 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <iostream>
+#include <unistd.h>
+
 using namespace qz4t;
 
 const char* const kProvisionSynopsis = "provision TEMPLATE --roster UNITS.csv [PORTS] [OPTIONS]";
@@ -326,6 +329,8 @@ int RunProvisionCommand(const QStringList& positional, const QMap<QString, QStri
         }
         history = log.records;
     }
+    settings.terminal = settings.output == ProvisionSettings::Output::Progress &&
+                        &out == &std::cout && ::isatty(STDOUT_FILENO) == 1;
     return RunProvisioning(settings, plan.units, history, out, err);
 }
 

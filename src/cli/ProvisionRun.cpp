@@ -145,10 +145,14 @@ public:
     void recorded(std::size_t index, const AuditRecord& record);
     void report(const PortWorker& port, std::string_view kind, const std::string& unit,
                 const std::string& text);
+    // The channel an exchange of a port has come to, on the terminal's last line.
+    void live(const PortWorker& port, const std::string& text);
     void workerFinished();
 
 private:
     void summary();
+    void clearLive();
+    void drawLive();
 
     const ProvisionSettings& settings_;
     const std::vector<UnitPlan>& units_;
@@ -165,6 +169,8 @@ private:
     int held_ = 0;
     int failed_ = 0;
     std::vector<std::unique_ptr<PortWorker>> workers_;
+    std::map<std::string, std::string> live_; // by port label
+    bool liveShown_ = false;
     QEventLoop loop_;
 };
 
@@ -238,6 +244,16 @@ bool PortWorker::start(std::string& message) {
         serial = std::make_unique<TracingSerialPort>(std::move(serial));
     }
     link_ = std::make_unique<PortLink>(std::move(serial), port_.number);
+    connect(link_.get(), &PortLink::progress, this, [this](int channel) {
+        const char* step = state_ == State::Writing                  ? "writing"
+                           : state_ == State::Verifying              ? "verifying"
+                           : channel > 0 && state_ == State::Polling ? "reading"
+                                                                     : nullptr;
+        if (step) {
+            run_.live(*this, run_.unit(unit_).name + " " + step + " " +
+                                 std::to_string(channel + 1) + "/8");
+        }
+    });
     QTimer::singleShot(0, this, [this] { takeUnit(); });
     return true;
 }
@@ -484,8 +500,40 @@ void Run::recorded(std::size_t index, const AuditRecord& record) {
     (record.exit == ExitVerifyFailed ? verifyFailed_ : linkFailed_) = true;
 }
 
+void Run::clearLive() {
+    if (liveShown_) {
+        out_ << "\r\033[K";
+        liveShown_ = false;
+    }
+}
+
+void Run::drawLive() {
+    std::string line;
+    for (const auto& [label, text] : live_) {
+        line += (line.empty() ? "" : " | ") + label + ": " + text;
+    }
+    if (!line.empty()) {
+        out_ << line;
+        liveShown_ = true;
+    }
+    out_.flush();
+}
+
+void Run::live(const PortWorker& port, const std::string& text) {
+    if (!settings_.terminal) {
+        return;
+    }
+    live_[port.label()] = text;
+    clearLive();
+    drawLive();
+}
+
 void Run::report(const PortWorker& port, std::string_view kind, const std::string& unit,
                  const std::string& text) {
+    if (settings_.terminal) {
+        live_.erase(port.label());
+        clearLive();
+    }
     switch (settings_.output) {
     case ProvisionSettings::Output::Quiet:
         break;
@@ -497,6 +545,9 @@ void Run::report(const PortWorker& port, std::string_view kind, const std::strin
     case ProvisionSettings::Output::Progress:
         out_ << port.label() << ": " << text << "\n";
         break;
+    }
+    if (settings_.terminal) {
+        drawLive();
     }
     out_.flush();
     if (kind == "failed" && settings_.output != ProvisionSettings::Output::Progress) {
@@ -514,6 +565,7 @@ void Run::workerFinished() {
 }
 
 void Run::summary() {
+    clearLive();
     int notDone = 0;
     for (const bool done : done_) {
         notDone += done ? 0 : 1;

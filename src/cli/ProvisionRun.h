@@ -39,6 +39,7 @@ struct ProvisionSettings {
     bool trace = false;       // every exchange on the error stream, each line with its port
     enum class Output { Progress, Quiet, Json };
     Output output = Output::Progress;
+    bool terminal = false; // Progress on a terminal: the channels of each exchange shown live
     QString logPath;
     std::optional<int> linkTestTarget;
     int linkTestFrames = 10;

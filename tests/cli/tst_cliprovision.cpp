@@ -95,6 +95,7 @@ private slots:
     void initTestCase();
     void threeUnitsOnOnePort();
     void sameRosterOnThreePortsAtOnce();
+    void failureOnOnePortLeavesTheOthersGoing();
     void modemHoldingItsConfigurationIsNotWritten();
     void refusedRowSendsNothing();
     void verifyFailureNamesTheFieldAndIsLogged();
@@ -184,6 +185,28 @@ void TestCliProvision::sameRosterOnThreePortsAtOnce() {
     }
     QVERIFY(ports == (std::set<int>{1, 2, 3}));
     QCOMPARE(workshop.attachedCount, 3);
+}
+
+void TestCliProvision::failureOnOnePortLeavesTheOthersGoing() {
+    // COM 2's first modem stores a changed byte; COM 1 and the next modem on COM 2 are sound.
+    Workshop workshop([](int port, int index, ModemSimulator& modem) {
+        if (port == 2 && index == 0) {
+            modem.setFault(ModemSimulator::Fault::StoreChangedByte);
+        }
+    });
+    const CliRun run = provision({"--simulator", "--port", "1,2"});
+    QCOMPARE(run.code, 5);
+    QVERIFY(run.out.contains("COM 2: unit south failed: verify failed: Channel 1, ItsAdr"));
+    QVERIFY(run.out.contains("3 units: 2 verified, 0 already held, 1 failed, 1 not done"));
+    const std::vector<AuditRecord> log = LogOf(logPath());
+    QCOMPARE(log.size(), std::size_t(3));
+    std::map<std::string, std::string> status;
+    for (const AuditRecord& record : log) {
+        status[record.unit] = record.status;
+    }
+    QCOMPARE(status["north"], std::string("verified"));
+    QCOMPARE(status["south"], std::string("failed"));
+    QCOMPARE(status["east"], std::string("verified"));
 }
 
 void TestCliProvision::modemHoldingItsConfigurationIsNotWritten() {

@@ -88,6 +88,12 @@ private:
     State state_ = State::Idle;
     std::string lastWaitNote_;
 
+    // What the modem of the unit before held at its end (nothing when a write broke off), and
+    // whether that modem may still be on the line: the next unit waits until the line has
+    // fallen silent or another modem answers, so that a modem is never taken twice.
+    std::optional<Configuration> lastHeld_;
+    bool awaitingChange_ = false;
+
     // The unit under way.
     std::size_t unit_ = 0;
     AuditRecord record_;
@@ -288,7 +294,13 @@ void PortWorker::polled(const LinkOutcome& outcome, const Configuration& modem) 
     }
     const UnitPlan& unit = run_.unit(unit_);
     std::string note;
-    if (outcome.ok) {
+    if (awaitingChange_ && (!outcome.ok || (lastHeld_ && !SameContents(modem, *lastHeld_)))) {
+        awaitingChange_ = false; // taken off, or another modem answers
+    }
+    if (outcome.ok && awaitingChange_) {
+        note = "the modem of the unit before is still connected; connect the modem for unit " +
+               unit.name;
+    } else if (outcome.ok) {
         if (const UnitPlan* other = run_.doneUnitHeldBy(modem, unit_)) {
             note = "the modem connected holds unit " + other->name +
                    "; connect the modem for unit " + unit.name;
@@ -300,6 +312,7 @@ void PortWorker::polled(const LinkOutcome& outcome, const Configuration& modem) 
             record_.device = device().toStdString();
             record_.band = unit.config.band;
             record_.before = RmnLine(modem);
+            lastHeld_ = modem;
             written_ = unit.config;
             written_.port = port_.number;
             record_.written = RmnLine(written_);
@@ -340,6 +353,7 @@ void PortWorker::write() {
     run_.report(*this, "writing", name, "unit " + name + ": writing");
     link_->write(written_, [this](LinkOutcome outcome) {
         if (!outcome.ok) {
+            lastHeld_.reset(); // part of it may have been stored
             record_.verify = std::string(AuditVerify::NotRun);
             record(AuditStatus::Failed, ExitLinkFailure, outcome.message);
             afterUnit(false, outcome.message);
@@ -353,6 +367,7 @@ void PortWorker::verify() {
     state_ = State::Verifying;
     const std::string& name = run_.unit(unit_).name;
     run_.report(*this, "verifying", name, "unit " + name + ": verifying");
+    lastHeld_.reset();
     link_->read([this](LinkOutcome outcome, Configuration modem) {
         if (!outcome.ok) {
             record_.verify = std::string(AuditVerify::NotRun);
@@ -361,6 +376,7 @@ void PortWorker::verify() {
             afterUnit(false, message);
             return;
         }
+        lastHeld_ = modem;
         const std::vector<Difference> differences = VerifyDifferences(written_, modem);
         if (!differences.empty()) {
             std::string message = "verify failed:";
@@ -430,6 +446,7 @@ void PortWorker::record(std::string_view status, int exit, const std::string& me
 
 void PortWorker::afterUnit(bool done, const std::string& message) {
     link_->closePort();
+    awaitingChange_ = true;
     const std::string name = run_.unit(unit_).name;
     const bool more = !run_.stopping() && run_.anyLeft();
     const std::string next = more ? "; connect the next modem" : "";
@@ -449,6 +466,7 @@ void PortWorker::afterUnit(bool done, const std::string& message) {
             finish();
             return;
         }
+        awaitingChange_ = false; // a modem of its own making
     }
     takeUnit();
 }

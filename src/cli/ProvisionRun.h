@@ -3,8 +3,10 @@
 // operator connects to one or more ports. Every port has its own link engine (and its own
 // trace), all of them in one event loop; a port takes the next unit not done when it is
 // ready for a modem, so that N ports take about the time of one. Per unit and port:
-//   wait    the read request about once a second until a modem answers with all channels
-//           (a modem that still holds the configuration of a unit done is not taken)
+//   wait    the read request about once a second until a modem answers with all channels;
+//           after a unit, the modem of that unit is not taken again: the port waits until the
+//           line has fallen silent or a modem with other contents answers, and a modem that
+//           holds the configuration of any unit done is never taken
 //   write   unless the modem holds the unit's configuration already
 //   verify  read back, compared field by field with what was written
 //   test    optionally, the window's link-test frames to a distant modem

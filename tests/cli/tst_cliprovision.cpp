@@ -95,6 +95,7 @@ private slots:
     void initTestCase();
     void threeUnitsOnOnePort();
     void sameRosterOnThreePortsAtOnce();
+    void modemStillConnectedIsNotTakenTwice();
     void failureOnOnePortLeavesTheOthersGoing();
     void modemHoldingItsConfigurationIsNotWritten();
     void refusedRowSendsNothing();
@@ -185,6 +186,37 @@ void TestCliProvision::sameRosterOnThreePortsAtOnce() {
     }
     QVERIFY(ports == (std::set<int>{1, 2, 3}));
     QCOMPARE(workshop.attachedCount, 3);
+}
+
+void TestCliProvision::modemStillConnectedIsNotTakenTwice() {
+    // One modem of the test's own on a device: after north it stays on the line, answering
+    // with north's configuration, until the test puts "another" modem there (the factory
+    // defaults), between two polls.
+    ModemSimulator modem(3);
+    modem.setPacing(false);
+    QVERIFY(modem.start());
+    WriteAll(path("two.csv"), "Unit,ItsAdr\nnorth,11\nsouth,12\n");
+    int writesBeforeSwap = -1;
+    QObject::connect(&modem, &ModemSimulator::frameReceived, &modem, [&] {
+        // The first poll, the write, the verify, then one poll that finds north's modem.
+        if (modem.readRequestCount() == 32 && writesBeforeSwap < 0) {
+            writesBeforeSwap = modem.writeFrameCount();
+            QTimer::singleShot(300, &modem, [&modem] { modem.loadDefaults(); });
+        }
+    });
+    const CliRun run = RunCommand({"provision", path("template.json"), "--roster", path("two.csv"),
+                                   "--log", logPath(), "--device", modem.devicePath()});
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.out.contains("the modem of the unit before is still connected; connect the "
+                              "modem for unit south"),
+             qPrintable(run.out));
+    QCOMPARE(writesBeforeSwap, 8);
+    QCOMPARE(modem.writeFrameCount(), 16);
+    const std::vector<AuditRecord> log = LogOf(logPath());
+    QCOMPARE(log.size(), std::size_t(2));
+    QCOMPARE(log[1].unit, std::string("south"));
+    QVERIFY(FromRmn(log[1].before).config.records == DefaultConfiguration(3).records);
+    QCOMPARE(int(modem.channels().at(0, ItsAdrField)), 12);
 }
 
 void TestCliProvision::failureOnOnePortLeavesTheOthersGoing() {

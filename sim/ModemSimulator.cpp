@@ -36,6 +36,7 @@ constexpr FaultNameRow kFaultNames[] = {
     {ModemSimulator::Fault::AckOtherBand, "ack-other-band"},
     {ModemSimulator::Fault::LateAnswer, "late-answer"},
     {ModemSimulator::Fault::HangUp, "hang-up"},
+    {ModemSimulator::Fault::StoreChangedByte, "store-changed-byte"},
 };
 
 } // namespace
@@ -334,6 +335,10 @@ void ModemSimulator::acceptWrite(const IncomingFrame& frame) {
         table_.set(channel, qz4t::ChannelNumber, static_cast<std::uint8_t>(channel));
         for (int field = 2; field <= qz4t::kFieldCount; ++field) {
             table_.set(channel, field, (*bytes)[static_cast<std::size_t>(field - 1)]);
+        }
+        if (fault == Fault::StoreChangedByte) {
+            table_.set(channel, qz4t::ItsAdrField,
+                       static_cast<std::uint8_t>(table_.at(channel, qz4t::ItsAdrField) + 1));
         }
     }
     int ack = reportedBand(fault) * 16 + 6;

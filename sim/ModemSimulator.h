@@ -32,6 +32,9 @@
 //   HangUp            read: the first 29 characters of the answer, then the line hangs up;
 //                     write: the line hangs up at once, the frame is not stored. The simulator
 //                     is stopped afterwards (start() opens a new pseudo-terminal).
+//   StoreChangedByte  write: the frame is acknowledged as usual, but the channel is stored
+//                     with its own address (field 15) one higher (0 after 255), as a modem
+//                     whose memory took a byte wrongly; a read afterwards shows it
 // The local faults concern the local frames only.
 //
 // Radio network: distant modems added with addDistantModem() sit behind the local modem. A
@@ -76,7 +79,8 @@ public:
         TwoCharAck,
         AckOtherBand,
         LateAnswer,
-        HangUp
+        HangUp,
+        StoreChangedByte
     };
 
     static constexpr int kDefaultLateDelayMs = 400;

@@ -3,6 +3,8 @@
 #include "Version.h"
 #include "cli/CliFiles.h"
 #include "cli/CliSuggest.h"
+#include "cli/CliVerify.h"
+#include "cli/ProvisionCommand.h"
 #include "core/editor/ConfigChecks.h"
 #include "core/files/ConfigDocument.h"
 #include "core/model/Bands.h"
@@ -63,11 +65,13 @@ const std::vector<CommandInfo>& Commands() {
          "Reads the eight channels of the modem. Without -o (or with -o -) the configuration\n"
          "is printed as JSON (or in the --format given); with -o it is written to FILE in the\n"
          "form of its extension (.rmn, .json, .csv) unless --format says otherwise.\n"},
-        {"write", "write FILE [LINK] [--dry-run] [--format rmn|json|csv]",
+        {"write", "write FILE [LINK] [--dry-run] [--verify] [--format rmn|json|csv]",
          "Checks FILE with the rules of the editor (limits, reserved codes, frequency band and\n"
          "raster, option rules) and, if every field passes, writes it to the modem, checking\n"
          "every acknowledgement and the modem's band. A refused file is named field by field\n"
-         "and nothing is written. --dry-run checks only.\n"},
+         "and nothing is written. --dry-run checks only. --verify reads the modem back after\n"
+         "the write and compares it with what was sent, as diff against modem does: each field\n"
+         "that differs is one line, and the exit code is 5.\n"},
         {"diff", "diff A B [LINK] [--format rmn|json|csv]",
          "Compares two configurations, each a file or the word \"modem\" (read from the link).\n"
          "One line per differing field: channel, column, the value in A, the value in B.\n"
@@ -80,6 +84,8 @@ const std::vector<CommandInfo>& Commands() {
          ".csv), that of - from --format.\n"},
         {"defaults", "defaults --band N [-o FILE] [--format rmn|json|csv]",
          "The factory configuration of band N (1..8), as JSON or into FILE.\n"},
+        {"provision", kProvisionSynopsis, kProvisionHelp},
+        {"report", kReportSynopsis, kReportHelp},
     };
     return commands;
 }
@@ -128,7 +134,8 @@ void PrintMainHelp(std::ostream& out) {
            "written; --format names its form (read from standard input without it, the\n"
            "contents tell it).\n\n"
            "Exit codes: 0 success, 1 differences found (diff), 2 usage error, 3 a refused\n"
-           "input file or value, 4 a link failure.\n";
+           "input file or value, 4 a link failure, 5 a verify failure (write --verify,\n"
+           "provision), 130 interrupted (provision).\n";
 }
 
 void PrintCommandHelp(std::ostream& out, const CommandInfo& command) {
@@ -141,14 +148,15 @@ void PrintCommandHelp(std::ostream& out, const CommandInfo& command) {
 // The arguments of one command: positional ones and options, each option at most once.
 struct Arguments {
     QStringList positional;
-    QMap<QString, QString> options; // "--format" -> "json"; a flag maps to an empty text
+    QMap<QString, QString> options;      // "--format" -> "json"; a flag maps to an empty text
+    QMap<QString, QStringList> repeated; // every value of an option that may be repeated
     bool has(const QString& name) const { return options.contains(name); }
     QString value(const QString& name) const { return options.value(name); }
 };
 
 struct OptionInfo {
     const char* name;
-    enum { Flag, Value, OptionalValue } kind;
+    enum { Flag, Value, OptionalValue, Repeatable } kind;
 };
 
 const std::vector<OptionInfo>& OptionsOf(const QString& command) {
@@ -172,13 +180,29 @@ const std::vector<OptionInfo>& OptionsOf(const QString& command) {
         infos[QStringLiteral("read")] =
             withLink({{"-o", OptionInfo::Value}, {"--format", OptionInfo::Value}});
         infos[QStringLiteral("write")] =
-            withLink({{"--dry-run", OptionInfo::Flag}, {"--format", OptionInfo::Value}});
+            withLink({{"--dry-run", OptionInfo::Flag},
+                      {"--verify", OptionInfo::Flag},
+                      {"--format", OptionInfo::Value}});
         infos[QStringLiteral("diff")] = withLink({{"--format", OptionInfo::Value}});
         infos[QStringLiteral("show")] = {{"--format", OptionInfo::Value}};
         infos[QStringLiteral("convert")] = {{"--format", OptionInfo::Value}};
         infos[QStringLiteral("defaults")] = {{"--band", OptionInfo::Value},
                                              {"-o", OptionInfo::Value},
                                              {"--format", OptionInfo::Value}};
+        infos[QStringLiteral("provision")] = {{"--roster", OptionInfo::Value},
+                                              {"--log", OptionInfo::Value},
+                                              {"--port", OptionInfo::Value},
+                                              {"--device", OptionInfo::Repeatable},
+                                              {"--simulator", OptionInfo::OptionalValue},
+                                              {"--simulator-fault", OptionInfo::Value},
+                                              {"--simulator-distant", OptionInfo::Value},
+                                              {"--trace", OptionInfo::Flag},
+                                              {"--link-test", OptionInfo::Value},
+                                              {"--frames", OptionInfo::Value},
+                                              {"--quiet", OptionInfo::Flag},
+                                              {"--json", OptionInfo::Flag}};
+        infos[QStringLiteral("report")] = {{"-o", OptionInfo::Value},
+                                           {"--format", OptionInfo::Value}};
     }
     const auto found = infos.find(command);
     return found == infos.end() ? none : found->second;
@@ -220,7 +244,7 @@ bool ParseArguments(const QString& command, const QStringList& words, Arguments&
                         .arg(command, word, DidYouMean(name, names));
             return false;
         }
-        if (parsed.has(name)) {
+        if (parsed.has(name) && info->kind != OptionInfo::Repeatable) {
             error = QStringLiteral("%1: %2 given twice").arg(command, name);
             return false;
         }
@@ -233,6 +257,7 @@ bool ParseArguments(const QString& command, const QStringList& words, Arguments&
             }
             break;
         case OptionInfo::Value:
+        case OptionInfo::Repeatable:
             if (inlineValue) {
                 value = *inlineValue;
             } else if (i + 1 < words.size()) {
@@ -247,6 +272,7 @@ bool ParseArguments(const QString& command, const QStringList& words, Arguments&
             break;
         }
         parsed.options.insert(name, value);
+        parsed.repeated[name] << value;
     }
     return true;
 }
@@ -278,6 +304,14 @@ public:
         }
         if (name_ == QLatin1String("ports")) {
             return ports();
+        }
+        if (name_ == QLatin1String("provision")) {
+            return RunProvisionCommand(args_.positional, args_.options,
+                                       args_.repeated.value(QStringLiteral("--device")), out_,
+                                       err_);
+        }
+        if (name_ == QLatin1String("report")) {
+            return RunReportCommand(args_.positional, args_.options, out_, err_);
         }
         return usage(QStringLiteral("unknown command %1").arg(name_));
     }
@@ -662,11 +696,15 @@ private:
             return code;
         }
         std::string message;
-        if (!session->write(WriteForm(*config), message)) {
+        const Configuration sent = WriteForm(*config);
+        if (!session->write(sent, message)) {
             return linkFailure(message);
         }
         if (!quiet()) {
             out_ << message << "\n";
+        }
+        if (args_.has(QStringLiteral("--verify"))) {
+            return VerifyWrite(*session, sent, out_, err_);
         }
         return ExitSuccess;
     }

@@ -19,7 +19,9 @@ enum ExitCode : int {
     ExitDifferences = 1, // diff: the two configurations differ
     ExitUsage = 2,       // a command line that is not understood
     ExitRefused = 3, // an input file or value refused (or a file that cannot be read or written)
-    ExitLinkFailure = 4, // the modem did not answer or answered wrongly
+    ExitLinkFailure = 4,   // the modem did not answer or answered wrongly
+    ExitVerifyFailed = 5,  // the modem read back after a write holds other values
+    ExitInterrupted = 130, // provision: ended by Ctrl+C (between exchanges)
 };
 
 // Where the link commands reach a modem: a port number, a device or the built-in simulator.

@@ -117,6 +117,7 @@ private slots:
     void hangUp_data();
     void hangUp();
     void writeFrameStoredByteExact();
+    void storeChangedByteAcknowledgesButStoresAnotherAddress();
     void badWriteFrames_data();
     void badWriteFrames();
     void garbageAndBrokenFramesAreSkipped();
@@ -286,6 +287,24 @@ void TestSimulator::writeFrameStoredByteExact() {
     QVERIFY(sim.lastFrame(8).isEmpty());
 }
 
+void TestSimulator::storeChangedByteAcknowledgesButStoresAnotherAddress() {
+    ModemSimulator sim(3);
+    sim.setPacing(false);
+    sim.setFault(Fault::StoreChangedByte, 2);
+    QVERIFY(sim.start());
+    Line line(sim.devicePath());
+    const QList<int> fields = sampleFields();
+    line.send(writeFrame(3, 2, fields));
+    QCOMPARE(line.receive(1), QByteArray("\x36"));
+    QCOMPARE(int(sim.channels().at(2, qz4t::ItsAdrField)),
+             (fields[qz4t::ItsAdrField - 2] + 1) & 0xFF);
+    QCOMPARE(int(sim.channels().at(2, qz4t::TarAdrField)), fields[qz4t::TarAdrField - 2]);
+    // Another channel is stored as sent.
+    line.send(writeFrame(3, 3, fields));
+    QCOMPARE(line.receive(1), QByteArray("\x36"));
+    QCOMPARE(int(sim.channels().at(3, qz4t::ItsAdrField)), fields[qz4t::ItsAdrField - 2]);
+}
+
 void TestSimulator::badWriteFrames_data() {
     QTest::addColumn<QByteArray>("frame");
     QTest::addColumn<QByteArray>("ack");
@@ -437,7 +456,7 @@ void TestSimulator::loadConfigFile() {
 
 void TestSimulator::faultNamesRoundTrip() {
     const QStringList names = ModemSimulator::faultNames();
-    QCOMPARE(names.size(), 14);
+    QCOMPARE(names.size(), 15);
     for (const QString& name : names) {
         const auto fault = ModemSimulator::faultFromName(name);
         QVERIFY(fault.has_value());

@@ -2,6 +2,7 @@
 
 #include "core/files/ConfigDocument.h"
 
+#include "core/files/CsvText.h"
 #include "core/files/JsonValue.h"
 #include "core/model/Bands.h"
 #include "core/model/ChannelTable.h"
@@ -191,77 +192,6 @@ const char* JsonKindName(JsonKind kind) {
         break;
     }
     return "Expected a text in double quotes";
-}
-
-// The CSV cells of a text: rows of fields, quotes as RFC 4180 has them; blank rows dropped.
-bool SplitCsv(std::string_view text, std::vector<std::vector<std::string>>& rows,
-              std::string& error) {
-    std::vector<std::string> row;
-    std::string field;
-    bool quoted = false;
-    bool fieldStarted = false;
-    auto endRow = [&] {
-        row.push_back(field);
-        field.clear();
-        fieldStarted = false;
-        const bool blank = row.size() == 1 && row.front().empty();
-        if (!blank) {
-            rows.push_back(row);
-        }
-        row.clear();
-    };
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char ch = text[i];
-        if (quoted) {
-            if (ch == '"') {
-                if (i + 1 < text.size() && text[i + 1] == '"') {
-                    field += '"';
-                    ++i;
-                } else {
-                    quoted = false;
-                }
-            } else {
-                field += ch;
-            }
-        } else if (ch == '"' && !fieldStarted) {
-            quoted = true;
-            fieldStarted = true;
-        } else if (ch == ',') {
-            row.push_back(field);
-            field.clear();
-            fieldStarted = false;
-        } else if (ch == '\n' || ch == '\r') {
-            if (ch == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-                ++i;
-            }
-            endRow();
-        } else {
-            field += ch;
-            fieldStarted = true;
-        }
-    }
-    if (quoted) {
-        error = "unterminated quoted field";
-        return false;
-    }
-    if (fieldStarted || !row.empty()) {
-        endRow();
-    }
-    return true;
-}
-
-std::string CsvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) {
-        return text;
-    }
-    std::string out = "\"";
-    for (const char ch : text) {
-        if (ch == '"') {
-            out += '"';
-        }
-        out += ch;
-    }
-    return out + "\"";
 }
 
 } // namespace

@@ -1,0 +1,381 @@
+#include "cli/ProvisionCommand.h"
+
+#include "cli/Cli.h"
+#include "cli/CliFiles.h"
+#include "cli/ProvisionRun.h"
+#include "core/editor/ConfigChecks.h"
+#include "core/linktest/LinkTestFrames.h"
+#include "core/model/Bands.h"
+#include "core/provision/Roster.h"
+#include "sim/ModemSimulator.h"
+#include "sim/RadioNetwork.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <iostream>
+#include <unistd.h>
+
+using namespace qz4t;
+
+const char* const kProvisionSynopsis = "provision TEMPLATE --roster UNITS.csv [PORTS] [OPTIONS]";
+
+const char* const kProvisionHelp =
+    "Writes one configuration per unit of a roster into the modems connected, one after the\n"
+    "other. TEMPLATE is a configuration file (.rmn, .json, .csv); UNITS.csv has a header row\n"
+    "\"Unit,COLUMN,...\" and one row per unit: its name, then the fields it sets. A column named\n"
+    "like the CSV form (ItsAdr, SysCode, TarAdr ...) sets that field in every channel,\n"
+    "Channel3.TarAdr in channel 3 only; an empty cell keeps the template's value. Every unit\n"
+    "is checked with the editor's rules first; a refused row is named by unit, channel and\n"
+    "column, and nothing is sent.\n"
+    "For each unit, on each port: wait for a modem (the read request about once a second),\n"
+    "write, verify (read back and compare), record in the audit log, then \"unit X done;\n"
+    "connect the next modem\". A modem that holds its unit's configuration already is recorded\n"
+    "as such and not written. Units the log shows done are skipped, so an interrupted run goes\n"
+    "on with the first unit not done. Ctrl+C stops between exchanges (a write goes on to its\n"
+    "end).\n\n"
+    "Ports (one engine per port, side by side; a failure on one never stops the others):\n"
+    "  --port LIST          port numbers 1..16, separated by commas: --port 1,2,3,4\n"
+    "  --device PATH        a serial device; give it once per port\n"
+    "  --simulator[=BAND]   a simulated modem on every port (COM 1 when no --port is given);\n"
+    "                       a fresh one is connected after each unit\n"
+    "  --simulator-fault=NAME, --simulator-distant=SETTINGS   as for read and write (the\n"
+    "                       distant modem is address=2,system=1,echo when not given)\n"
+    "  --trace              every exchange on standard error, each line headed by its port\n"
+    "Options:\n"
+    "  --roster FILE        the units (required)\n"
+    "  --log FILE           the audit log, one JSON line per unit and attempt (default:\n"
+    "                       provision-log.jsonl in the per-user data folder)\n"
+    "  --link-test TARGET   after the verify, the window's link-test frames to the distant\n"
+    "                       modem at address TARGET (1..255); the share lost and the round trip\n"
+    "                       go into the log\n"
+    "  --frames N           link-test frames per unit, 1..1000 (10 when not given)\n"
+    "  --quiet              nothing on standard output (failures still on standard error)\n"
+    "  --json               one JSON object per event on standard output\n"
+    "Exit codes: 0 every unit done, 3 a refused template, roster or option, 4 a unit failed on\n"
+    "the link, 5 a unit failed its verify, 130 interrupted.\n";
+
+const char* const kReportSynopsis = "report LOG [-o FILE] [--format html|csv]";
+
+const char* const kReportHelp =
+    "Turns an audit log of provision into a handover report: one row per unit (its latest\n"
+    "attempt, with the number of attempts), as a plain HTML page (the default) or CSV. Without\n"
+    "-o the report is printed; with -o it goes to FILE in the form of its extension (.html,\n"
+    ".htm, .csv) unless --format says otherwise.\n";
+
+namespace {
+
+constexpr const char* kProgram = "qz4t-cli";
+constexpr int kMaxFrames = 1000;
+
+int Usage(std::ostream& err, const char* command, const QString& message) {
+    err << kProgram << ": " << message.toStdString() << "\n"
+        << "Try '" << kProgram << " " << command << " --help'.\n";
+    return ExitUsage;
+}
+
+int Refused(std::ostream& err, const QString& message) {
+    err << kProgram << ": " << message.toStdString() << "\n";
+    return ExitRefused;
+}
+
+bool ReadWhole(const QString& path, std::string& text, QString& error) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = file.readAll();
+    text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return true;
+}
+
+// The ports of the options; false with the exit code when they are not understood.
+bool PortsOf(const QMap<QString, QString>& options, const QStringList& devices,
+             ProvisionSettings& settings, std::ostream& err, int& code) {
+    const bool simulator = options.contains(QStringLiteral("--simulator"));
+    const bool ports = options.contains(QStringLiteral("--port"));
+    if (!devices.isEmpty() && (ports || simulator)) {
+        code =
+            Usage(err, "provision", QStringLiteral("give --device, or --port (and --simulator)"));
+        return false;
+    }
+    for (const QString& device : devices) {
+        if (device.isEmpty()) {
+            code = Usage(err, "provision", QStringLiteral("--device needs a path"));
+            return false;
+        }
+        ProvisionPort port;
+        port.kind = ProvisionPort::Kind::Device;
+        port.number = static_cast<int>(settings.ports.size()) + 1;
+        port.device = device;
+        settings.ports.push_back(port);
+    }
+    if (devices.size() > 16) {
+        code = Usage(err, "provision", QStringLiteral("at most 16 devices"));
+        return false;
+    }
+    if (!devices.isEmpty()) {
+        return true;
+    }
+    const QStringList numbers = ports ? options.value(QStringLiteral("--port")).split(',')
+                                      : QStringList{QStringLiteral("1")};
+    for (const QString& text : numbers) {
+        bool ok = false;
+        ProvisionPort port;
+        port.kind = simulator ? ProvisionPort::Kind::Simulator : ProvisionPort::Kind::Port;
+        port.number = text.trimmed().toInt(&ok);
+        if (!ok || port.number < 1 || port.number > 16) {
+            code = Usage(err, "provision",
+                         QStringLiteral("--port %1: each port is a number from 1 to 16")
+                             .arg(options.value(QStringLiteral("--port"))));
+            return false;
+        }
+        for (const ProvisionPort& other : settings.ports) {
+            if (other.number == port.number) {
+                code = Usage(err, "provision",
+                             QStringLiteral("--port: COM %1 given twice").arg(port.number));
+                return false;
+            }
+        }
+        settings.ports.push_back(port);
+    }
+    return true;
+}
+
+// --link-test and --frames.
+bool LinkTestOf(const QMap<QString, QString>& options, ProvisionSettings& settings,
+                std::ostream& err, int& code) {
+    if (options.contains(QStringLiteral("--frames")) &&
+        !options.contains(QStringLiteral("--link-test"))) {
+        code = Usage(err, "provision", QStringLiteral("--frames belongs to --link-test"));
+        return false;
+    }
+    if (options.contains(QStringLiteral("--link-test"))) {
+        const QString target = options.value(QStringLiteral("--link-test"));
+        const auto value = AddressValue(target.toStdString());
+        if (!value) {
+            code = Refused(
+                err, QStringLiteral("--link-test %1: %2")
+                         .arg(target, QString::fromUtf8(
+                                          LinkTestText::AddressRefused.data(),
+                                          static_cast<int>(LinkTestText::AddressRefused.size()))));
+            return false;
+        }
+        settings.linkTestTarget = *value;
+        if (options.contains(QStringLiteral("--frames"))) {
+            const QString frames = options.value(QStringLiteral("--frames"));
+            bool ok = false;
+            settings.linkTestFrames = frames.toInt(&ok);
+            if (!ok || settings.linkTestFrames < 1 || settings.linkTestFrames > kMaxFrames) {
+                code = Refused(err, QStringLiteral("--frames %1: a number from 1 to %2")
+                                        .arg(frames)
+                                        .arg(kMaxFrames));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// The simulator's, trace's, output's, log's and link test's options.
+bool SettingsOf(const QMap<QString, QString>& options, ProvisionSettings& settings,
+                std::ostream& err, int& code) {
+    const bool simulator = options.contains(QStringLiteral("--simulator"));
+    const QString band = options.value(QStringLiteral("--simulator"));
+    if (!band.isEmpty()) {
+        bool ok = false;
+        settings.simulatorBand = band.toInt(&ok);
+        if (!ok || !IsSupportedBand(settings.simulatorBand)) {
+            code =
+                Usage(err, "provision",
+                      QStringLiteral("--simulator=%1: the band is a number from 1 to 8").arg(band));
+            return false;
+        }
+    }
+    for (const char* option : {"--simulator-fault", "--simulator-distant"}) {
+        if (options.contains(QLatin1String(option)) && !simulator) {
+            code = Usage(err, "provision", QStringLiteral("%1 needs --simulator").arg(option));
+            return false;
+        }
+    }
+    settings.simulatorFault = options.value(QStringLiteral("--simulator-fault"));
+    if (!settings.simulatorFault.isEmpty() &&
+        !ModemSimulator::faultFromName(settings.simulatorFault)) {
+        code = Usage(err, "provision",
+                     QStringLiteral("--simulator-fault=%1: the faults are %2")
+                         .arg(settings.simulatorFault,
+                              ModemSimulator::faultNames().join(QStringLiteral(", "))));
+        return false;
+    }
+    settings.simulatorDistant = options.value(QStringLiteral("--simulator-distant"));
+    QString error;
+    if (!settings.simulatorDistant.isEmpty() &&
+        !qz4tsim::ParseDistantModem(settings.simulatorDistant, &error)) {
+        code = Usage(
+            err, "provision",
+            QStringLiteral("--simulator-distant=%1: %2").arg(settings.simulatorDistant, error));
+        return false;
+    }
+    settings.trace = options.contains(QStringLiteral("--trace"));
+    const bool quiet = options.contains(QStringLiteral("--quiet"));
+    const bool json = options.contains(QStringLiteral("--json"));
+    if (quiet && json) {
+        code = Usage(err, "provision", QStringLiteral("give --quiet or --json, not both"));
+        return false;
+    }
+    settings.output = quiet  ? ProvisionSettings::Output::Quiet
+                      : json ? ProvisionSettings::Output::Json
+                             : ProvisionSettings::Output::Progress;
+    settings.logPath = options.contains(QStringLiteral("--log"))
+                           ? options.value(QStringLiteral("--log"))
+                           : DefaultAuditLogPath();
+    return LinkTestOf(options, settings, err, code);
+}
+
+// The template, checked as write checks a file; nothing when refused (reported).
+std::optional<Configuration> LoadTemplate(const QString& path, std::ostream& err, int& code) {
+    const auto form = FormOfPath(path);
+    if (!form) {
+        code = Usage(err, "provision",
+                     QStringLiteral("%1: the form of a file comes from its extension, .rmn, "
+                                    ".json or .csv")
+                         .arg(path));
+        return std::nullopt;
+    }
+    const LoadedDocument loaded = LoadDocument(path, *form);
+    std::vector<FieldProblem> problems = loaded.parse.problems;
+    if (!loaded.parse.error.empty()) {
+        code =
+            Refused(err, path + QStringLiteral(": ") + QString::fromStdString(loaded.parse.error));
+        return std::nullopt;
+    }
+    if (problems.empty()) {
+        problems = CheckConfiguration(loaded.parse.config);
+    }
+    if (!problems.empty()) {
+        for (const FieldProblem& problem : problems) {
+            err << path.toStdString() << ": " << DescribeProblem(problem) << "\n";
+        }
+        code = Refused(err, QStringLiteral("%1 refused, %2 named above")
+                                .arg(path)
+                                .arg(problems.size() == 1
+                                         ? QStringLiteral("1 field")
+                                         : QStringLiteral("%1 fields").arg(problems.size())));
+        return std::nullopt;
+    }
+    return loaded.parse.config;
+}
+
+} // namespace
+
+QString DefaultAuditLogPath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
+           QStringLiteral("/provision-log.jsonl");
+}
+
+int RunProvisionCommand(const QStringList& positional, const QMap<QString, QString>& options,
+                        const QStringList& devices, std::ostream& out, std::ostream& err) {
+    if (positional.size() != 1) {
+        return Usage(err, "provision",
+                     QStringLiteral("provision expects 1 argument (the template), %1 given")
+                         .arg(positional.size()));
+    }
+    if (!options.contains(QStringLiteral("--roster"))) {
+        return Usage(err, "provision", QStringLiteral("provision needs --roster UNITS.csv"));
+    }
+    int code = ExitSuccess;
+    ProvisionSettings settings;
+    if (!PortsOf(options, devices, settings, err, code) ||
+        !SettingsOf(options, settings, err, code)) {
+        return code;
+    }
+    const auto base = LoadTemplate(positional[0], err, code);
+    if (!base) {
+        return code;
+    }
+    const QString rosterPath = options.value(QStringLiteral("--roster"));
+    std::string text;
+    QString error;
+    if (!ReadWhole(rosterPath, text, error)) {
+        return Refused(err, rosterPath + QStringLiteral(": ") + error);
+    }
+    const RosterParse roster = ParseRoster(text);
+    if (!roster.ok()) {
+        return Refused(err,
+                       rosterPath + QStringLiteral(": ") + QString::fromStdString(roster.error));
+    }
+    const RosterPlan plan = PlanRoster(*base, roster.roster);
+    if (!plan.problems.empty()) {
+        for (const UnitProblem& problem : plan.problems) {
+            err << rosterPath.toStdString() << ": " << DescribeUnitProblem(problem) << "\n";
+        }
+        return Refused(err, QStringLiteral("%1 refused, %2 named above; nothing was sent")
+                                .arg(rosterPath)
+                                .arg(plan.problems.size() == 1
+                                         ? QStringLiteral("1 field")
+                                         : QStringLiteral("%1 fields").arg(plan.problems.size())));
+    }
+    std::vector<AuditRecord> history;
+    if (QFileInfo::exists(settings.logPath)) {
+        if (!ReadWhole(settings.logPath, text, error)) {
+            return Refused(err, settings.logPath + QStringLiteral(": ") + error);
+        }
+        const AuditLogParse log = ParseAuditLog(text);
+        for (const std::string& line : log.errors) {
+            err << kProgram << ": " << settings.logPath.toStdString() << ", " << line
+                << " (left as it is)\n";
+        }
+        history = log.records;
+    }
+    settings.terminal = settings.output == ProvisionSettings::Output::Progress &&
+                        &out == &std::cout && ::isatty(STDOUT_FILENO) == 1;
+    return RunProvisioning(settings, plan.units, history, out, err);
+}
+
+int RunReportCommand(const QStringList& positional, const QMap<QString, QString>& options,
+                     std::ostream& out, std::ostream& err) {
+    if (positional.size() != 1) {
+        return Usage(
+            err, "report",
+            QStringLiteral("report expects 1 argument (the log), %1 given").arg(positional.size()));
+    }
+    const QString target = options.value(QStringLiteral("-o"));
+    QString form = options.value(QStringLiteral("--format"));
+    if (form.isEmpty() && !target.isEmpty()) {
+        const QString suffix = QFileInfo(target).suffix().toLower();
+        form = suffix == QLatin1String("htm") ? QStringLiteral("html") : suffix;
+    }
+    if (form.isEmpty()) {
+        form = QStringLiteral("html");
+    }
+    if (form != QLatin1String("html") && form != QLatin1String("csv")) {
+        return Usage(err, "report", QStringLiteral("the report is html or csv, not %1").arg(form));
+    }
+    const QString path = positional[0];
+    std::string text;
+    QString error;
+    if (!ReadWhole(path, text, error)) {
+        return Refused(err, path + QStringLiteral(": ") + error);
+    }
+    const AuditLogParse log = ParseAuditLog(text);
+    for (const std::string& line : log.errors) {
+        err << kProgram << ": " << path.toStdString() << ", " << line << " (left out)\n";
+    }
+    const std::vector<ReportRow> rows = ReportRows(log.records);
+    const std::string report =
+        form == QLatin1String("csv")
+            ? ReportCsv(rows)
+            : ReportHtml(rows, "Provisioning report: " + QFileInfo(path).fileName().toStdString());
+    if (target.isEmpty()) {
+        out << report;
+        out.flush();
+        return ExitSuccess;
+    }
+    error = SaveText(target, report);
+    if (!error.isEmpty()) {
+        return Refused(err, target + QStringLiteral(": ") + error);
+    }
+    return ExitSuccess;
+}

@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/CliFiles.h"
+#include "core/compare/ConfigCompare.h"
 #include "core/editor/ConfigChecks.h"
 #include "core/files/ConfigDocument.h"
 #include "core/model/Bands.h"
@@ -644,12 +645,7 @@ private:
         }
         const auto differences = Differences(sides[0], sides[1], !firstModem && !secondModem);
         for (const auto& d : differences) {
-            if (d.channel < 0) {
-                out_ << d.column;
-            } else {
-                out_ << "Channel " << d.channel + 1 << "\t" << d.column;
-            }
-            out_ << "\t" << d.first << "\t" << d.second << "\n";
+            out_ << DifferenceLine(d) << "\n";
         }
         return differences.empty() ? ExitSuccess : ExitDifferences;
     }

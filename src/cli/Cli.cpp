@@ -1,6 +1,7 @@
 #include "cli/Cli.h"
 
 #include "cli/CliFiles.h"
+#include "cli/CliHistory.h"
 #include "core/compare/ConfigCompare.h"
 #include "core/editor/ConfigChecks.h"
 #include "core/files/ConfigDocument.h"
@@ -82,6 +83,7 @@ const std::vector<CommandInfo>& Commands() {
          ".csv).\n"},
         {"defaults", "defaults --band N [-o FILE] [--format rmn|json|csv]",
          "The factory configuration of band N (1..8), as JSON or into FILE.\n"},
+        {"history", kHistorySynopsis, kHistoryHelp},
     };
     return commands;
 }
@@ -161,6 +163,10 @@ const std::vector<OptionInfo>& OptionsOf(const QString& command) {
         infos[QStringLiteral("defaults")] = {{"--band", OptionInfo::Value},
                                              {"-o", OptionInfo::Value},
                                              {"--format", OptionInfo::Value}};
+        infos[QStringLiteral("history")] = {{"--port", OptionInfo::Value},
+                                            {"--target", OptionInfo::Value},
+                                            {"-o", OptionInfo::Value},
+                                            {"--format", OptionInfo::Value}};
     }
     const auto found = infos.find(command);
     return found == infos.end() ? none : found->second;
@@ -251,6 +257,9 @@ public:
         }
         if (name_ == QLatin1String("ports")) {
             return ports();
+        }
+        if (name_ == QLatin1String("history")) {
+            return RunHistory(args_.positional, args_.options, out_, err_);
         }
         return usage(QStringLiteral("unknown command %1").arg(name_));
     }

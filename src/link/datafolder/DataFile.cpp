@@ -42,12 +42,13 @@ ReadResult read(const QString& path, qint64 maxBytes, QByteArray& contents, QStr
     const int fd = ::open(QFile::encodeName(path).constData(),
                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        if (errno == ENOENT) {
+        const int failure = errno;
+        if (failure == ENOENT) {
             return ReadResult::Missing;
         }
-        error = errno == ELOOP ? refusal(path) : qt_error_string(errno);
+        error = failure == ELOOP ? refusal(path) : QString();
         if (error.isEmpty()) {
-            error = qt_error_string(errno);
+            error = qt_error_string(failure);
         }
         return ReadResult::Refused;
     }

@@ -284,7 +284,10 @@ bool HistoryStore::append(HistoryEntry entry) {
     QDir().mkpath(QFileInfo(path_).absolutePath());
     QLockFile lock(path_ + QStringLiteral(".lock"));
     if (!lock.tryLock(kLockWaitMs)) {
-        error_ = QStringLiteral("the history is in use by another program");
+        error_ = lock.error() == QLockFile::LockFailedError
+                     ? QStringLiteral("the history is in use by another program")
+                     : QStringLiteral("%1 cannot be written")
+                           .arg(QDir::toNativeSeparators(path_ + QStringLiteral(".lock")));
         return false;
     }
     QByteArray raw;

@@ -25,7 +25,8 @@ enum ListColumn {
 };
 
 QString DirectionText(LinkTransfer::Direction direction) {
-    return direction == LinkTransfer::Direction::Read ? QObject::tr("Read") : QObject::tr("Write");
+    return direction == LinkTransfer::Direction::Read ? QStringLiteral("Read")
+                                                      : QStringLiteral("Write");
 }
 
 QString Text(const std::string& text) {
@@ -38,32 +39,34 @@ HistoryWindow::HistoryWindow(HistoryStore& store, CurrentTable currentTable, QWi
     : QWidget(parent), store_(store), currentTable_(std::move(currentTable)),
       portFilter_(new QComboBox(this)), targetFilter_(new QComboBox(this)),
       list_(new QTreeWidget(this)), summary_(new QLabel(this)), differences_(new QTreeWidget(this)),
-      load_(new QPushButton(tr("&Load into the grid"), this)) {
+      load_(new QPushButton(QStringLiteral("&Load into the grid"), this)) {
     setObjectName(QStringLiteral("HistoryWindow"));
-    setWindowTitle(tr("History"));
+    setWindowTitle(QStringLiteral("History"));
 
     portFilter_->setObjectName(QStringLiteral("portFilter"));
-    portFilter_->setAccessibleName(tr("Port"));
+    portFilter_->setAccessibleName(QStringLiteral("Port"));
     targetFilter_->setObjectName(QStringLiteral("targetFilter"));
-    targetFilter_->setAccessibleName(tr("Target address"));
-    auto* portLabel = new QLabel(tr("&Port:"), this);
+    targetFilter_->setAccessibleName(QStringLiteral("Target address"));
+    auto* portLabel = new QLabel(QStringLiteral("&Port:"), this);
     portLabel->setBuddy(portFilter_);
-    auto* targetLabel = new QLabel(tr("&Target:"), this);
+    auto* targetLabel = new QLabel(QStringLiteral("&Target:"), this);
     targetLabel->setBuddy(targetFilter_);
 
     list_->setObjectName(QStringLiteral("historyList"));
-    list_->setAccessibleName(tr("Configurations read from and written to modems, newest first"));
-    list_->setHeaderLabels(
-        {tr("Time"), tr("Direction"), tr("Outcome"), tr("Port"), tr("Device"), tr("Band")});
+    list_->setAccessibleName(
+        QStringLiteral("Configurations read from and written to modems, newest first"));
+    list_->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Direction"),
+                            QStringLiteral("Outcome"), QStringLiteral("Port"),
+                            QStringLiteral("Device"), QStringLiteral("Band")});
     list_->setRootIsDecorated(false);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 
     summary_->setObjectName(QStringLiteral("differenceSummary"));
     differences_->setObjectName(QStringLiteral("differenceList"));
-    differences_->setAccessibleName(tr("Differences of the entry to the grid"));
-    differences_->setHeaderLabels(
-        {tr("Channel"), tr("Column"), tr("In the entry"), tr("In the grid")});
+    differences_->setAccessibleName(QStringLiteral("Differences of the entry to the grid"));
+    differences_->setHeaderLabels({QStringLiteral("Channel"), QStringLiteral("Column"),
+                                   QStringLiteral("In the entry"), QStringLiteral("In the grid")});
     differences_->setRootIsDecorated(false);
     load_->setObjectName(QStringLiteral("loadIntoGrid"));
 
@@ -142,14 +145,14 @@ void HistoryWindow::fillFilters() {
     }
     filling_ = true;
     portFilter_->clear();
-    portFilter_->addItem(tr("All ports"));
+    portFilter_->addItem(QStringLiteral("All ports"));
     for (const int port : ports) {
         portFilter_->addItem(QStringLiteral("COM %1").arg(port), port);
     }
     targetFilter_->clear();
-    targetFilter_->addItem(tr("All modems"));
+    targetFilter_->addItem(QStringLiteral("All modems"));
     for (const int target : targets) {
-        targetFilter_->addItem(tr("Target %1").arg(target), target);
+        targetFilter_->addItem(QStringLiteral("Target %1").arg(target), target);
     }
     portFilter_->setCurrentIndex(chosen.port ? portFilter_->findData(*chosen.port) : 0);
     targetFilter_->setCurrentIndex(chosen.target ? targetFilter_->findData(*chosen.target) : 0);
@@ -220,23 +223,25 @@ void HistoryWindow::refreshDifferences() {
     const auto entry = selectedEntry();
     const auto config = entry ? entry->configuration() : std::nullopt;
     if (!entry) {
-        summary_->setText(tr("Select an entry to see how it differs from the grid."));
+        summary_->setText(QStringLiteral("Select an entry to see how it differs from the grid."));
     } else if (!config) {
-        summary_->setText(tr("The entry holds no configuration."));
+        summary_->setText(QStringLiteral("The entry holds no configuration."));
     } else {
         const std::vector<Difference> found = Differences(*config, currentTable_(), false);
         for (const Difference& difference : found) {
             auto* item = new QTreeWidgetItem(differences_);
-            item->setText(0, difference.channel < 0 ? QString()
-                                                    : tr("Channel %1").arg(difference.channel + 1));
+            item->setText(0, difference.channel < 0
+                                 ? QString()
+                                 : QStringLiteral("Channel %1").arg(difference.channel + 1));
             item->setText(1, Text(difference.column));
             item->setText(2, Text(difference.first));
             item->setText(3, Text(difference.second));
         }
         const int count = static_cast<int>(found.size());
-        summary_->setText(count == 0   ? tr("The entry is the same as the grid.")
-                          : count == 1 ? tr("1 field differs from the grid:")
-                                       : tr("%1 fields differ from the grid:").arg(count));
+        summary_->setText(count == 0 ? QStringLiteral("The entry is the same as the grid.")
+                          : count == 1
+                              ? QStringLiteral("1 field differs from the grid:")
+                              : QStringLiteral("%1 fields differ from the grid:").arg(count));
     }
     summary_->setAccessibleName(summary_->text());
     updateLoadButton();

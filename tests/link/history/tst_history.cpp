@@ -165,8 +165,19 @@ private slots:
         QFETCH(Outcome, outcome);
         Rig rig(path());
         QList<LinkTransfer> transfers;
+        QStringList order; // the transfer comes after every other signal, then the link is idle
         connect(rig.link.get(), &LinkEngine::transferEnded, this,
-                [&](const LinkTransfer& transfer) { transfers << transfer; });
+                [&](const LinkTransfer& transfer) {
+                    transfers << transfer;
+                    order << QStringLiteral("transfer");
+                });
+        connect(rig.link.get(), &LinkEngine::message, this,
+                [&](const QString&) { order << QStringLiteral("message"); });
+        connect(rig.link.get(), &LinkEngine::focusWanted, this,
+                [&](LinkFocus) { order << QStringLiteral("focus"); });
+        connect(rig.link.get(), &LinkEngine::idleChanged, this, [&](bool idle) {
+            order << (idle ? QStringLiteral("idle") : QStringLiteral("busy"));
+        });
         int frames = 0;
         const auto respond = rig.port->respond;
         rig.port->respond = [&](const QByteArray& frame) {
@@ -193,6 +204,10 @@ private slots:
         QVERIFY(rig.link->idle());
         QCOMPARE(transfers.size(), 1);
         QCOMPARE(transfers[0].outcome, outcome);
+        const auto at = order.indexOf(QStringLiteral("transfer"));
+        QCOMPARE(order.value(at + 1), QStringLiteral("idle"));
+        QVERIFY(order.lastIndexOf(QStringLiteral("message")) < at);
+        QVERIFY(order.lastIndexOf(QStringLiteral("focus")) > at + 1 || script == "cancel");
         QCOMPARE(int(rig.store.entries().size()), entries);
         if (entries == 1) {
             const HistoryEntry& entry = rig.store.entries().front();

@@ -2,9 +2,11 @@
 
 #include "Version.h"
 #include "cli/CliFiles.h"
+#include "cli/CliHistory.h"
 #include "cli/CliSuggest.h"
 #include "cli/CliVerify.h"
 #include "cli/ProvisionCommand.h"
+#include "core/compare/ConfigCompare.h"
 #include "core/editor/ConfigChecks.h"
 #include "core/files/ConfigDocument.h"
 #include "core/model/Bands.h"
@@ -86,6 +88,7 @@ const std::vector<CommandInfo>& Commands() {
          "The factory configuration of band N (1..8), as JSON or into FILE.\n"},
         {"provision", kProvisionSynopsis, kProvisionHelp},
         {"report", kReportSynopsis, kReportHelp},
+        {"history", kHistorySynopsis, kHistoryHelp},
     };
     return commands;
 }
@@ -179,10 +182,9 @@ const std::vector<OptionInfo>& OptionsOf(const QString& command) {
         };
         infos[QStringLiteral("read")] =
             withLink({{"-o", OptionInfo::Value}, {"--format", OptionInfo::Value}});
-        infos[QStringLiteral("write")] =
-            withLink({{"--dry-run", OptionInfo::Flag},
-                      {"--verify", OptionInfo::Flag},
-                      {"--format", OptionInfo::Value}});
+        infos[QStringLiteral("write")] = withLink({{"--dry-run", OptionInfo::Flag},
+                                                   {"--verify", OptionInfo::Flag},
+                                                   {"--format", OptionInfo::Value}});
         infos[QStringLiteral("diff")] = withLink({{"--format", OptionInfo::Value}});
         infos[QStringLiteral("show")] = {{"--format", OptionInfo::Value}};
         infos[QStringLiteral("convert")] = {{"--format", OptionInfo::Value}};
@@ -203,6 +205,10 @@ const std::vector<OptionInfo>& OptionsOf(const QString& command) {
                                               {"--json", OptionInfo::Flag}};
         infos[QStringLiteral("report")] = {{"-o", OptionInfo::Value},
                                            {"--format", OptionInfo::Value}};
+        infos[QStringLiteral("history")] = {{"--port", OptionInfo::Value},
+                                            {"--target", OptionInfo::Value},
+                                            {"-o", OptionInfo::Value},
+                                            {"--format", OptionInfo::Value}};
     }
     const auto found = infos.find(command);
     return found == infos.end() ? none : found->second;
@@ -312,6 +318,9 @@ public:
         }
         if (name_ == QLatin1String("report")) {
             return RunReportCommand(args_.positional, args_.options, out_, err_);
+        }
+        if (name_ == QLatin1String("history")) {
+            return RunHistory(args_.positional, args_.options, out_, err_);
         }
         return usage(QStringLiteral("unknown command %1").arg(name_));
     }
@@ -752,12 +761,7 @@ private:
         }
         const auto differences = Differences(sides[0], sides[1], !firstModem && !secondModem);
         for (const auto& d : differences) {
-            if (d.channel < 0) {
-                out_ << d.column;
-            } else {
-                out_ << "Channel " << d.channel + 1 << "\t" << d.column;
-            }
-            out_ << "\t" << d.first << "\t" << d.second << "\n";
+            out_ << DifferenceLine(d) << "\n";
         }
         return differences.empty() ? ExitSuccess : ExitDifferences;
     }

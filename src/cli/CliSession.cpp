@@ -6,6 +6,8 @@
 #include "core/model/ChannelTable.h"
 #include "core/remote/RemoteFrames.h"
 #include "link/engine/LinkEngine.h"
+#include "link/history/HistoryRecorder.h"
+#include "link/history/HistoryStore.h"
 #include "link/local/LocalLink.h"
 #include "link/port/PortMap.h"
 #include "link/port/QtSerialPort.h"
@@ -27,10 +29,20 @@ constexpr int kAttachedPort = 1;
 class EngineSession : public ModemSession {
 public:
     EngineSession(std::unique_ptr<SerialPort> port, const LinkTarget& target, int portNumber,
-                  std::unique_ptr<ModemSimulator> simulator)
+                  std::unique_ptr<ModemSimulator> simulator, std::ostream& err)
         : simulator_(std::move(simulator)), engine_(std::move(port)), target_(target),
           portNumber_(portNumber) {
         engine_.setEarlyCompletion(true);
+        // Every configuration read from or written to a modem goes into the modem history,
+        // as in the window; the in-process simulator is no modem of the user's.
+        if (target.kind != LinkTarget::Kind::Simulator) {
+            recorder_ = std::make_unique<HistoryRecorder>(history_, engine_);
+            QObject::connect(
+                recorder_.get(), &HistoryRecorder::recordFailed, [&err](const QString& reason) {
+                    err << "qz4t-cli: the modem history was not written: " << reason.toStdString()
+                        << "\n";
+                });
+        }
         QObject::connect(&engine_, &LinkEngine::refused,
                          [this](const QString& text, LinkFailure) { fail(text); });
         QObject::connect(&engine_, &LinkEngine::portFailure,
@@ -169,6 +181,8 @@ private:
 
     std::unique_ptr<ModemSimulator> simulator_;
     LinkEngine engine_;
+    HistoryStore history_;
+    std::unique_ptr<HistoryRecorder> recorder_;
     LinkTarget target_;
     // What the exchanges work on; they refer to it, so it outlives them.
     ModelState model_;
@@ -222,5 +236,5 @@ std::unique_ptr<ModemSession> OpenModemSession(const LinkTarget& target, std::os
         port = std::make_unique<TracingSerialPort>(std::move(port));
     }
     return std::make_unique<EngineSession>(std::move(port), target, portNumber,
-                                           std::move(simulator));
+                                           std::move(simulator), err);
 }

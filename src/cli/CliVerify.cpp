@@ -1,16 +1,9 @@
 #include "cli/CliVerify.h"
 
 #include "cli/Cli.h"
+#include "core/compare/ConfigCompare.h"
 
 using namespace qz4t;
-
-std::string DifferenceLine(const Difference& difference) {
-    std::string line;
-    if (difference.channel >= 0) {
-        line = "Channel " + std::to_string(difference.channel + 1) + "\t";
-    }
-    return line + difference.column + "\t" + difference.first + "\t" + difference.second;
-}
 
 std::vector<Difference> VerifyDifferences(const Configuration& sent, const Configuration& modem) {
     return Differences(sent, modem, false);

@@ -10,10 +10,6 @@
 
 class ModemSession;
 
-// One difference as `diff` prints it: "Channel 3<TAB>TimeDtx<TAB>10<TAB>20" (band and port
-// lines without a channel).
-std::string DifferenceLine(const qz4t::Difference& difference);
-
 // The fields of `modem` that differ from `sent` (the port apart: a modem has none).
 std::vector<qz4t::Difference> VerifyDifferences(const qz4t::Configuration& sent,
                                                 const qz4t::Configuration& modem);

@@ -30,8 +30,8 @@ expect() {
     fi
 }
 
-expect "" -- "ports read write diff show convert defaults"
-expect r -- "read"
+expect "" -- "ports read write diff show convert defaults provision report history"
+expect r -- "read report"
 expect -q w -- "write"
 expect - -- "--help --version --quiet"
 expect read --fo -- "--format"

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include <cmath>
+#include <optional>
 
 using namespace qz4t;
 
@@ -181,8 +182,15 @@ void LinkEngine::finish(LinkFocus focus) {
     timer1_->stop();
     settleTimer_->stop();
     settling_ = false;
+    std::optional<LinkTransfer> transfer;
     if (exchange_) {
+        if (const LinkTransfer* moved = exchange_->transfer()) {
+            transfer = *moved;
+        }
         retired_.push_back(std::move(exchange_));
+    }
+    if (transfer) {
+        emit transferEnded(*transfer);
     }
     emit idleChanged(true);
     if (focus != LinkFocus::None) {

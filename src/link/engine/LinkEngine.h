@@ -13,6 +13,7 @@
 
 #include "core/link/LinkFrames.h"
 #include "core/link/LinkTestStep.h"
+#include "link/engine/LinkTransfer.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -57,6 +58,10 @@ public:
     // says.
     virtual qz4t::LinkStep startFailureStep() const = 0;
     virtual LinkFocus focusAfterStartFailure() const { return LinkFocus::None; }
+
+    // The configuration this exchange moves and how far it got, read by the engine when the
+    // exchange ends (LinkEngine::transferEnded); nullptr for an exchange that moves none.
+    virtual const LinkTransfer* transfer() const { return nullptr; }
 };
 
 class LinkEngine : public QObject {
@@ -179,6 +184,10 @@ signals:
     void bandMismatchReported(const QString& text, const QString& title);
     // A failure of the port (or of anything else while a step ran), with its message.
     void portFailure(const QString& text, int number);
+    // An exchange that moves a configuration (a local or remote read or write) has ended,
+    // however it ended: after all its other signals, right before the link turns idle. For
+    // records of what was read from and written to modems; start no exchange from it.
+    void transferEnded(const LinkTransfer& transfer);
 
 private:
     class Call;

@@ -10,6 +10,21 @@ using namespace qz4t;
 
 // ---- Shared ----------------------------------------------------------------------------
 
+LocalExchange::LocalExchange(ModelState& model, LinkTransfer::Direction direction) : model_(model) {
+    transfer_.direction = direction;
+    transfer_.portNumber = model.comPort;
+}
+
+void LocalExchange::cancelled(LinkEngine& engine) {
+    (void)engine;
+    transfer_.outcome = LinkTransfer::Outcome::Cancelled;
+}
+
+void LocalExchange::takeConfiguration() {
+    transfer_.configuration =
+        ConfigurationFromTable(model_.table, model_.currentBand, model_.comPort);
+}
+
 void LocalExchange::sendFrame(LinkEngine& engine, const QByteArray& frame, int windowMs) {
     arrived_.clear();
     engine.sendFrame(frame, windowMs);
@@ -68,12 +83,14 @@ void LocalRead::judge(LinkEngine& engine, const QByteArray& answer) {
     const int channel = engine.LinkChannel();
     const ReadAnswer judged = JudgeReadAnswer(View(answer), channel);
     if (judged.failure != LinkFailure::None) {
+        transfer_.outcome = LinkTransfer::Outcome::Refused;
         engine.reportRefusal(Text(FailureMessage(judged)), judged.failure);
         endExchange(engine);
         return;
     }
     StoreReadAnswer(model_.table, channel, judged);
     model_.modemBand = judged.band;
+    transfer_.modemBand = judged.band;
     emit engine.progressFramesShown(true);
     engine.setLinkChannel(channel + 1);
     ReadNextChannel(engine);
@@ -92,6 +109,8 @@ void LocalRead::ReadNextChannel(LinkEngine& engine) {
         }
         const bool bandChanged = model_.currentBand != model_.modemBand;
         model_.currentBand = model_.modemBand;
+        transfer_.outcome = LinkTransfer::Outcome::Complete;
+        takeConfiguration();
         emit engine.readFinished(bandChanged);
         emit engine.message(Text(LinkText::AllRead));
         if (step1) {
@@ -129,6 +148,9 @@ void LocalWrite::sendChannel(LinkEngine& engine) {
     model_.table.set(channel, ChecksumLow, sent_.at(channel, ChecksumLow));
     engine.setLinkOperation(0);
     sendFrame(engine, Bytes(frame), LinkEngine::kWriteAckMs);
+    if (channel == 0) {
+        takeConfiguration(); // the first frame is out: the modem is being written
+    }
 }
 
 void LocalWrite::start(LinkEngine& engine) {
@@ -144,11 +166,13 @@ bool LocalWrite::complete(const QByteArray& answer) const {
 void LocalWrite::judge(LinkEngine& engine, const QByteArray& answer) {
     const WriteAck ack = JudgeWriteAck(View(answer));
     if (ack.failure != LinkFailure::None) {
+        transfer_.outcome = LinkTransfer::Outcome::Refused;
         engine.reportRefusal(Text(FailureMessage(ack)), ack.failure);
         endExchange(engine);
         return;
     }
     model_.modemBand = ack.band;
+    transfer_.modemBand = ack.band;
     if (model_.modemBand == sentBand_) {
         emit engine.progressFramesShown(true);
         engine.setLinkChannel(engine.LinkChannel() + 1);
@@ -156,6 +180,7 @@ void LocalWrite::judge(LinkEngine& engine, const QByteArray& answer) {
         return;
     }
     model_.currentBand = model_.modemBand;
+    transfer_.outcome = LinkTransfer::Outcome::BandMismatch;
     emit engine.bandMismatch(model_.currentBand);
     emit engine.beepWanted();
     const QString text = Text(LinkText::BandsDoNotMatch);
@@ -175,6 +200,7 @@ void LocalWrite::WriteNextChannel(LinkEngine& engine) {
             return;
         }
         complete = true;
+        transfer_.outcome = LinkTransfer::Outcome::Complete;
         emit engine.message(Text(LinkText::AllWritten));
         if (engine.linkTestStep() == LinkTestStep::Step1) {
             emit engine.linkTestConfigured();

@@ -19,10 +19,12 @@ struct ModelState;
 // (gathered only when answers are judged early).
 class LocalExchange : public LinkExchange {
 public:
-    explicit LocalExchange(qz4t::ModelState& model) : model_(model) {}
+    LocalExchange(qz4t::ModelState& model, LinkTransfer::Direction direction);
 
     void timerTick(LinkEngine& engine) override;
     void bytesArrived(LinkEngine& engine) override;
+    void cancelled(LinkEngine& engine) override;
+    const LinkTransfer* transfer() const override { return &transfer_; }
 
 protected:
     // Whether what has arrived is a whole answer (judged at once when answers are judged early).
@@ -33,8 +35,11 @@ protected:
     virtual void endExchange(LinkEngine& engine) = 0;
 
     void sendFrame(LinkEngine& engine, const QByteArray& frame, int windowMs);
+    // The table as it stands is the configuration read or sent.
+    void takeConfiguration();
 
     qz4t::ModelState& model_;
+    LinkTransfer transfer_;
 
 private:
     QByteArray arrived_;
@@ -42,7 +47,8 @@ private:
 
 class LocalRead : public LocalExchange {
 public:
-    explicit LocalRead(qz4t::ModelState& model) : LocalExchange(model) {}
+    explicit LocalRead(qz4t::ModelState& model)
+        : LocalExchange(model, LinkTransfer::Direction::Read) {}
 
     void begin(LinkEngine& engine) override;
     void start(LinkEngine& engine) override;
@@ -61,7 +67,7 @@ class LocalWrite : public LocalExchange {
 public:
     // `prepare` runs first (the window's FormToTable and EncodePowerSave).
     LocalWrite(qz4t::ModelState& model, std::function<void()> prepare)
-        : LocalExchange(model), prepare_(std::move(prepare)) {}
+        : LocalExchange(model, LinkTransfer::Direction::Write), prepare_(std::move(prepare)) {}
 
     void begin(LinkEngine& engine) override;
     void start(LinkEngine& engine) override;

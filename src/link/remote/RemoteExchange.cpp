@@ -8,9 +8,36 @@
 using qz4t::Bytes;
 using qz4t::Text;
 
+namespace {
+
+LinkTransfer::Outcome OutcomeOf(qz4t::RemoteStep::Kind kind) {
+    using Kind = qz4t::RemoteStep::Kind;
+    switch (kind) {
+    case Kind::Read:
+    case Kind::Written:
+        return LinkTransfer::Outcome::Complete;
+    case Kind::UnsupportedBand:
+        return LinkTransfer::Outcome::UnsupportedBand;
+    case Kind::BandMismatch:
+        return LinkTransfer::Outcome::BandMismatch;
+    case Kind::NoAnswer:
+        return LinkTransfer::Outcome::NoAnswer;
+    case Kind::Send:
+        break;
+    }
+    return LinkTransfer::Outcome::Failed;
+}
+
+} // namespace
+
 RemoteExchange::RemoteExchange(Operation operation, qz4t::ModelState& model,
                                qz4t::RemoteState& state, std::function<void()> prepare)
-    : operation_(operation), model_(model), state_(state), prepare_(std::move(prepare)) {}
+    : operation_(operation), model_(model), state_(state), prepare_(std::move(prepare)) {
+    transfer_.direction = operation == Operation::Read ? LinkTransfer::Direction::Read
+                                                       : LinkTransfer::Direction::Write;
+    transfer_.portNumber = model.comPort;
+    transfer_.remote = true;
+}
 
 LinkEngine::PortUse RemoteExchange::portUse(const qz4t::ModelState& model) {
     LinkEngine::PortUse use;
@@ -30,6 +57,10 @@ LinkFocus RemoteExchange::focus() const {
 }
 
 void RemoteExchange::start(LinkEngine& engine) {
+    const qz4t::RemoteAddress address = qz4t::AddressOf(state_);
+    transfer_.remoteSystem = address.systemCode;
+    transfer_.digipeaters = address.digipeaters;
+    transfer_.remoteTarget = address.target;
     call(engine, true);
 }
 
@@ -77,12 +108,18 @@ void RemoteExchange::act(LinkEngine& engine, const qz4t::RemoteStep& step) {
         emit waiting(step.attempt, qz4t::kRemoteMaxFrames, step.waitMs);
         engine.setLinkOperation(operation_ == Operation::Read ? 1 : 0);
         engine.sendFrame(Bytes(step.frame), step.waitMs);
+        if (operation_ == Operation::Write) {
+            transfer_.configuration =
+                qz4t::ConfigurationFromTable(model_.table, model_.currentBand, model_.comPort);
+        }
         return;
     case Kind::Read: {
         model_.modemBand = step.band;
         qz4t::StoreRemoteReadAnswer(model_.table, step.answer);
         const bool bandChanged = model_.currentBand != model_.modemBand;
         model_.currentBand = model_.modemBand;
+        transfer_.configuration =
+            qz4t::ConfigurationFromTable(model_.table, model_.currentBand, model_.comPort);
         // The window: paste off on a band change, the model menu, TableToForm.
         emit engine.readFinished(bandChanged);
         break;
@@ -95,6 +132,8 @@ void RemoteExchange::act(LinkEngine& engine, const qz4t::RemoteStep& step) {
     case Kind::NoAnswer:
         break;
     }
+    transfer_.outcome = OutcomeOf(step.kind);
+    transfer_.modemBand = step.kind == Kind::NoAnswer ? transfer_.modemBand : step.band;
     emit engine.message(Text(step.message));
     stop(engine);
 }
@@ -117,6 +156,7 @@ void RemoteExchange::stop(LinkEngine& engine) {
 }
 
 void RemoteExchange::fail(LinkEngine& engine) {
+    transfer_.outcome = LinkTransfer::Outcome::Failed;
     const int number = CurrentFailureNumber();
     const QString text = Text(qz4t::RemotePortFailureMessage(number));
     emit engine.message(text);
@@ -129,6 +169,7 @@ void RemoteExchange::cancelled(LinkEngine& engine) {
         return;
     }
     over_ = true;
+    transfer_.outcome = LinkTransfer::Outcome::Cancelled;
     emit engine.message(cancelledText(operation_));
     emit ended(); // the engine makes the link idle right after
 }

@@ -46,6 +46,7 @@ public:
     void cancelled(LinkEngine& engine) override;
     qz4t::LinkStep startFailureStep() const override { return qz4t::LinkStep::ReadNextChannel; }
     LinkFocus focusAfterStartFailure() const override { return focus(); }
+    const LinkTransfer* transfer() const override { return &transfer_; }
 
 protected:
     // Takes what has come in at the port so far into the answer of the frame out (a front end
@@ -76,4 +77,5 @@ private:
     std::function<void()> prepare_;
     QByteArray received_;
     bool over_ = false;
+    LinkTransfer transfer_;
 };

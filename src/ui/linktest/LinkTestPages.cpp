@@ -5,6 +5,7 @@
 
 #include "link/port/TextBytes.h"
 #include "ui/app/Form1.h"
+#include "ui/app/Theme.h"
 #include "ui/linktest/LinkTestStrip.h"
 
 #include <QApplication>
@@ -24,8 +25,6 @@ namespace {
 // Sizes and positions are given in twips (1/1440 inch): 15 twips a pixel at 96 dpi.
 constexpr int kTwipsPerPixel = 15;
 constexpr int kStep3 = 2;
-
-const QColor kDarkRed(128, 0, 0);
 
 // Steps 1 and 3 both have the modem put into its configuration state first.
 QString PowerCycleInstruction() {
@@ -50,12 +49,6 @@ void SetPointSize(QWidget* widget, int points, bool bold = false) {
     font.setPointSize(points);
     font.setBold(bold);
     widget->setFont(font);
-}
-
-void SetTextColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
 }
 
 QLabel* MakeLabel(QWidget* page, const char* name, const QString& caption) {
@@ -116,10 +109,7 @@ LinkTestFigure* MakeCounter(QWidget* page, const char* name, const QString& acce
     label->setAccessibleName(accessibleName);
     label->setFrameShape(QFrame::Box);
     label->setAlignment(Qt::AlignCenter);
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    label->setPalette(palette);
+    Theme::PaintFigure(label);
     return label;
 }
 
@@ -133,15 +123,11 @@ void LinkTestWizard::buildStep1() {
                        QStringLiteral("To check-up the radio link use the following instructions"));
     SetPointSize(Label5, 12, true);
     Label5->setFrameShape(QFrame::Box);
-    Label5->setAutoFillBackground(true);
-    QPalette palette = Label5->palette();
-    palette.setColor(QPalette::WindowText, kDarkRed);
-    palette.setColor(QPalette::Window, QColor(224, 224, 224));
-    Label5->setPalette(palette);
+    Theme::PaintFramedInstruction(Label5);
     Place(Label5, 2460, 240);
 
     Label4 = MakeWrappedLabel(page, "Label4", PowerCycleInstruction(), 1680, 840, 8400);
-    SetTextColour(Label4, kDarkRed);
+    Theme::PaintInstruction(Label4);
     Label6 = MakeLabel(page, "Label6", QStringLiteral("Press \"OK\" button when done"));
     Place(Label6, 4200, 1680);
     LTSaveCfg = MakeButton(page, "LTSaveCfg", QStringLiteral("OK"));
@@ -158,7 +144,7 @@ void LinkTestWizard::buildStep1() {
                                               "pin 2 of power supply connector and switch on the "
                                               "power supply"),
                                1920, 3120, 7920);
-    SetTextColour(Label22, kDarkRed);
+    Theme::PaintInstruction(Label22);
     Label29 = MakeLabel(page, "Label29", QStringLiteral("Press \"OK\" button when done"));
     Place(Label29, 3840, 3960);
     LTGoToPg2 = MakeButton(page, "LTGoToPg2", QStringLiteral("OK"));
@@ -267,7 +253,7 @@ void LinkTestWizard::buildStep3() {
         QStringLiteral("In this page the data of the radiomodem are restored to the origin value"));
     Place(Label14, 1800, 750);
     Label15 = MakeWrappedLabel(page, "Label15", PowerCycleInstruction(), 1800, 1680, 8400);
-    SetTextColour(Label15, kDarkRed);
+    Theme::PaintInstruction(Label15);
     Label16 = MakeLabel(page, "Label16", QStringLiteral("Press \"OK\" button when done"));
     Place(Label16, 3840, 2910);
     LTRestoreCfg = MakeButton(page, "LTRestoreCfg", QStringLiteral("OK"));

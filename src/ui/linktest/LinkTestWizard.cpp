@@ -8,6 +8,7 @@
 #include "link/port/TextBytes.h"
 #include "ui/app/Form1.h"
 #include "ui/app/StatusLine.h"
+#include "ui/app/Theme.h"
 #include "ui/app/UiServices.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/linktest/LinkTestStrip.h"
@@ -37,9 +38,6 @@ using namespace qz4t;
 namespace {
 
 constexpr int kStep2 = 1;
-
-const QColor kTargetPink(255, 198, 198);
-const QColor kStoppingPink(255, 192, 192);
 
 void SetCaption(LinkTestFigure* label, const QString& text) {
     label->setFigure(text);
@@ -334,18 +332,11 @@ void LinkTestWizard::showFigures() {
 }
 
 void LinkTestWizard::setStartButtonColour(bool pink) {
-    QPalette palette = LTStartTest->palette();
-    palette.setColor(QPalette::Button,
-                     pink ? kStoppingPink : QApplication::palette().color(QPalette::Button));
-    LTStartTest->setPalette(palette);
+    Theme::PaintStartButton(LTStartTest, pink);
 }
 
 void LinkTestWizard::targetChanged() {
-    QPalette palette = LTTargetInput->palette();
-    palette.setColor(QPalette::Base, LTTargetInput->text().isEmpty()
-                                         ? kTargetPink
-                                         : QApplication::palette().color(QPalette::Base));
-    LTTargetInput->setPalette(palette);
+    Theme::PaintTargetBox(LTTargetInput, LTTargetInput->text().isEmpty());
 }
 
 void LinkTestWizard::limitText() {

@@ -9,6 +9,8 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -68,6 +70,9 @@ FieldHelp::FieldHelp(Form1& form, QObject* parent) : QObject(parent), form_(form
     add(form_.WriteData2, advanced, kWriteHelp);
     add(form_.LoadDef2, advanced, kLoadDefaultHelp);
     add(form_.Uscita2, advanced, QStringLiteral("Exit from program"));
+
+    // The keyboard on the tab headers is the bare tab control too: the help lines empty.
+    form_.SSTab1->tabBar()->installEventFilter(this);
 }
 
 void FieldHelp::add(QWidget* control, int tab, const QString& text) {
@@ -83,7 +88,13 @@ QString FieldHelp::helpText(const QWidget* control) const {
 }
 
 bool FieldHelp::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+    if (event->type() == QEvent::FocusIn && watched == form_.SSTab1->tabBar()) {
+        form_.statusLine().clearInfo();
+        return false;
+    }
+    // The help line follows the mouse and the keyboard focus alike.
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter ||
+        event->type() == QEvent::FocusIn) {
         const auto it = help_.constFind(watched);
         if (it != help_.constEnd()) {
             form_.statusLine().setInfo(it->tab, it->text);

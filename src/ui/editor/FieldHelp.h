@@ -1,7 +1,7 @@
 #pragma once
 // The help line of the "Basic" and "Advanced" tabs: the control under the mouse explains
-// itself there while the pointer moves over it. Each control also carries its help text as
-// its accessible description.
+// itself there while the pointer moves over it, and so does the control that gets the keyboard
+// focus. Each control also carries its help text as its accessible description.
 
 #include <QHash>
 #include <QObject>

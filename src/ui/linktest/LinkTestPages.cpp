@@ -18,6 +18,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include <algorithm>
+
 using namespace qz4t;
 
 namespace {
@@ -260,6 +262,26 @@ void LinkTestWizard::buildStep3() {
     LTRestoreCfg->setAccessibleDescription(QStringLiteral("Write the kept configuration back"));
     Place(LTRestoreCfg, 5160, 3870, 1095, 495);
     connect(LTRestoreCfg, &QPushButton::clicked, this, &LinkTestWizard::restoreClicked);
+}
+
+QString LinkTestWizard::hintFor(const QWidget* box) const {
+    if (box == nullptr) {
+        return QString();
+    }
+    if (box == LTTargetInput) {
+        return QStringLiteral("Insert the target address");
+    }
+    if (std::find(LTDigiInput.begin(), LTDigiInput.end(), box) != LTDigiInput.end()) {
+        return QStringLiteral(
+            "Insert the digipeaters addresses in the exact order. Leave blank if not used");
+    }
+    if (box == LTTextInput) {
+        return QStringLiteral("Insert here the text which will be sent");
+    }
+    if (box == LTTextOutput) {
+        return QStringLiteral("The received text is shown here");
+    }
+    return QString();
 }
 
 void LinkTestWizard::fitWindow() {

@@ -425,30 +425,23 @@ bool LinkTestWizard::eventFilter(QObject* watched, QEvent* event) {
     switch (type) {
     case QEvent::MouseMove:
     case QEvent::Enter: {
-        QString hint;
-        if (box == LTTargetInput) {
-            hint = QStringLiteral("Insert the target address");
-        } else if (addressBox) {
-            hint = QStringLiteral(
-                "Insert the digipeaters addresses in the exact order. Leave blank if not used");
-        } else if (box == LTTextInput) {
-            hint = QStringLiteral("Insert here the text which will be sent");
-        } else if (box == LTTextOutput) {
-            hint = QStringLiteral("The received text is shown here");
+        const QString hint = hintFor(box);
+        if (!hint.isEmpty()) {
+            form_.statusLine().setInfo(Form1::LinkTestTab, hint);
         } else if (type == QEvent::MouseMove && box != nullptr) {
             // The bare page of LTSSTab2, not one of its controls.
             const auto* move = static_cast<QMouseEvent*>(event);
             if (box->childAt(move->position().toPoint()) == nullptr) {
                 form_.statusLine().setInfo(Form1::LinkTestTab, QString());
             }
-            break;
-        } else {
-            break;
         }
-        form_.statusLine().setInfo(Form1::LinkTestTab, hint);
         break;
     }
     case QEvent::FocusIn:
+        // The hint follows the keyboard focus as it follows the mouse.
+        if (const QString hint = hintFor(box); !hint.isEmpty()) {
+            form_.statusLine().setInfo(Form1::LinkTestTab, hint);
+        }
         if (addressBox) {
             auto* line = static_cast<QLineEdit*>(box);
             if (!line->hasSelectedText()) {

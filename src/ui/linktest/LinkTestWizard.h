@@ -139,6 +139,8 @@ private:
     // LTFrameMask shown over the second instruction of "Step 1", or hidden.
     void showMask(bool shown);
     void fitWindow();
+    // The hint of a box on Info3 (empty for a control without one).
+    QString hintFor(const QWidget* box) const;
 
     Form1& form_;
     ConfigFiles& files_;

@@ -24,8 +24,10 @@ public:
     virtual Answer messageBox(const QString& text, const QString& title, Icon icon = Icon::None,
                               Buttons buttons = Buttons::Ok, Answer defaultAnswer = Answer::Ok) = 0;
 
-    // The open and save dialogs, listing the files that match `pattern` ("*.rmn"). They hand back
-    // the chosen path, or nothing when the user cancels.
+    // The open and save dialogs, listing the files that match `pattern` ("*.rmn"), which also
+    // stands in their file-name box. They start in the folder of the file last chosen in either
+    // (the setting files/folder) and hand back the chosen path, or nothing when the user
+    // cancels. A pattern typed as the name lists the files it matches instead.
     virtual std::optional<QString> openFileName(const QString& pattern) = 0;
     virtual std::optional<QString> saveFileName(const QString& pattern) = 0;
 

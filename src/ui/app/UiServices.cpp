@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -111,4 +112,37 @@ std::optional<QString> QtUiServices::saveFileName(const QString& pattern) {
 
 bool QtUiServices::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
+}
+
+bool QtUiServices::openUrlReporting(const QUrl& url, std::function<void()> failedLater) {
+    // The desktop's opener is run as a program of its own (never through a shell) and watched:
+    // it starts at once, and only its exit tells whether a browser took the address.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        return QDesktopServices::openUrl(url);
+    }
+    // Without a parent: a browser still open when the utility ends is left to run.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failedLater](int code, QProcess::ExitStatus status) {
+                         if ((status != QProcess::NormalExit || code != 0) && failedLater) {
+                             failedLater();
+                         }
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, failedLater](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             if (failedLater) {
+                                 failedLater();
+                             }
+                             process->deleteLater();
+                         }
+                     });
+    process->start();
+    return true;
 }

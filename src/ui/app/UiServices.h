@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -33,6 +34,13 @@ public:
 
     // Opens an address in the user's browser; false when no browser could be started.
     virtual bool openUrl(const QUrl& url) = 0;
+    // The same, for a caller that tells the user when it fails: false when nothing could be
+    // started at once; `failedLater` runs when the desktop's opener starts but then reports
+    // that it could not show the address (no browser for it, for one).
+    virtual bool openUrlReporting(const QUrl& url, std::function<void()> failedLater) {
+        (void)failedLater;
+        return openUrl(url);
+    }
 };
 
 // The real thing, on Qt's widgets.
@@ -47,6 +55,7 @@ public:
     std::optional<QString> openFileName(const QString& pattern) override;
     std::optional<QString> saveFileName(const QString& pattern) override;
     bool openUrl(const QUrl& url) override;
+    bool openUrlReporting(const QUrl& url, std::function<void()> failedLater) override;
 
 private:
     QWidget* parent_;

@@ -102,6 +102,9 @@ LinkTestWizard* AttachLinkTest(Form1& form) {
                      &LinkTestWizard::readCompleted);
     QObject::connect(&engine, &LinkEngine::linkTestConfigured, wizard, &LinkTestWizard::configured);
     QObject::connect(&engine, &LinkEngine::linkTestRestored, wizard, &LinkTestWizard::restored);
+    QObject::connect(&engine, &LinkEngine::writeFinished, wizard, &LinkTestWizard::writeFinished);
+    QObject::connect(&engine, &LinkEngine::started, wizard, [wizard] { wizard->showProgress(0); });
+    QObject::connect(&engine, &LinkEngine::progress, wizard, &LinkTestWizard::showProgress);
     QObject::connect(&engine, &LinkEngine::idleChanged, wizard, [wizard](bool idle) {
         if (idle) {
             wizard->linkIdleAgain();

@@ -3,7 +3,9 @@
 
 #include "ui/linktest/LinkTestWizard.h"
 
+#include "core/model/ChannelTable.h"
 #include "link/port/TextBytes.h"
+#include "ui/app/Accessibility.h"
 #include "ui/app/Form1.h"
 #include "ui/app/Theme.h"
 #include "ui/linktest/LinkTestStrip.h"
@@ -14,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -32,6 +35,12 @@ constexpr int kStep3 = 2;
 QString PowerCycleInstruction() {
     return QStringLiteral("Switch off the power supply of the radio modem, connect pin 1 of power "
                           "supply connector to pin 2 (+12V) and switch on the power supply");
+}
+
+// The modem back to its normal state, after the configuration is written.
+QString ReleaseInstruction() {
+    return QStringLiteral("Switch off the power supply, disconnect pin 1 from pin 2 of power "
+                          "supply connector and switch on the power supply");
 }
 
 // Places a control at a position given in twips; a size of 0 keeps the control's own.
@@ -95,11 +104,27 @@ QLineEdit* MakeAddressBox(QWidget* page, const char* name, const QString& access
 QPlainTextEdit* MakeTextBox(QWidget* page, const char* name, const QString& accessibleName) {
     auto* box = new QPlainTextEdit(page);
     box->setObjectName(QString::fromLatin1(name));
+    // A box one line high has no room for scroll arrows; the keys and the wheel still scroll.
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setAccessibleName(accessibleName);
     box->setMouseTracking(true);
     box->viewport()->setMouseTracking(true);
     SetPointSize(box, 12);
     return box;
+}
+
+// How far the read or write of a page has come: channels done of eight, hidden while idle.
+QProgressBar* MakeProgress(QWidget* page, const char* name, int x, int y) {
+    auto* bar = new QProgressBar(page);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setAccessibleName(QStringLiteral("Progress"));
+    bar->setRange(0, kChannelCount);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    Place(bar, x, y, 3000, 375);
+    bar->hide();
+    return bar;
 }
 
 // White framed centred label for a counter or a figure.
@@ -141,11 +166,7 @@ void LinkTestWizard::buildStep1() {
     Line1->setFrameShape(QFrame::HLine);
     Line1->setGeometry(120 / kTwipsPerPixel, 2880 / kTwipsPerPixel, 11295 / kTwipsPerPixel, 2);
 
-    Label22 = MakeWrappedLabel(page, "Label22",
-                               QStringLiteral("Switch off the power supply, disconnect pin 1 from "
-                                              "pin 2 of power supply connector and switch on the "
-                                              "power supply"),
-                               1920, 3120, 7920);
+    Label22 = MakeWrappedLabel(page, "Label22", ReleaseInstruction(), 1920, 3120, 7920);
     Theme::PaintInstruction(Label22);
     Label29 = MakeLabel(page, "Label29", QStringLiteral("Press \"OK\" button when done"));
     Place(Label29, 3840, 3960);
@@ -158,6 +179,8 @@ void LinkTestWizard::buildStep1() {
     LTFrameMask->setFrameShape(QFrame::NoFrame);
     Place(LTFrameMask, 120, 3000, 11295, 2055);
     LTFrameMask->raise();
+
+    LTProgress1 = MakeProgress(page, "LTProgress1", 6480, 2250);
 
     connect(LTSaveCfg, &QPushButton::clicked, this, &LinkTestWizard::saveClicked);
     connect(LTGoToPg2, &QPushButton::clicked, this, &LinkTestWizard::goToPage2Clicked);
@@ -261,7 +284,33 @@ void LinkTestWizard::buildStep3() {
     LTRestoreCfg = MakeButton(page, "LTRestoreCfg", QStringLiteral("OK"));
     LTRestoreCfg->setAccessibleDescription(QStringLiteral("Write the kept configuration back"));
     Place(LTRestoreCfg, 5160, 3870, 1095, 495);
+    LTProgress3 = MakeProgress(page, "LTProgress3", 6480, 3930);
+    // After the restore the modem is still in its configuration state: the same words as the
+    // second instruction of "Step 1" take it out. Announced as it appears.
+    LTRestoredNote =
+        MakeWrappedLabel(page, "LTRestoredNote", ReleaseInstruction(), 1800, 4560, 8400);
+    Theme::PaintInstruction(LTRestoredNote);
+    MarkValueLabel(LTRestoredNote, QStringLiteral("Restored"));
+    SetAccessibleAlert(LTRestoredNote, true);
+    LTRestoredNote->hide();
     connect(LTRestoreCfg, &QPushButton::clicked, this, &LinkTestWizard::restoreClicked);
+}
+
+void LinkTestWizard::showProgress(int linkChannel) {
+    if (running_) {
+        return; // the test's frames are not a read or write
+    }
+    for (QProgressBar* bar : {LTProgress1, LTProgress3}) {
+        bar->setValue(std::clamp(linkChannel, 0, kChannelCount));
+        bar->show();
+    }
+}
+
+void LinkTestWizard::hideProgress() {
+    for (QProgressBar* bar : {LTProgress1, LTProgress3}) {
+        bar->hide();
+        bar->setValue(0);
+    }
 }
 
 QString LinkTestWizard::hintFor(const QWidget* box) const {

@@ -109,6 +109,7 @@ void LinkTestWizard::saveClicked() {
         }
     }
     form_.selectLocalMode();
+    LTRestoredNote->hide();
     savePending_ = true;
     link_.readModem();
 }
@@ -123,6 +124,8 @@ void LinkTestWizard::readCompleted() {
 
 void LinkTestWizard::linkIdleAgain() {
     savePending_ = false;
+    ownWrite_ = false;
+    hideProgress();
     if (configuring_) {
         // The test configuration did not get into the modem whole: "Step 3" can still put
         // the kept configuration back (OK of "Step 1" stays off, so that the kept copy is not
@@ -262,6 +265,7 @@ void LinkTestWizard::tick() {
         QApplication::focusWidget() == LTSaveCfg) {
         LTSaveCfg->setEnabled(false);
         configuring_ = true;
+        ownWrite_ = true;
         link_.writeTableToModem(LinkTestStep::Step1);
         return;
     }
@@ -364,6 +368,7 @@ void LinkTestWizard::restoreClicked() {
         return;
     }
     form_.selectLocalMode();
+    LTRestoredNote->hide();
     // The port may have closed since Step 1 (a cable pulled during the test): it is opened
     // again here, so that the kept configuration can still go back.
     try {
@@ -377,6 +382,7 @@ void LinkTestWizard::restoreClicked() {
 }
 
 void LinkTestWizard::loadedForLinkTest() {
+    ownWrite_ = true;
     link_.writeTableToModem(LinkTestStep::Step3);
 }
 
@@ -387,6 +393,7 @@ void LinkTestWizard::restored() {
     LTRestoreCfg->setEnabled(false);
     // The modem has its own configuration back: the kept copy has done its work.
     QFile::remove(tempFile_);
+    LTRestoredNote->show();
 }
 
 // ---- Events ----------------------------------------------------------------------------

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -134,7 +135,10 @@ private slots:
         // Step 1: read, keep, write the test configuration.
         showStep(0);
         QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        // The read shows its progress on the page.
+        QVERIFY(waitFor([this] { return wizard_->LTProgress1->isVisible(); }));
         QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_->linkIdle(); }));
+        QVERIFY(wizard_->LTProgress1->isHidden());
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         QVERIFY(QFile::exists(LinkTestTempFile()));
         QVERIFY(!wizard_->LTSaveCfg->isEnabled());
@@ -181,6 +185,7 @@ private slots:
         QVERIFY(!wizard_->LTFrameMask->isHidden());
         QVERIFY(wizard_->LTSaveCfg->isEnabled() && wizard_->LTGoToPg2->isEnabled());
         QVERIFY(!QFile::exists(LinkTestTempFile()));
+        QVERIFY(wizard_->LTRestoredNote->isVisible());
     }
 
     void failedReadLeavesOkEnabled() {
@@ -241,7 +246,10 @@ private slots:
         const ChannelTable original = sim_->channels();
         showStep(0);
         QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        // The read shows its progress on the page.
+        QVERIFY(waitFor([this] { return wizard_->LTProgress1->isVisible(); }));
         QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_->linkIdle(); }));
+        QVERIFY(wizard_->LTProgress1->isHidden());
         QTest::mouseClick(wizard_->LTGoToPg2, Qt::LeftButton);
         wizard_->LTTargetInput->setText(QString::number(kTarget));
         QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton);

@@ -31,29 +31,39 @@ QPalette Desktop() {
     return QApplication::palette();
 }
 
-// Runs its function again when the application's palette or style changes. Only the
-// application-wide changes count: the painters set the widget's own palette, which must not
-// bring them back.
+// Runs its function again when the palette or style changes: the application's palette
+// reaches a control as a change of its own palette, passed down from its window. The change
+// the function itself makes does not bring it back.
 class Follower : public QObject {
 public:
     Follower(QWidget* widget, std::function<void()> apply)
         : QObject(widget), apply_(std::move(apply)) {
         widget->installEventFilter(this);
-        apply_();
+        run();
     }
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type == QEvent::ApplicationPaletteChange || type == QEvent::StyleChange ||
-            type == QEvent::ThemeChange) {
-            apply_();
+        if (type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange ||
+            type == QEvent::StyleChange || type == QEvent::ThemeChange) {
+            run();
         }
         return false;
     }
 
 private:
+    void run() {
+        if (running_) {
+            return;
+        }
+        running_ = true;
+        apply_();
+        running_ = false;
+    }
+
     std::function<void()> apply_;
+    bool running_ = false;
 };
 
 // Installs `paint` on `widget` once (it reads the state it needs from the widget) and runs it.

@@ -83,7 +83,9 @@ QLabel* StatusLine::iconOf(const QLabel* errMsg) {
                                       Qt::FindDirectChildrenOnly);
 }
 
-void StatusLine::setMessage(ClickableLabel* label, const QString& text) {
+bool StatusLine::setMessage(ClickableLabel* label, const QString& text) {
+    // The same wait placed again for every channel is not announced again.
+    const bool changed = text != label->text() || label->isHidden();
     label->setText(text);
     const MessageKind kind = KindOf(text);
     label->setProperty(kKindProperty, static_cast<int>(kind));
@@ -107,7 +109,7 @@ void StatusLine::setMessage(ClickableLabel* label, const QString& text) {
         placeIcon(label);
         icon->show();
     }
-    AnnounceLabel(label);
+    return changed;
 }
 
 void StatusLine::placeIcon(QLabel* label) {
@@ -130,7 +132,7 @@ void StatusLine::restartCountdown() {
 }
 
 bool StatusLine::place(ClickableLabel* label, const QString& text) {
-    setMessage(label, text);
+    const bool changed = setMessage(label, text);
     if (text.isEmpty()) {
         // An empty message label is hidden, so that it does not cover the help line; the
         // timer goes on as it was.
@@ -138,6 +140,9 @@ bool StatusLine::place(ClickableLabel* label, const QString& text) {
         return false;
     }
     label->show();
+    if (changed) {
+        AnnounceLabel(label);
+    }
     restartCountdown();
     return true;
 }
@@ -150,8 +155,11 @@ void StatusLine::setErrMsg1(const QString& text) {
     if (tab == 1) {
         setErrMsg2(text);
     } else if (tab == 2) {
+        const bool changed = setMessage(errMsg_[2], text);
         errMsg_[2]->show();
-        setMessage(errMsg_[2], text);
+        if (changed) {
+            AnnounceLabel(errMsg_[2]);
+        }
     }
 }
 

@@ -68,8 +68,9 @@ protected:
 
 private:
     void restartCountdown();
-    // Sets the caption and marks the label with the kind of its message.
-    void setMessage(ClickableLabel* label, const QString& text);
+    // Sets the caption and marks the label with the kind of its message; true when the label
+    // shows something new (to be announced once it is shown).
+    bool setMessage(ClickableLabel* label, const QString& text);
     static void placeIcon(QLabel* label);
     // Sets the caption of a message label; a non-empty one shows it and restarts the
     // countdown. False for an empty caption.

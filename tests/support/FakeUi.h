@@ -54,6 +54,13 @@ public:
         return browserWorks;
     }
 
+    // The opener's late report of the last reporting call (a test runs it as the opener would).
+    std::function<void()> lateFailure;
+    bool openUrlReporting(const QUrl& url, std::function<void()> failedLater) override {
+        lateFailure = std::move(failedLater);
+        return openUrl(url);
+    }
+
     void reset() {
         beeps = 0;
         boxes.clear();

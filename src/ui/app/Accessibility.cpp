@@ -9,6 +9,7 @@
 namespace {
 
 constexpr const char* kValueLabel = "qz4tValueLabel";
+constexpr const char* kAlertLabel = "qz4tAlertLabel";
 constexpr const char* kProgressMaximum = "qz4tProgressMaximum";
 constexpr const char* kProgressValue = "qz4tProgressValue";
 constexpr const char* kSummary = "qz4tSummary";
@@ -25,6 +26,11 @@ class ValueLabelAccessible : public QAccessibleWidget {
 public:
     explicit ValueLabelAccessible(QLabel* label)
         : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QAccessible::Role role() const override {
+        return widget()->property(kAlertLabel).toBool() ? QAccessible::AlertMessage
+                                                        : QAccessible::StaticText;
+    }
 
     QString text(QAccessible::Text t) const override {
         const QString value = static_cast<const QLabel*>(widget())->text().trimmed();
@@ -144,6 +150,26 @@ void SetAccessibleSummary(QWidget* widget, const QString& summary) {
     }
     widget->setProperty(kSummary, summary);
     Announce(widget, summary);
+}
+
+void SetAccessibleAlert(QLabel* label, bool alert) {
+    label->setProperty(kAlertLabel, alert);
+}
+
+void AnnounceLabel(QLabel* label) {
+    if (!QAccessible::isActive() || !label->isVisible()) {
+        return;
+    }
+    QAccessibleEvent named(label, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    if (label->property(kAlertLabel).toBool()) {
+        // The desktop bus carries an alert as an alert object that shows; other bridges take
+        // the alert event itself.
+        QAccessibleEvent shown(label, QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+        QAccessibleEvent alert(label, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 }
 
 void MarkProgressFrame(QFrame* frame, const QString& name, int maximum) {

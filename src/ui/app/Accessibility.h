@@ -22,6 +22,12 @@ void AnnounceValueLabel(QLabel* label, const QString& text);
 void MarkSummaryIndicator(QWidget* widget, const QString& name);
 void SetAccessibleSummary(QWidget* widget, const QString& summary);
 
+// A value label marked as an alert (a failure on the status line) has the alert role, so that a
+// screen reader announces it as one; AnnounceLabel tells the reader that its text changed (the
+// name carries the text) and, for an alert, that an alert is showing.
+void SetAccessibleAlert(QLabel* label, bool alert);
+void AnnounceLabel(QLabel* label);
+
 // The frame is a progress bar `name` of 0..maximum steps; SetAccessibleProgress tells it the
 // step.
 void MarkProgressFrame(QFrame* frame, const QString& name, int maximum);

@@ -2,6 +2,9 @@
 
 #include "ui/app/Accessibility.h"
 #include "ui/app/ClickableLabel.h"
+#include "ui/app/Theme.h"
+
+#include <QApplication>
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -74,12 +77,15 @@ ChannelGrid::ChannelGrid(QObject* parent) : QObject(parent) {
     buildBasic();
     buildAdvanced();
     // The ten plain numeric columns have the desktop's colour of inactive window borders as
-    // their background (the frequency columns keep the ordinary one).
+    // their background (the frequency columns keep the ordinary one), also after the desktop's
+    // theme changes.
     for (const TextColumn* column : numericColumns()) {
         for (QLineEdit* box : *column) {
-            QPalette palette = box->palette();
-            palette.setColor(QPalette::Base, NumericBackground(palette));
-            box->setPalette(palette);
+            Theme::Follow(box, [box] {
+                QPalette palette = box->palette();
+                palette.setColor(QPalette::Base, NumericBackground(QApplication::palette()));
+                box->setPalette(palette);
+            });
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/ClickableLabel.h"
 #include "ui/app/StatusLine.h"
+#include "ui/app/Theme.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -56,7 +57,7 @@ template <typename Label> Label* makeStatusLabel(QWidget* parent, const char* na
 // Message label: bold dark green, opaque so that it covers the help label beneath it.
 ClickableLabel* makeMessageLabel(QWidget* parent, const char* name) {
     auto* label = makeStatusLabel<ClickableLabel>(parent, name, true);
-    label->setStyleSheet(QStringLiteral("color: #006400;"));
+    Theme::PaintMessageLabel(label);
     label->setAutoFillBackground(true);
     MarkValueLabel(label, QStringLiteral("Message"));
     return label;
@@ -207,7 +208,7 @@ QWidget* Form1::buildGridTab(WindowTab tab) {
     MarkProgressFrame(frame, QStringLiteral("Progress"), kGridChannels);
     auto* bar = new QFrame(frame);
     bar->setObjectName(basic ? QStringLiteral("Shape1") : QStringLiteral("Shape2"));
-    bar->setStyleSheet(QStringLiteral("background-color: #000080;"));
+    Theme::PaintProgressBar(bar);
     bar->setGeometry(2, 2, std::max(1, Twips(ProgressFrames::kRestTwips)), Twips(375) - 4);
     ClickableLabel* image = makeWebLink(page, basic ? "Image1" : "Image2");
     buttons->addWidget(read);

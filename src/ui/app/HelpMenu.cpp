@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -93,12 +94,18 @@ void HelpMenu::Index() {
                        kHelpTitle, UiServices::Icon::Information);
         return;
     }
-    if (!ui_.openUrl(QUrl::fromLocalFile(page))) {
-        ui_.messageBox(
-            QStringLiteral("No web browser could be started to show the user manual. It is the "
-                           "file %1.")
-                .arg(page),
-            kHelpTitle, UiServices::Icon::Information);
+    const QPointer<HelpMenu> self(this);
+    const auto noBrowser = [self, page] {
+        if (self) {
+            self->ui_.messageBox(
+                QStringLiteral("No web browser could be started to show the user manual. It is "
+                               "the file %1.")
+                    .arg(QDir::toNativeSeparators(page)),
+                kHelpTitle, UiServices::Icon::Information);
+        }
+    };
+    if (!ui_.openUrlReporting(QUrl::fromLocalFile(page), noBrowser)) {
+        noBrowser();
     }
 }
 
@@ -107,9 +114,11 @@ QString HelpMenu::WebAddress() {
 }
 
 std::optional<QUrl> HelpMenu::SafeWebUrl(const QString& address) {
-    static const QString forbidden = QStringLiteral("\"'`\\;|&$<>^{}");
+    // The address goes to the browser as one argument, never through a shell: any well-formed
+    // address will do, with "&" and ";" in its query. Blanks and control characters are no
+    // part of one.
     for (const QChar c : address) {
-        if (c.isSpace() || c.category() == QChar::Other_Control || forbidden.contains(c)) {
+        if (c.isSpace() || c.category() == QChar::Other_Control) {
             return std::nullopt;
         }
     }

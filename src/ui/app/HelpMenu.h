@@ -26,8 +26,9 @@ public:
     // About: Form3, modally, while the link is idle; otherwise nothing.
     void About();
 
-    // The manual's start page, opened as a file:// address; a clear message box when the
-    // manual cannot be found or no browser can show it.
+    // The manual's start page, opened as a file:// address; a clear message box, naming the
+    // manual's file, when the manual cannot be found or no browser can show it (also when the
+    // desktop's opener reports so after it started).
     void Index();
     // The start page found in the manual folders, empty when there is none.
     QString manualStartPage() const;
@@ -38,9 +39,8 @@ public:
 
     // The maker's web site address, the setting web/address (empty when not set).
     static QString WebAddress();
-    // The address as a URL the browser may be given: http or https with a host, and nothing in
-    // the text that could be taken for anything but an address (blanks, quotes, shell
-    // characters). Nothing for any other text.
+    // The address as a URL the browser may be given: a well-formed http or https address with
+    // a host (its query may hold "&" and ";"). Nothing for any other text.
     static std::optional<QUrl> SafeWebUrl(const QString& address);
     // Click on a picture: while the link is idle, a safe address goes to the browser; a
     // failure to start it is ignored without a message.

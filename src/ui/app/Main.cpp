@@ -1,6 +1,7 @@
 #include "ui/app/Main.h"
 
 #include "link/files/SettingsFiles.h"
+#include "ui/app/FocusRing.h"
 #include "ui/app/Form1.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SingleInstance.h"
@@ -18,6 +19,8 @@ void ConfigureApplication() {
     QGuiApplication::setDesktopFileName(QStringLiteral("qz4t"));
     // The same icon for every window, where the window system takes it from the window.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qz4t/qz4t.svg")));
+    // The keyboard focus is marked clearly, in a light theme and a dark one.
+    FocusRing::install();
 }
 
 int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& options) {

@@ -17,6 +17,7 @@
 #include "ui/remote/RemoteController.h"
 
 #include <QAction>
+#include <QTabBar>
 #include <QTabWidget>
 
 struct MainWindow::Parts {
@@ -154,6 +155,7 @@ MainWindow CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
                                       form.channelMenu(),
                                       form.tabButtons(BasicTab),
                                       form.tabButtons(AdvancedTab),
+                                      form.SSTab1->tabBar(),
                                       idle};
     p.editor = new ChannelEditor(editor, &form);
     BuildLink(p, ui, options);

@@ -1,9 +1,33 @@
 #include "ui/app/StatusLine.h"
 
+#include "core/link/LinkFrames.h"
+#include "core/remote/RemoteFrames.h"
+#include "ui/app/Accessibility.h"
 #include "ui/app/ClickableLabel.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
+
+namespace {
+
+constexpr const char* kKindProperty = "qz4tMessageKind";
+constexpr int kIconSize = 20;
+constexpr int kIconGap = 8;
+
+QString TextOf(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The names a screen reader puts before the message: a failure is called an error.
+QString AccessibleNameOf(StatusLine::MessageKind kind) {
+    return kind == StatusLine::MessageKind::Failure ? QStringLiteral("Error")
+                                                    : QStringLiteral("Message");
+}
+
+} // namespace
 
 StatusLine::StatusLine(QTabWidget* tabs, std::array<ClickableLabel*, 3> errMsg,
                        std::array<QLabel*, 3> info, QObject* parent)
@@ -11,10 +35,95 @@ StatusLine::StatusLine(QTabWidget* tabs, std::array<ClickableLabel*, 3> errMsg,
     timer2_->setObjectName(QStringLiteral("Timer2"));
     connect(timer2_, &QTimer::timeout, this, &StatusLine::tick);
     for (int i = 0; i < 3; ++i) {
-        errMsg_[i]->clear();
-        errMsg_[i]->hide();
-        connect(errMsg_[i], &ClickableLabel::clicked, this, [this, i] { clickErrMsg(i); });
+        ClickableLabel* label = errMsg_[i];
+        auto* icon = new QLabel(label);
+        icon->setObjectName(label->objectName() + QStringLiteral("Icon"));
+        icon->setFixedSize(kIconSize, kIconSize);
+        icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+        icon->hide();
+        label->installEventFilter(this);
+        setMessage(label, QString());
+        label->hide();
+        connect(label, &ClickableLabel::clicked, this, [this, i] { clickErrMsg(i); });
     }
+}
+
+StatusLine::MessageKind StatusLine::KindOf(const QString& text) {
+    using namespace qz4t;
+    if (text.isEmpty()) {
+        return MessageKind::None;
+    }
+    for (const std::string_view success :
+         {LinkText::AllRead, LinkText::AllWritten, RemoteText::AllRead, RemoteText::AllWritten}) {
+        if (text == TextOf(success)) {
+            return MessageKind::Success;
+        }
+    }
+    for (const std::string_view wait :
+         {LinkText::ReadingInProgress, LinkText::WritingInProgress, RemoteText::ReadingInProgress,
+          RemoteText::WritingInProgress}) {
+        if (text == TextOf(wait)) {
+            return MessageKind::Progress;
+        }
+    }
+    // A remote exchange given up by the user (Escape) is the user's own doing.
+    if (text == QLatin1String("Remote read cancelled") ||
+        text == QLatin1String("Remote write cancelled")) {
+        return MessageKind::Progress;
+    }
+    return MessageKind::Failure;
+}
+
+StatusLine::MessageKind StatusLine::kindShown(const QLabel* errMsg) {
+    return static_cast<MessageKind>(errMsg->property(kKindProperty).toInt());
+}
+
+QLabel* StatusLine::iconOf(const QLabel* errMsg) {
+    return errMsg->findChild<QLabel*>(errMsg->objectName() + QStringLiteral("Icon"),
+                                      Qt::FindDirectChildrenOnly);
+}
+
+bool StatusLine::setMessage(ClickableLabel* label, const QString& text) {
+    // The same wait placed again for every channel is not announced again.
+    const bool changed = text != label->text() || label->isHidden();
+    label->setText(text);
+    const MessageKind kind = KindOf(text);
+    label->setProperty(kKindProperty, static_cast<int>(kind));
+    SetAccessibleAlert(label, kind == MessageKind::Failure);
+    label->setAccessibleName(AccessibleNameOf(kind));
+    QLabel* icon = iconOf(label);
+    QStyle::StandardPixmap pixmap = QStyle::SP_CustomBase;
+    if (kind == MessageKind::Failure) {
+        pixmap = QStyle::SP_MessageBoxCritical;
+        icon->setAccessibleName(QStringLiteral("Error"));
+    } else if (kind == MessageKind::Success) {
+        pixmap = QStyle::SP_DialogApplyButton;
+        icon->setAccessibleName(QStringLiteral("Done"));
+    }
+    if (pixmap == QStyle::SP_CustomBase) {
+        icon->setAccessibleName(QStringLiteral("Message"));
+        icon->clear();
+        icon->hide();
+    } else {
+        icon->setPixmap(label->style()->standardIcon(pixmap, nullptr, label).pixmap(kIconSize));
+        placeIcon(label);
+        icon->show();
+    }
+    return changed;
+}
+
+void StatusLine::placeIcon(QLabel* label) {
+    QLabel* icon = iconOf(label);
+    const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
+    const int x = std::max(4, (label->width() - textWidth) / 2 - kIconSize - kIconGap);
+    icon->move(x, (label->height() - kIconSize) / 2);
+}
+
+bool StatusLine::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
+        placeIcon(static_cast<QLabel*>(watched));
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void StatusLine::restartCountdown() {
@@ -23,7 +132,7 @@ void StatusLine::restartCountdown() {
 }
 
 bool StatusLine::place(ClickableLabel* label, const QString& text) {
-    label->setText(text);
+    const bool changed = setMessage(label, text);
     if (text.isEmpty()) {
         // An empty message label is hidden, so that it does not cover the help line; the
         // timer goes on as it was.
@@ -31,6 +140,9 @@ bool StatusLine::place(ClickableLabel* label, const QString& text) {
         return false;
     }
     label->show();
+    if (changed) {
+        AnnounceLabel(label);
+    }
     restartCountdown();
     return true;
 }
@@ -43,8 +155,11 @@ void StatusLine::setErrMsg1(const QString& text) {
     if (tab == 1) {
         setErrMsg2(text);
     } else if (tab == 2) {
+        const bool changed = setMessage(errMsg_[2], text);
         errMsg_[2]->show();
-        errMsg_[2]->setText(text);
+        if (changed) {
+            AnnounceLabel(errMsg_[2]);
+        }
     }
 }
 
@@ -85,7 +200,7 @@ void StatusLine::tick() {
     }
     timer2_->stop();
     for (ClickableLabel* label : errMsg_) {
-        label->clear();
+        setMessage(label, QString());
         label->hide();
     }
 }
@@ -93,7 +208,7 @@ void StatusLine::tick() {
 void StatusLine::clickErrMsg(int index) {
     ClickableLabel* label = errMsg_[static_cast<std::size_t>(index)];
     if (index < 2) {
-        label->clear();
+        setMessage(label, QString());
         label->hide();
         return;
     }

@@ -1,7 +1,9 @@
 #pragma once
 // The status line at the bottom of every tab: one message label over one help label per
 // tab. A message shows for 15 ticks of Timer2 (300 ms, 4.5 s) after it was last placed, on
-// the tab that was visible when it was placed, and then clears itself.
+// the tab that was visible when it was placed, and then clears itself. A failure is told from a
+// result or a wait by more than its colour: an icon beside its text, and the alert role for a
+// screen reader, which announces it.
 
 #include <QObject>
 #include <QString>
@@ -9,6 +11,7 @@
 #include <array>
 
 class ClickableLabel;
+class QEvent;
 class QLabel;
 class QTabWidget;
 class QTimer;
@@ -18,6 +21,11 @@ class StatusLine : public QObject {
 public:
     static constexpr int kTickMs = 300;
     static constexpr int kCountdownStart = 14;
+
+    // What a message tells: a wait, a result, or anything that went wrong (refusals, port
+    // failures, values out of range ...).
+    enum class MessageKind { None, Progress, Success, Failure };
+    static MessageKind KindOf(const QString& text);
 
     // `tabs` is SSTab1; the labels are ErrMsg1..3 and Info1..3, one pair per tab.
     StatusLine(QTabWidget* tabs, std::array<ClickableLabel*, 3> errMsg, std::array<QLabel*, 3> info,
@@ -44,6 +52,10 @@ public:
     QLabel* Info2() const { return info_[1]; }
     QLabel* Info3() const { return info_[2]; }
 
+    // The kind of the message a label shows (None while it is empty), and the icon beside it.
+    static MessageKind kindShown(const QLabel* errMsg);
+    static QLabel* iconOf(const QLabel* errMsg);
+
     QTimer* Timer2() const { return timer2_; }
     int StatusCountdown() const { return countdown_; }
 
@@ -53,8 +65,15 @@ public:
     // One tick of Timer2 (public so tests can drive the timer without waiting).
     void tick();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void restartCountdown();
+    // Sets the caption and marks the label with the kind of its message; true when the label
+    // shows something new (to be announced once it is shown).
+    bool setMessage(ClickableLabel* label, const QString& text);
+    static void placeIcon(QLabel* label);
     // Sets the caption of a message label; a non-empty one shows it and restarts the
     // countdown. False for an empty caption.
     bool place(ClickableLabel* label, const QString& text);

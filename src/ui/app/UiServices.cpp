@@ -2,8 +2,15 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTimer>
 
 void QtUiServices::beep() {
     QApplication::beep();
@@ -28,6 +35,40 @@ UiServices::Answer QtUiServices::messageBox(const QString& text, const QString& 
 }
 
 namespace {
+
+const QString kFolderKey = QStringLiteral("files/folder");
+
+// Where a file dialog starts: the folder of the last file chosen in one, else the user's
+// documents, else the home folder (never the folder the program happened to be started in).
+QString StartFolder() {
+    const QString kept = QSettings().value(kFolderKey).toString();
+    if (!kept.isEmpty() && QFileInfo(kept).isDir()) {
+        return kept;
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir()) {
+        return documents;
+    }
+    return QDir::homePath();
+}
+
+bool IsPattern(const QString& name) {
+    return name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'));
+}
+
+// The pattern in the file-name box, selected, so that typing a name replaces it.
+void ShowPattern(QFileDialog& dialog, const QString& pattern) {
+    dialog.selectFile(pattern);
+    QTimer::singleShot(0, &dialog, [&dialog, pattern] {
+        if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            if (edit->text().isEmpty()) {
+                edit->setText(pattern);
+            }
+            edit->selectAll();
+        }
+    });
+}
+
 std::optional<QString> runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
                                      const QString& pattern) {
     QFileDialog dialog(parent);
@@ -41,11 +82,24 @@ std::optional<QString> runFileDialog(QWidget* parent, QFileDialog::AcceptMode mo
     dialog.setDefaultSuffix(QString());
     // The save dialog leaves the overwrite question to the caller.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return std::nullopt;
+    dialog.setDirectory(StartFolder());
+    ShowPattern(dialog, pattern);
+    for (;;) {
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+            return std::nullopt;
+        }
+        const QFileInfo chosen(dialog.selectedFiles().constFirst());
+        if (!IsPattern(chosen.fileName())) {
+            QSettings().setValue(kFolderKey, chosen.absolutePath());
+            return chosen.filePath();
+        }
+        // A pattern typed into the file-name box lists the files it matches.
+        dialog.setDirectory(chosen.absolutePath());
+        dialog.setNameFilter(chosen.fileName());
+        ShowPattern(dialog, chosen.fileName());
     }
-    return dialog.selectedFiles().constFirst();
 }
+
 } // namespace
 
 std::optional<QString> QtUiServices::openFileName(const QString& pattern) {
@@ -58,4 +112,37 @@ std::optional<QString> QtUiServices::saveFileName(const QString& pattern) {
 
 bool QtUiServices::openUrl(const QUrl& url) {
     return QDesktopServices::openUrl(url);
+}
+
+bool QtUiServices::openUrlReporting(const QUrl& url, std::function<void()> failedLater) {
+    // The desktop's opener is run as a program of its own (never through a shell) and watched:
+    // it starts at once, and only its exit tells whether a browser took the address.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        return QDesktopServices::openUrl(url);
+    }
+    // Without a parent: a browser still open when the utility ends is left to run.
+    auto* process = new QProcess;
+    process->setProgram(opener);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, failedLater](int code, QProcess::ExitStatus status) {
+                         if ((status != QProcess::NormalExit || code != 0) && failedLater) {
+                             failedLater();
+                         }
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, failedLater](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             if (failedLater) {
+                                 failedLater();
+                             }
+                             process->deleteLater();
+                         }
+                     });
+    process->start();
+    return true;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class QWidget;
@@ -24,13 +25,22 @@ public:
     virtual Answer messageBox(const QString& text, const QString& title, Icon icon = Icon::None,
                               Buttons buttons = Buttons::Ok, Answer defaultAnswer = Answer::Ok) = 0;
 
-    // The open and save dialogs, listing the files that match `pattern` ("*.rmn"). They hand back
-    // the chosen path, or nothing when the user cancels.
+    // The open and save dialogs, listing the files that match `pattern` ("*.rmn"), which also
+    // stands in their file-name box. They start in the folder of the file last chosen in either
+    // (the setting files/folder) and hand back the chosen path, or nothing when the user
+    // cancels. A pattern typed as the name lists the files it matches instead.
     virtual std::optional<QString> openFileName(const QString& pattern) = 0;
     virtual std::optional<QString> saveFileName(const QString& pattern) = 0;
 
     // Opens an address in the user's browser; false when no browser could be started.
     virtual bool openUrl(const QUrl& url) = 0;
+    // The same, for a caller that tells the user when it fails: false when nothing could be
+    // started at once; `failedLater` runs when the desktop's opener starts but then reports
+    // that it could not show the address (no browser for it, for one).
+    virtual bool openUrlReporting(const QUrl& url, std::function<void()> failedLater) {
+        (void)failedLater;
+        return openUrl(url);
+    }
 };
 
 // The real thing, on Qt's widgets.
@@ -45,6 +55,7 @@ public:
     std::optional<QString> openFileName(const QString& pattern) override;
     std::optional<QString> saveFileName(const QString& pattern) override;
     bool openUrl(const QUrl& url) override;
+    bool openUrlReporting(const QUrl& url, std::function<void()> failedLater) override;
 
 private:
     QWidget* parent_;

@@ -23,8 +23,8 @@ ChannelEditor::ChannelEditor(const Parts& parts, QObject* parent)
       copyPaste_(new ChannelCopyPaste(
           parts.channelMenu, parts.grid, parts.model, parts.conversion, parts.idle,
           [focus = focus_] { focus->commitEdit(); }, this)),
-      help_(new FieldHelp(parts.grid, parts.basicButtons, parts.advancedButtons, parts.status,
-                          this)) {
+      help_(new FieldHelp(parts.grid, parts.basicButtons, parts.advancedButtons, parts.tabBar,
+                          parts.status, this)) {
     setObjectName(QStringLiteral("ChannelEditor"));
     // A clamped frequency takes the focus back once the focus change in progress is over.
     parts.conversion.setFocusRequest(

@@ -9,6 +9,7 @@
 
 class ChannelCopyPaste;
 class ChannelGrid;
+class QTabBar;
 class FieldHelp;
 class FieldValidation;
 class FormConversion;
@@ -37,6 +38,7 @@ public:
         ChannelMenu channelMenu;
         TabButtons basicButtons;
         TabButtons advancedButtons;
+        QTabBar* tabBar; // SSTab1's
         IdleTest idle;
     };
     // Built before the start-up fill (the grid's rules must be in place for that).

@@ -8,6 +8,8 @@
 #include <QEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 
 namespace {
 
@@ -20,8 +22,9 @@ const QString kLoadDefaultHelp = QStringLiteral("Load default values in all chan
 } // namespace
 
 FieldHelp::FieldHelp(ChannelGrid& grid, const TabButtons& basicButtons,
-                     const TabButtons& advancedButtons, StatusLine& status, QObject* parent)
-    : QObject(parent), status_(status) {
+                     const TabButtons& advancedButtons, QTabBar* tabBar, StatusLine& status,
+                     QObject* parent)
+    : QObject(parent), tabBar_(tabBar), status_(status) {
     const auto column = [this](const auto& controls, int tab, const QString& text) {
         for (QWidget* control : controls) {
             add(control, tab, text);
@@ -68,6 +71,9 @@ FieldHelp::FieldHelp(ChannelGrid& grid, const TabButtons& basicButtons,
     add(advancedButtons.write, advanced, kWriteHelp);
     add(advancedButtons.loadDefault, advanced, kLoadDefaultHelp);
     add(advancedButtons.exit, advanced, QStringLiteral("Exit from program"));
+
+    // The keyboard on the tab headers is the bare tab control too: the help lines empty.
+    tabBar->installEventFilter(this);
 }
 
 void FieldHelp::add(QWidget* control, int tab, const QString& text) {
@@ -83,7 +89,13 @@ QString FieldHelp::helpText(const QWidget* control) const {
 }
 
 bool FieldHelp::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+    if (event->type() == QEvent::FocusIn && watched == tabBar_) {
+        status_.clearInfo();
+        return false;
+    }
+    // The help line follows the mouse and the keyboard focus alike.
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter ||
+        event->type() == QEvent::FocusIn) {
         const auto it = help_.constFind(watched);
         if (it != help_.constEnd()) {
             status_.setInfo(it->tab, it->text);

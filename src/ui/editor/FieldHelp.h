@@ -1,7 +1,7 @@
 #pragma once
 // The help line of the "Basic" and "Advanced" tabs: the control under the mouse explains
-// itself there while the pointer moves over it. Each control also carries its help text as
-// its accessible description.
+// itself there while the pointer moves over it, and so does the control that gets the keyboard
+// focus. Each control also carries its help text as its accessible description.
 
 #include "ui/app/WindowParts.h"
 
@@ -10,6 +10,7 @@
 #include <QString>
 
 class ChannelGrid;
+class QTabBar;
 class QWidget;
 class StatusLine;
 
@@ -17,8 +18,9 @@ class FieldHelp : public QObject {
     Q_OBJECT
 public:
     // The grid's controls and the buttons of "Basic" and "Advanced".
+    // `tabBar` is SSTab1's: the keyboard on it empties the help lines.
     FieldHelp(ChannelGrid& grid, const TabButtons& basicButtons, const TabButtons& advancedButtons,
-              StatusLine& status, QObject* parent = nullptr);
+              QTabBar* tabBar, StatusLine& status, QObject* parent = nullptr);
 
     // The help text of a control, empty for a control without one.
     QString helpText(const QWidget* control) const;
@@ -33,6 +35,7 @@ private:
     };
     void add(QWidget* control, int tab, const QString& text);
 
+    QTabBar* tabBar_;
     StatusLine& status_;
     QHash<const QObject*, Help> help_;
 };

@@ -3,6 +3,8 @@
 #include "link/port/PortMap.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -12,6 +14,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStringList>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -19,7 +22,18 @@
 
 namespace {
 
-enum Column { PortColumn = 0, DeviceColumn = 1, DescriptionColumn = 2 };
+enum Column {
+    PortColumn = 0,
+    DeviceColumn = 1,
+    StateColumn = Form2::kStateColumn,
+    DescriptionColumn = 3
+};
+
+// Whether the device at `path` is there now.
+QString Present(const QString& path) {
+    return !path.isEmpty() && QFileInfo::exists(path) ? QStringLiteral("present")
+                                                      : QStringLiteral("missing");
+}
 
 QString Describe(const SerialDeviceInfo& device) {
     QStringList parts;
@@ -45,9 +59,9 @@ Form2::Form2(int comPort, QWidget* parent) : QDialog(parent), devices_(PortMap::
     List1 = new QTreeWidget(Frame1);
     List1->setObjectName(QStringLiteral("List1"));
     List1->setRootIsDecorated(false);
-    List1->setColumnCount(3);
-    List1->setHeaderLabels(
-        {QStringLiteral("Port"), QStringLiteral("Device"), QStringLiteral("Detected device")});
+    List1->setColumnCount(4);
+    List1->setHeaderLabels({QStringLiteral("Port"), QStringLiteral("Device"),
+                            QStringLiteral("State"), QStringLiteral("Detected device")});
     List1->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
 
@@ -56,10 +70,7 @@ Form2::Form2(int comPort, QWidget* parent) : QDialog(parent), devices_(PortMap::
     DevicePath->setEditable(true);
     DevicePath->setInsertPolicy(QComboBox::NoInsert);
     DevicePath->lineEdit()->setPlaceholderText(QStringLiteral("empty: the default device"));
-    for (const SerialDeviceInfo& device : devices_) {
-        DevicePath->addItem(device.path);
-        DevicePath->setItemData(DevicePath->count() - 1, Describe(device), Qt::ToolTipRole);
-    }
+    fillDeviceChoices();
     // Names a screen reader speaks for the list and the device box.
     List1->setAccessibleName(Frame1->title());
     DevicePath->setAccessibleName(QStringLiteral("Device"));
@@ -103,11 +114,82 @@ Form2::Form2(int comPort, QWidget* parent) : QDialog(parent), devices_(PortMap::
     }
     selectionChanged();
 
+    // Adapters come and go while the dialog is open: the folders of the devices are watched,
+    // and a slow poll catches what a watcher cannot see (a folder that appears, for one).
+    presence_ = presence();
+    watcher_ = new QFileSystemWatcher(this);
+    connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &Form2::refreshDevices);
+    watchFolders();
+    poll_ = new QTimer(this);
+    poll_->setInterval(kPollMs);
+    connect(poll_, &QTimer::timeout, this, &Form2::refreshDevices);
+    poll_->start();
+
     resize(std::max(560, sizeHint().width()), 420);
     setFixedSize(size());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
+}
+
+void Form2::fillDeviceChoices() {
+    const QString typed = DevicePath->currentText();
+    DevicePath->clear();
+    for (const SerialDeviceInfo& device : devices_) {
+        DevicePath->addItem(device.path);
+        DevicePath->setItemData(DevicePath->count() - 1, Describe(device), Qt::ToolTipRole);
+    }
+    DevicePath->setEditText(typed);
+}
+
+QStringList Form2::presence() const {
+    QStringList state;
+    for (int number = PortMap::kFirstPort; number <= PortMap::kLastPort; ++number) {
+        const QString path = assigned_.contains(number) && !assigned_.value(number).isEmpty()
+                                 ? assigned_.value(number)
+                                 : (assigned_.contains(number) ? PortMap::defaultPath(number)
+                                                               : PortMap::devicePath(number));
+        state << path + QLatin1Char('|') + Present(path);
+    }
+    return state;
+}
+
+void Form2::watchFolders() {
+    QStringList folders;
+    for (int number = PortMap::kFirstPort; number <= PortMap::kLastPort; ++number) {
+        const QString folder = QFileInfo(PortMap::devicePath(number)).absolutePath();
+        if (!folders.contains(folder) && QFileInfo(folder).isDir()) {
+            folders << folder;
+        }
+    }
+    for (const QString& folder : assigned_) {
+        const QString parent = QFileInfo(folder).absolutePath();
+        if (!folder.isEmpty() && !folders.contains(parent) && QFileInfo(parent).isDir()) {
+            folders << parent;
+        }
+    }
+    const QStringList watched = watcher_->directories();
+    for (const QString& folder : folders) {
+        if (!watched.contains(folder)) {
+            watcher_->addPath(folder);
+        }
+    }
+}
+
+void Form2::refreshDevices() {
+    const QStringList now = presence();
+    if (now == presence_) {
+        return;
+    }
+    presence_ = now;
+    devices_ = PortMap::detectedDevices();
+    fillDeviceChoices();
+    if (List1->topLevelItemCount() == PortMap::kLastPort) {
+        for (int number = PortMap::kFirstPort; number <= PortMap::kLastPort; ++number) {
+            showEntry(number);
+        }
+    }
+    watchFolders();
 }
 
 void Form2::fillList() {
@@ -130,6 +212,11 @@ void Form2::showEntry(int number) {
         path += QStringLiteral("  (this run only)");
     }
     item->setText(DeviceColumn, path);
+    const QString opened = chosenHere
+                               ? (assigned_.value(number).isEmpty() ? PortMap::defaultPath(number)
+                                                                    : assigned_.value(number))
+                               : PortMap::devicePath(number);
+    item->setText(StateColumn, Present(opened));
     const SerialDeviceInfo* device = PortMap::findDetected(
         devices_, chosenHere ? assigned_.value(number) : PortMap::devicePath(number));
     item->setText(DescriptionColumn, device ? Describe(*device) : QString());
@@ -154,6 +241,8 @@ void Form2::assign() {
     const int number = List1->indexOfTopLevelItem(item) + 1;
     assigned_[number] = DevicePath->currentText().trimmed();
     showEntry(number);
+    presence_ = presence();
+    watchFolders();
 }
 
 void Form2::ok() {
@@ -164,11 +253,13 @@ void Form2::ok() {
     }
     QTreeWidgetItem* item = List1->currentItem();
     chosenPort_ = item != nullptr && item->isSelected() ? List1->indexOfTopLevelItem(item) + 1 : 0;
+    poll_->stop();
     List1->clear();
     accept();
 }
 
 void Form2::cancel() {
+    poll_->stop();
     List1->clear();
     reject();
 }

@@ -99,6 +99,9 @@ LinkTestWizard* CreateLinkTest(const LinkTestWizard::Parts& parts, ConfigFiles& 
                      &LinkTestWizard::readCompleted);
     QObject::connect(&engine, &LinkEngine::linkTestConfigured, wizard, &LinkTestWizard::configured);
     QObject::connect(&engine, &LinkEngine::linkTestRestored, wizard, &LinkTestWizard::restored);
+    QObject::connect(&engine, &LinkEngine::writeFinished, wizard, &LinkTestWizard::writeFinished);
+    QObject::connect(&engine, &LinkEngine::started, wizard, [wizard] { wizard->showProgress(0); });
+    QObject::connect(&engine, &LinkEngine::progress, wizard, &LinkTestWizard::showProgress);
     QObject::connect(&engine, &LinkEngine::idleChanged, wizard, [wizard](bool idle) {
         if (idle) {
             wizard->linkIdleAgain();

@@ -3,9 +3,11 @@
 
 #include "ui/linktest/LinkTestWizard.h"
 
-#include "ui/app/Twips.h"
-
+#include "core/model/ChannelTable.h"
 #include "link/port/TextBytes.h"
+#include "ui/app/Accessibility.h"
+#include "ui/app/Theme.h"
+#include "ui/app/Twips.h"
 #include "ui/linktest/LinkTestStrip.h"
 
 #include <QApplication>
@@ -14,9 +16,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <algorithm>
 
 using namespace qz4t;
 
@@ -24,12 +29,16 @@ namespace {
 
 constexpr int kStep3 = 2;
 
-const QColor kDarkRed(128, 0, 0);
-
 // Steps 1 and 3 both have the modem put into its configuration state first.
 QString PowerCycleInstruction() {
     return QStringLiteral("Switch off the power supply of the radio modem, connect pin 1 of power "
                           "supply connector to pin 2 (+12V) and switch on the power supply");
+}
+
+// The modem back to its normal state, after the configuration is written.
+QString ReleaseInstruction() {
+    return QStringLiteral("Switch off the power supply, disconnect pin 1 from pin 2 of power "
+                          "supply connector and switch on the power supply");
 }
 
 // Places a control at a position given in twips; a size of 0 keeps the control's own.
@@ -49,12 +58,6 @@ void SetPointSize(QWidget* widget, int points, bool bold = false) {
     font.setPointSize(points);
     font.setBold(bold);
     widget->setFont(font);
-}
-
-void SetTextColour(QWidget* widget, const QColor& colour) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget->setPalette(palette);
 }
 
 QLabel* MakeLabel(QWidget* page, const char* name, const QString& caption) {
@@ -99,11 +102,27 @@ QLineEdit* MakeAddressBox(QWidget* page, const char* name, const QString& access
 QPlainTextEdit* MakeTextBox(QWidget* page, const char* name, const QString& accessibleName) {
     auto* box = new QPlainTextEdit(page);
     box->setObjectName(QString::fromLatin1(name));
+    // A box one line high has no room for scroll arrows; the keys and the wheel still scroll.
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setAccessibleName(accessibleName);
     box->setMouseTracking(true);
     box->viewport()->setMouseTracking(true);
     SetPointSize(box, 12);
     return box;
+}
+
+// How far the read or write of a page has come: channels done of eight, hidden while idle.
+QProgressBar* MakeProgress(QWidget* page, const char* name, int x, int y) {
+    auto* bar = new QProgressBar(page);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setAccessibleName(QStringLiteral("Progress"));
+    bar->setRange(0, kChannelCount);
+    bar->setValue(0);
+    bar->setTextVisible(false);
+    Place(bar, x, y, 3000, 375);
+    bar->hide();
+    return bar;
 }
 
 // White framed centred label for a counter or a figure.
@@ -114,10 +133,7 @@ LinkTestFigure* MakeCounter(QWidget* page, const char* name, const QString& acce
     label->setMouseTracking(true);
     label->setFrameShape(QFrame::Box);
     label->setAlignment(Qt::AlignCenter);
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    label->setPalette(palette);
+    Theme::PaintFigure(label);
     return label;
 }
 
@@ -131,15 +147,11 @@ void LinkTestWizard::buildStep1() {
                        QStringLiteral("To check-up the radio link use the following instructions"));
     SetPointSize(Label5, 12, true);
     Label5->setFrameShape(QFrame::Box);
-    Label5->setAutoFillBackground(true);
-    QPalette palette = Label5->palette();
-    palette.setColor(QPalette::WindowText, kDarkRed);
-    palette.setColor(QPalette::Window, QColor(224, 224, 224));
-    Label5->setPalette(palette);
+    Theme::PaintFramedInstruction(Label5);
     Place(Label5, 2460, 240);
 
     Label4 = MakeWrappedLabel(page, "Label4", PowerCycleInstruction(), 1680, 840, 8400);
-    SetTextColour(Label4, kDarkRed);
+    Theme::PaintInstruction(Label4);
     Label6 = MakeLabel(page, "Label6", QStringLiteral("Press \"OK\" button when done"));
     Place(Label6, 4200, 1680);
     LTSaveCfg = MakeButton(page, "LTSaveCfg", QStringLiteral("OK"));
@@ -151,12 +163,8 @@ void LinkTestWizard::buildStep1() {
     Line1->setFrameShape(QFrame::HLine);
     Line1->setGeometry(120 / kTwipsPerPixel, 2880 / kTwipsPerPixel, 11295 / kTwipsPerPixel, 2);
 
-    Label22 = MakeWrappedLabel(page, "Label22",
-                               QStringLiteral("Switch off the power supply, disconnect pin 1 from "
-                                              "pin 2 of power supply connector and switch on the "
-                                              "power supply"),
-                               1920, 3120, 7920);
-    SetTextColour(Label22, kDarkRed);
+    Label22 = MakeWrappedLabel(page, "Label22", ReleaseInstruction(), 1920, 3120, 7920);
+    Theme::PaintInstruction(Label22);
     Label29 = MakeLabel(page, "Label29", QStringLiteral("Press \"OK\" button when done"));
     Place(Label29, 3840, 3960);
     LTGoToPg2 = MakeButton(page, "LTGoToPg2", QStringLiteral("OK"));
@@ -168,6 +176,8 @@ void LinkTestWizard::buildStep1() {
     LTFrameMask->setFrameShape(QFrame::NoFrame);
     Place(LTFrameMask, 120, 3000, 11295, 2055);
     LTFrameMask->raise();
+
+    LTProgress1 = MakeProgress(page, "LTProgress1", 6480, 2250);
 
     connect(LTSaveCfg, &QPushButton::clicked, this, &LinkTestWizard::saveClicked);
     connect(LTGoToPg2, &QPushButton::clicked, this, &LinkTestWizard::goToPage2Clicked);
@@ -264,13 +274,59 @@ void LinkTestWizard::buildStep3() {
         QStringLiteral("In this page the data of the radiomodem are restored to the origin value"));
     Place(Label14, 1800, 750);
     Label15 = MakeWrappedLabel(page, "Label15", PowerCycleInstruction(), 1800, 1680, 8400);
-    SetTextColour(Label15, kDarkRed);
+    Theme::PaintInstruction(Label15);
     Label16 = MakeLabel(page, "Label16", QStringLiteral("Press \"OK\" button when done"));
     Place(Label16, 3840, 2910);
     LTRestoreCfg = MakeButton(page, "LTRestoreCfg", QStringLiteral("OK"));
     LTRestoreCfg->setAccessibleDescription(QStringLiteral("Write the kept configuration back"));
     Place(LTRestoreCfg, 5160, 3870, 1095, 495);
+    LTProgress3 = MakeProgress(page, "LTProgress3", 6480, 3930);
+    // After the restore the modem is still in its configuration state: the same words as the
+    // second instruction of "Step 1" take it out. Announced as it appears.
+    LTRestoredNote =
+        MakeWrappedLabel(page, "LTRestoredNote", ReleaseInstruction(), 1800, 4560, 8400);
+    Theme::PaintInstruction(LTRestoredNote);
+    MarkValueLabel(LTRestoredNote, QStringLiteral("Restored"));
+    SetAccessibleAlert(LTRestoredNote, true);
+    LTRestoredNote->hide();
     connect(LTRestoreCfg, &QPushButton::clicked, this, &LinkTestWizard::restoreClicked);
+}
+
+void LinkTestWizard::showProgress(int linkChannel) {
+    if (running_) {
+        return; // the test's frames are not a read or write
+    }
+    for (QProgressBar* bar : {LTProgress1, LTProgress3}) {
+        bar->setValue(std::clamp(linkChannel, 0, kChannelCount));
+        bar->show();
+    }
+}
+
+void LinkTestWizard::hideProgress() {
+    for (QProgressBar* bar : {LTProgress1, LTProgress3}) {
+        bar->hide();
+        bar->setValue(0);
+    }
+}
+
+QString LinkTestWizard::hintFor(const QWidget* box) const {
+    if (box == nullptr) {
+        return QString();
+    }
+    if (box == LTTargetInput) {
+        return QStringLiteral("Insert the target address");
+    }
+    if (std::find(LTDigiInput.begin(), LTDigiInput.end(), box) != LTDigiInput.end()) {
+        return QStringLiteral(
+            "Insert the digipeaters addresses in the exact order. Leave blank if not used");
+    }
+    if (box == LTTextInput) {
+        return QStringLiteral("Insert here the text which will be sent");
+    }
+    if (box == LTTextOutput) {
+        return QStringLiteral("The received text is shown here");
+    }
+    return QString();
 }
 
 void LinkTestWizard::fitWindow() {

@@ -8,6 +8,7 @@
 #include "link/port/SerialPort.h"
 #include "link/port/TextBytes.h"
 #include "ui/app/StatusLine.h"
+#include "ui/app/Theme.h"
 #include "ui/app/UiServices.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/linktest/LinkTestStrip.h"
@@ -37,9 +38,6 @@ using namespace qz4t;
 namespace {
 
 constexpr int kStep2 = 1;
-
-const QColor kTargetPink(255, 198, 198);
-const QColor kStoppingPink(255, 192, 192);
 
 void SetCaption(LinkTestFigure* label, const QString& text) {
     label->setFigure(text);
@@ -135,6 +133,7 @@ void LinkTestWizard::saveClicked() {
         }
     }
     parts_.mode.selectLocal();
+    LTRestoredNote->hide();
     savePending_ = true;
     link_.readModem();
 }
@@ -151,6 +150,8 @@ void LinkTestWizard::readCompleted() {
 
 void LinkTestWizard::linkIdleAgain() {
     savePending_ = false;
+    ownWrite_ = false;
+    hideProgress();
     if (configuring_) {
         // The test configuration did not get into the modem whole: "Step 3" can still put
         // the kept configuration back (OK of "Step 1" stays off, so that the kept copy is not
@@ -295,6 +296,7 @@ void LinkTestWizard::tick() {
         LTSaveCfg->window()->focusWidget() == LTSaveCfg) {
         LTSaveCfg->setEnabled(false);
         configuring_ = true;
+        ownWrite_ = true;
         link_.writeTableToModem(LinkTestStep::Step1);
         return;
     }
@@ -365,18 +367,11 @@ void LinkTestWizard::showFigures() {
 }
 
 void LinkTestWizard::setStartButtonColour(bool pink) {
-    QPalette palette = LTStartTest->palette();
-    palette.setColor(QPalette::Button,
-                     pink ? kStoppingPink : QApplication::palette().color(QPalette::Button));
-    LTStartTest->setPalette(palette);
+    Theme::PaintStartButton(LTStartTest, pink);
 }
 
 void LinkTestWizard::targetChanged() {
-    QPalette palette = LTTargetInput->palette();
-    palette.setColor(QPalette::Base, LTTargetInput->text().isEmpty()
-                                         ? kTargetPink
-                                         : QApplication::palette().color(QPalette::Base));
-    LTTargetInput->setPalette(palette);
+    Theme::PaintTargetBox(LTTargetInput, LTTargetInput->text().isEmpty());
 }
 
 void LinkTestWizard::limitText() {
@@ -404,6 +399,7 @@ void LinkTestWizard::restoreClicked() {
         return;
     }
     parts_.mode.selectLocal();
+    LTRestoredNote->hide();
     // The port may have closed since Step 1 (a cable pulled during the test): it is opened
     // again here, so that the kept configuration can still go back.
     try {
@@ -414,6 +410,7 @@ void LinkTestWizard::restoreClicked() {
         return;
     }
     if (files_.LoadForLinkTest(tempFile_) && parts_.tabs.shown() == LinkTestStep::Step3) {
+        ownWrite_ = true;
         link_.writeTableToModem(LinkTestStep::Step3);
     }
 }
@@ -425,6 +422,7 @@ void LinkTestWizard::restored() {
     LTRestoreCfg->setEnabled(false);
     // The modem has its own configuration back: the kept copy has done its work.
     QFile::remove(tempFile_);
+    LTRestoredNote->show();
 }
 
 // ---- Events ----------------------------------------------------------------------------
@@ -463,30 +461,23 @@ bool LinkTestWizard::eventFilter(QObject* watched, QEvent* event) {
     switch (type) {
     case QEvent::MouseMove:
     case QEvent::Enter: {
-        QString hint;
-        if (box == LTTargetInput) {
-            hint = QStringLiteral("Insert the target address");
-        } else if (addressBox) {
-            hint = QStringLiteral(
-                "Insert the digipeaters addresses in the exact order. Leave blank if not used");
-        } else if (box == LTTextInput) {
-            hint = QStringLiteral("Insert here the text which will be sent");
-        } else if (box == LTTextOutput) {
-            hint = QStringLiteral("The received text is shown here");
+        const QString hint = hintFor(box);
+        if (!hint.isEmpty()) {
+            parts_.status.setInfo(LinkTestTab, hint);
         } else if (type == QEvent::MouseMove && box != nullptr) {
             // The bare page of LTSSTab2, not one of its controls.
             const auto* move = static_cast<QMouseEvent*>(event);
             if (box->childAt(move->position().toPoint()) == nullptr) {
                 parts_.status.setInfo(LinkTestTab, QString());
             }
-            break;
-        } else {
-            break;
         }
-        parts_.status.setInfo(LinkTestTab, hint);
         break;
     }
     case QEvent::FocusIn:
+        // The hint follows the keyboard focus as it follows the mouse.
+        if (const QString hint = hintFor(box); !hint.isEmpty()) {
+            parts_.status.setInfo(LinkTestTab, hint);
+        }
         if (addressBox) {
             auto* line = static_cast<QLineEdit*>(box);
             if (!line->hasSelectedText()) {

@@ -6,6 +6,7 @@
 // LinkTestInterval and counts the correct echoes; Step 3 writes the kept configuration back.
 
 #include "core/linktest/LinkTestFrames.h"
+#include "core/model/ChannelTable.h"
 #include "ui/app/WindowParts.h"
 #include "ui/linktest/LinkTestLink.h"
 
@@ -28,6 +29,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QProgressBar;
 class QPushButton;
 class QTimer;
 
@@ -70,6 +72,16 @@ public:
     // The link took the port back while the test ran (the window is closing): the test ends
     // without touching the port again.
     void testCancelled();
+    // A local write has ended (`complete`: all eight channels acknowledged). A user's write of
+    // the kept configuration puts it back as Step 3 does: the temporary file goes.
+    void writeFinished(bool complete);
+    // A read or write is under way (shown on "Step 1" and "Step 3": channels done of eight), or
+    // the link is idle again.
+    void showProgress(int linkChannel);
+    void hideProgress();
+
+    // Whether the table holds what the temporary file keeps (fields 1..26 and the band).
+    static bool HoldsKeptConfiguration(const qz4t::ModelState& model, const QString& tempFile);
 
     // One tick of Timer3 (public so that tests can drive the wizard without waiting).
     void tick();
@@ -126,6 +138,11 @@ public:
     QLabel* Label15 = nullptr;
     QLabel* Label16 = nullptr;
     QPushButton* LTRestoreCfg = nullptr;
+    // Once the kept configuration is back: the modem is to leave its configuration state.
+    QLabel* LTRestoredNote = nullptr;
+    // How far the read or write of "Step 1" and "Step 3" has come.
+    QProgressBar* LTProgress1 = nullptr;
+    QProgressBar* LTProgress3 = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -159,6 +176,8 @@ private:
     // LTFrameMask shown over the second instruction of "Step 1", or hidden.
     void showMask(bool shown);
     void fitWindow();
+    // The hint of a box on Info3 (empty for a control without one).
+    QString hintFor(const QWidget* box) const;
 
     Parts parts_;
     ConfigFiles& files_;
@@ -171,6 +190,7 @@ private:
     bool configuring_ = false;      // the test configuration is being written
     bool running_ = false;          // the test holds the port (from Start Test to its last tick)
     bool frameInFlight_ = false;
+    bool ownWrite_ = false;  // the write under way is the wizard's own (Step 1 or Step 3)
     QByteArray frame_;       // LinkTestFrame
     long long interval_ = 0; // LinkTestInterval
     long long txCount_ = 0;  // LinkTestTxCount

@@ -10,8 +10,10 @@
 #include "ui/app/Main.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/StatusLine.h"
+#include "ui/app/UiServices.h"
 
 #include <QAction>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -123,7 +125,47 @@ private slots:
         ui.browserWorks = false;
         form->italiano->trigger();
         QCOMPARE(ui.boxes.size(), 2);
+        QVERIFY(ui.boxes[1].text.contains(QStringLiteral("No web browser could be started")));
         QVERIFY(ui.boxes[1].text.contains(help().manualStartPage()));
+
+        // The opener started, then found no browser for the page: said as clearly, once.
+        ui.browserWorks = true;
+        form->italiano->trigger();
+        QCOMPARE(ui.boxes.size(), 2);
+        QVERIFY(ui.lateFailure);
+        ui.lateFailure();
+        QCOMPARE(ui.boxes.size(), 3);
+        QCOMPARE(ui.boxes[2].text, ui.boxes[1].text);
+        QCOMPARE(ui.boxes[2].title, QStringLiteral("Help"));
+    }
+
+    // The real opener: a program that exits with a failure is reported, one that succeeds not.
+    void theDesktopsOpenerIsWatched() {
+        QTemporaryDir bin;
+        const auto opener = [&bin](int code) {
+            QFile script(bin.filePath(QStringLiteral("xdg-open")));
+            QVERIFY(script.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            script.write(QStringLiteral("#!/bin/sh\nexit %1\n").arg(code).toLatin1());
+            script.close();
+            script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                  QFileDevice::ExeOwner);
+        };
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ":" + path);
+        QtUiServices real;
+        for (const int code : {3, 0}) {
+            opener(code);
+            bool failed = false;
+            QVERIFY(real.openUrlReporting(QUrl(QStringLiteral("file:///nowhere/index.html")),
+                                          [&failed] { failed = true; }));
+            if (code != 0) {
+                QTRY_VERIFY(failed);
+            } else {
+                QTest::qWait(300);
+                QVERIFY(!failed);
+            }
+        }
+        qputenv("PATH", path);
     }
 
     void webLinkOpensOnlyAPlainWebAddress_data() {
@@ -142,10 +184,12 @@ private slots:
         QTest::newRow("blank inside") << "http://example.com/a b" << false;
         QTest::newRow("leading blank") << " http://example.com" << false;
         QTest::newRow("newline") << "http://example.com\nrm" << false;
-        QTest::newRow("semicolon") << "http://example.com/;reboot" << false;
-        QTest::newRow("ampersand") << "http://example.com&calc" << false;
-        QTest::newRow("pipe") << "http://example.com|sh" << false;
-        QTest::newRow("command substitution") << "http://example.com/$(id)" << false;
+        // No shell is involved: what a well-formed address may hold is taken as it is.
+        QTest::newRow("ampersand and semicolon in the query")
+            << "https://example.com/find?a=1&b=2;c=3" << true;
+        QTest::newRow("semicolon in the path") << "http://example.com/a;v=1" << true;
+        QTest::newRow("dollar and parentheses") << "http://example.com/$(id)" << true;
+        QTest::newRow("pipe in the host") << "http://example.com|sh" << false;
         QTest::newRow("backquote") << "http://example.com/`id`" << false;
         QTest::newRow("quote") << "http://example.com/\"" << false;
     }

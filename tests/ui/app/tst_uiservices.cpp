@@ -4,6 +4,9 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -15,13 +18,51 @@ namespace {
 void answerDialogWith(const QString& name) {
     QTimer::singleShot(0, [name] {
         if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            const QPointer<QFileDialog> asked(dialog);
             dialog->selectFile(name);
             static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept() checks the name
+            QTimer::singleShot(500, [asked] {
+                while (asked) {
+                    auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                    if (modal == nullptr) {
+                        break;
+                    }
+                    modal->reject();
+                }
+            });
         }
     });
-    QTimer::singleShot(500, [] {
-        while (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            modal->reject();
+}
+
+// What the file dialog about to open shows: its folder and the text of its file-name box
+// (whether that text is selected), read once it is up; then it is answered with `name`.
+struct DialogLook {
+    QString folder;
+    QString nameBox;
+    bool selected = false;
+    QString filter;
+};
+
+void lookAtDialogThenAnswer(DialogLook& look, const QString& name) {
+    QTimer::singleShot(50, [&look, name] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) {
+            return;
+        }
+        look.folder = dialog->directory().absolutePath();
+        look.filter = dialog->selectedNameFilter();
+        if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            look.nameBox = edit->text();
+            look.selected = edit->selectedText() == edit->text();
+        }
+    });
+    QTimer::singleShot(100, [name] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            // As the user types it over the selected pattern.
+            if (auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                edit->setText(name);
+            }
+            static_cast<QDialog*>(dialog)->accept();
         }
     });
 }
@@ -42,6 +83,51 @@ private slots:
         QCOMPARE(ui.openFileName(QStringLiteral("*.rmn")), std::optional<QString>(missing));
         answerDialogWith(missing);
         QCOMPARE(ui.saveFileName(QStringLiteral("*.rmn")), std::optional<QString>(missing));
+    }
+
+    // Both dialogs start with the pattern in the file-name box, selected, in the folder of the
+    // file chosen last (in either dialog), not in the current folder.
+    void dialogsStartWithThePatternInTheLastFolder() {
+        QTemporaryDir first;
+        QTemporaryDir second;
+        QSettings().setValue(QStringLiteral("files/folder"), first.path());
+        QtUiServices ui;
+        DialogLook look;
+        const QString inSecond = second.filePath(QStringLiteral("b.rmn"));
+        lookAtDialogThenAnswer(look, inSecond);
+        QCOMPARE(ui.openFileName(QStringLiteral("*.rmn")), std::optional<QString>(inSecond));
+        QCOMPARE(look.folder, QDir(first.path()).absolutePath());
+        QCOMPARE(look.nameBox, QStringLiteral("*.rmn"));
+        QVERIFY(look.selected);
+
+        look = DialogLook();
+        lookAtDialogThenAnswer(look, first.filePath(QStringLiteral("c.rmn")));
+        QVERIFY(ui.saveFileName(QStringLiteral("*.rmn")).has_value());
+        QCOMPARE(look.folder, QDir(second.path()).absolutePath());
+        QCOMPARE(look.nameBox, QStringLiteral("*.rmn"));
+
+        // A kept folder that is gone: the dialog starts at home or in the documents.
+        QSettings().setValue(QStringLiteral("files/folder"), first.filePath("gone"));
+        look = DialogLook();
+        lookAtDialogThenAnswer(look, first.filePath(QStringLiteral("d.rmn")));
+        QVERIFY(ui.openFileName(QStringLiteral("*.rmn")).has_value());
+        QVERIFY(look.folder != QDir::currentPath() || QDir::currentPath() == QDir::homePath());
+    }
+
+    // Accepting a pattern as the name lists what it matches and asks again.
+    void aPatternAsTheNameListsItsFiles() {
+        QTemporaryDir dir;
+        QSettings().setValue(QStringLiteral("files/folder"), dir.path());
+        QtUiServices ui;
+        DialogLook first;
+        DialogLook second;
+        const QString chosen = dir.filePath(QStringLiteral("x.rmn"));
+        lookAtDialogThenAnswer(first, QStringLiteral("*.txt"));
+        QTimer::singleShot(300, [&second, chosen] { lookAtDialogThenAnswer(second, chosen); });
+        QCOMPARE(ui.openFileName(QStringLiteral("*.rmn")), std::optional<QString>(chosen));
+        QCOMPARE(second.nameBox, QStringLiteral("*.txt"));
+        QCOMPARE(second.filter, QStringLiteral("*.txt"));
+        QCOMPARE(second.folder, QDir(dir.path()).absolutePath());
     }
 };
 

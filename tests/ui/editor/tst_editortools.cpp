@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QTabBar>
+#include <QTabWidget>
 
 using namespace qz4t;
 
@@ -139,7 +141,7 @@ private slots:
 
     void helpTexts_data();
     void helpTexts();
-    void helpFollowsTheMouseOnly();
+    void helpFollowsMouseAndFocus();
 
     void shiftAltJ_data();
     void shiftAltJ();
@@ -368,7 +370,7 @@ void EditorToolsTest::helpTexts() {
     }
 }
 
-void EditorToolsTest::helpFollowsTheMouseOnly() {
+void EditorToolsTest::helpFollowsMouseAndFocus() {
     f.form->SSTab1->setCurrentIndex(1);
     f.grid().Broad[0]->setChecked(false);
     f.grid().Ack[0]->setChecked(true); // Ack and Repeat usable
@@ -376,11 +378,20 @@ void EditorToolsTest::helpFollowsTheMouseOnly() {
     QTRY_COMPARE(f.status().Info2()->text(), QStringLiteral("Enable Packet Acknowledge"));
     QTest::mouseMove(f.grid().Repeat[0]);
     QTRY_COMPARE(f.status().Info2()->text(), QStringLiteral("Packet repetition number"));
-    // The keyboard focus does not change the help line.
-    f.enter(f.grid().PwSava[3]);
-    EditorFixture::press(Qt::Key_Up);
-    QCOMPARE(EditorFixture::focused(), f.grid().PwSava[2]);
+    // The keyboard focus moves the help line as well: by the arrow keys and by Tab.
+    f.enter(f.grid().Repeat[0]);
     QCOMPARE(f.status().Info2()->text(), QStringLiteral("Packet repetition number"));
+    EditorFixture::press(Qt::Key_Tab);
+    QCOMPARE(EditorFixture::focused(), f.grid().PwSavOff[0]);
+    QCOMPARE(f.status().Info2()->text(),
+             QStringLiteral("Power Save duty cycle OFF time (Step 10 mS)"));
+    EditorFixture::press(Qt::Key_Down);
+    QCOMPARE(EditorFixture::focused(), f.grid().PwSavOff[1]);
+    QCOMPARE(f.status().Info2()->text(),
+             QStringLiteral("Power Save duty cycle OFF time (Step 10 mS)"));
+    // The tab headers with the focus are the bare tab control: the help lines empty.
+    f.form->SSTab1->tabBar()->setFocus();
+    QCOMPARE(f.status().Info2()->text(), QString());
 }
 
 // ---- service mode ------------------------------------------------------------------------

@@ -13,8 +13,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -253,6 +255,45 @@ private slots:
         QCOMPARE(PortMap::storedPath(1), adapter);
         QCOMPARE(PortMap::devicePath(2), simulated);
         PortMap::resetDevicePath(1);
+    }
+
+    // Each number's device is marked present or missing, and an adapter plugged in or pulled
+    // out while the dialog is open shows without anything pressed (a folder stands in for
+    // /dev; a device typed for a number is followed the same way).
+    void marksDevicesPresentOrMissingAsTheyComeAndGo() {
+        QTemporaryDir dev;
+        const QString adapter = dev.filePath(QStringLiteral("ttyUSB0"));
+        const QString typed = dev.filePath(QStringLiteral("ttyACM7"));
+        PortMap::setOverride(2, adapter);
+        const auto state = [](Form2& dialog, int number) {
+            return dialog.List1->topLevelItem(number - 1)->text(Form2::kStateColumn);
+        };
+        QVERIFY(selector([&](Form2& dialog) {
+            QCOMPARE(dialog.List1->headerItem()->text(Form2::kStateColumn),
+                     QStringLiteral("State"));
+            QCOMPARE(state(dialog, 2), QStringLiteral("missing"));
+            QFile plugged(adapter);
+            QVERIFY(plugged.open(QIODevice::WriteOnly));
+            plugged.close();
+            QTRY_COMPARE(state(dialog, 2), QStringLiteral("present"));
+            QVERIFY(QFile::remove(adapter));
+            QTRY_COMPARE(state(dialog, 2), QStringLiteral("missing"));
+
+            dialog.List1->setCurrentItem(dialog.List1->topLevelItem(5));
+            dialog.DevicePath->setEditText(typed);
+            dialog.SelComAssign->click();
+            QCOMPARE(state(dialog, 6), QStringLiteral("missing"));
+            QFile other(typed);
+            QVERIFY(other.open(QIODevice::WriteOnly));
+            other.close();
+            QTRY_COMPARE(state(dialog, 6), QStringLiteral("present"));
+            // What the user is typing stays as it is.
+            dialog.DevicePath->setEditText(QStringLiteral("/dev/ttyS"));
+            QVERIFY(QFile::remove(typed));
+            QTRY_COMPARE(state(dialog, 6), QStringLiteral("missing"));
+            QCOMPARE(dialog.DevicePath->currentText(), QStringLiteral("/dev/ttyS"));
+            dialog.SelComCancel->click();
+        }));
     }
 };
 

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -138,7 +139,10 @@ private slots:
         // Step 1: read, keep, write the test configuration.
         showStep(0);
         QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        // The read shows its progress on the page.
+        QVERIFY(waitFor([this] { return wizard_->LTProgress1->isVisible(); }));
         QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_.linkIdle(); }));
+        QVERIFY(wizard_->LTProgress1->isHidden());
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         QVERIFY(QFile::exists(LinkTestTempFile()));
         QVERIFY(!wizard_->LTSaveCfg->isEnabled());
@@ -185,6 +189,7 @@ private slots:
         QVERIFY(!wizard_->LTFrameMask->isHidden());
         QVERIFY(wizard_->LTSaveCfg->isEnabled() && wizard_->LTGoToPg2->isEnabled());
         QVERIFY(!QFile::exists(LinkTestTempFile()));
+        QVERIFY(wizard_->LTRestoredNote->isVisible());
     }
 
     // Another program's window becomes active while Step 1 reads the modem: the step goes on
@@ -262,7 +267,10 @@ private slots:
         const ChannelTable original = sim_->channels();
         showStep(0);
         QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        // The read shows its progress on the page.
+        QVERIFY(waitFor([this] { return wizard_->LTProgress1->isVisible(); }));
         QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_.linkIdle(); }));
+        QVERIFY(wizard_->LTProgress1->isHidden());
         QTest::mouseClick(wizard_->LTGoToPg2, Qt::LeftButton);
         wizard_->LTTargetInput->setText(QString::number(kTarget));
         QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton);

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -545,6 +546,21 @@ private slots:
             QTest::mouseMove(form->LTStep2, QPoint(2, form->LTStep2->height() - 2));
             QTRY_COMPARE(info3(), QString());
         }
+        // The keyboard focus brings the same hints.
+        for (const auto& [control, hint] : hints) {
+            QWidget* box = control->parentWidget() == wizard->LTTextInput ||
+                                   control->parentWidget() == wizard->LTTextOutput
+                               ? control->parentWidget()
+                               : control;
+            form->statusLine().setInfo(Form1::LinkTestTab, QString());
+            box->setFocus(Qt::TabFocusReason);
+            QCOMPARE(info3(), hint);
+        }
+        // The one-line text boxes have no room for scroll arrows.
+        for (QPlainTextEdit* box : {wizard->LTTextInput, wizard->LTTextOutput}) {
+            QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+            QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        }
     }
 
     void figuresReadByAScreenReader() {
@@ -598,10 +614,70 @@ private slots:
         QCOMPARE(files->CurrentFileName(), QStringLiteral("user.rmn"));
         QVERIFY(QFileInfo::exists(temp));
 
+        QVERIFY(wizard->LTRestoredNote->isHidden());
         wizard->restored();
         QVERIFY(wizard->LTSaveCfg->isEnabled() && wizard->LTGoToPg2->isEnabled());
         QVERIFY(!wizard->LTFrameMask->isHidden());
         QVERIFY(!wizard->LTRestoreCfg->isEnabled());
+        QVERIFY(!QFileInfo::exists(temp));
+        // The page then tells the user to take the modem out of its configuration state, until
+        // the wizard starts again.
+        QVERIFY(wizard->LTRestoredNote->isVisible());
+        QCOMPARE(wizard->LTRestoredNote->text(), wizard->Label22->text());
+        showStep(0);
+        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        QVERIFY(wizard->LTRestoredNote->isHidden());
+    }
+
+    // A read or write of "Step 1" or "Step 3" shows how far it has come; the test's frames do
+    // not.
+    void stepsShowTheProgressOfTheirExchanges() {
+        showStep(0);
+        QVERIFY(wizard->LTProgress1->isHidden());
+        wizard->showProgress(0);
+        QVERIFY(wizard->LTProgress1->isVisible());
+        wizard->showProgress(5);
+        QCOMPARE(wizard->LTProgress1->value(), 5);
+        QCOMPARE(wizard->LTProgress1->maximum(), kChannelCount);
+        QCOMPARE(wizard->LTProgress3->value(), 5);
+        wizard->linkIdleAgain();
+        QVERIFY(wizard->LTProgress1->isHidden() && wizard->LTProgress3->isHidden());
+        start();
+        wizard->showProgress(0);
+        showStep(0);
+        QVERIFY(wizard->LTProgress1->isHidden());
+    }
+
+    // The kept configuration put back by the user's own Write (as the start-up notice tells)
+    // ends the notice; a write of anything else, or the wizard's own writes, do not.
+    void aWriteOfTheKeptConfigurationForgetsIt() {
+        form.model().table.set(0, SysCodeField, 0x15);
+        QVERIFY(files->SaveForLinkTest(temp));
+        QVERIFY(LinkTestWizard::HoldsKeptConfiguration(form.model(), temp));
+        wizard->writeFinished(false); // stopped short
+        QVERIFY(QFileInfo::exists(temp));
+        form.model().table.set(0, SysCodeField, 0x16);
+        wizard->writeFinished(true);
+        QVERIFY(QFileInfo::exists(temp));
+        form.model().currentBand = 4;
+        form.model().table.set(0, SysCodeField, 0x15);
+        wizard->writeFinished(true); // another band
+        QVERIFY(QFileInfo::exists(temp));
+        form.model().currentBand = 3;
+
+        // The test configuration written by "Step 1" may equal the kept one: it stays.
+        showStep(0);
+        ui.answers.enqueue(UiServices::Answer::Yes);
+        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        wizard->readCompleted();
+        wizard->tick();
+        QCOMPARE(link.tableWrites, QList<LinkTestStep>{LinkTestStep::Step1});
+        wizard->configured();
+        wizard->writeFinished(true);
+        QVERIFY(QFileInfo::exists(temp));
+        wizard->linkIdleAgain();
+
+        wizard->writeFinished(true); // the user's Write of the same table
         QVERIFY(!QFileInfo::exists(temp));
     }
 

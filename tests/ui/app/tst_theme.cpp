@@ -1,0 +1,324 @@
+// The window on a light and on a dark desktop theme: every text it shows reads at the WCAG
+// contrast of normal text against what lies under it, the colours the window names itself are
+// kept in the light theme, and they follow a theme changed while the utility runs.
+
+#include "FakeUi.h"
+#include "ui/app/ChannelGrid.h"
+#include "ui/app/ClickableLabel.h"
+#include "ui/app/FocusRing.h"
+#include "ui/app/Form1.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/StatusLine.h"
+#include "ui/app/Theme.h"
+#include "ui/linktest/LinkTestStrip.h"
+#include "ui/linktest/LinkTestWizard.h"
+
+#include <QAbstractScrollArea>
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace {
+
+// A dark palette as desktops ship it (Fusion's colours).
+QPalette DarkPalette() {
+    QPalette p;
+    const QColor window(53, 53, 53);
+    const QColor base(42, 42, 42);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
+    p.setColor(QPalette::ToolTipBase, window);
+    p.setColor(QPalette::ToolTipText, Qt::white);
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
+    p.setColor(QPalette::Light, QColor(90, 90, 90));
+    p.setColor(QPalette::Midlight, QColor(70, 70, 70));
+    p.setColor(QPalette::Mid, QColor(40, 40, 40));
+    p.setColor(QPalette::Dark, QColor(30, 30, 30));
+    p.setColor(QPalette::Shadow, Qt::black);
+    return p;
+}
+
+QPalette LightPalette() {
+    return QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+}
+
+// The colour a widget's text is drawn in, and what lies under it.
+QColor TextColour(const QWidget* w) {
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractScrollArea*>(w)) {
+        return w->palette().color(QPalette::Active, QPalette::Text);
+    }
+    if (qobject_cast<const QPushButton*>(w)) {
+        return w->palette().color(QPalette::Active, QPalette::ButtonText);
+    }
+    return w->palette().color(QPalette::Active, w->foregroundRole());
+}
+
+QColor Background(const QWidget* w) {
+    if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractScrollArea*>(w)) {
+        return w->palette().color(QPalette::Active, QPalette::Base);
+    }
+    if (qobject_cast<const QPushButton*>(w)) {
+        return w->palette().color(QPalette::Active, QPalette::Button);
+    }
+    for (const QWidget* p = w; p != nullptr; p = p->parentWidget()) {
+        if (p->autoFillBackground() || p->isWindow()) {
+            return p->palette().color(QPalette::Active, p->backgroundRole());
+        }
+    }
+    return w->palette().color(QPalette::Active, QPalette::Window);
+}
+
+QString TextOf(const QWidget* w) {
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+        return label->text();
+    }
+    if (const auto* edit = qobject_cast<const QLineEdit*>(w)) {
+        return edit->text();
+    }
+    if (const auto* box = qobject_cast<const QPlainTextEdit*>(w)) {
+        return box->toPlainText();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        return button->text();
+    }
+    return QString();
+}
+
+} // namespace
+
+class ThemeTest : public QObject {
+    Q_OBJECT
+
+private:
+    FakeUi ui;
+    MainWindow form;
+    LinkTestWizard* wizard = nullptr;
+
+    void open(const QPalette& palette) {
+        QApplication::setPalette(palette);
+        form = CreateMainWindow(ui);
+        wizard = &form.linkTest();
+        QVERIFY(wizard != nullptr);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    // Every text shown on the visible page, with its contrast; failures listed.
+    void checkVisibleTexts(QStringList& poor, int& checked) {
+        QCoreApplication::processEvents();
+        for (QWidget* w : form->findChildren<QWidget*>()) {
+            if (!w->isVisible() || !w->isEnabled() || TextOf(w).trimmed().isEmpty()) {
+                continue;
+            }
+            QVERIFY2(w->styleSheet().isEmpty(), qPrintable(w->objectName()));
+            ++checked;
+            const double ratio = Theme::ContrastRatio(TextColour(w), Background(w));
+            if (ratio < Theme::kTextContrast) {
+                poor << QStringLiteral("%1 '%2': %3 on %4, %5:1")
+                            .arg(w->objectName(), TextOf(w).left(30), TextColour(w).name(),
+                                 Background(w).name())
+                            .arg(ratio, 0, 'f', 2);
+            }
+        }
+    }
+
+    // Every tab and every page of the link test, with a failure and a result on the status
+    // line, the figures filled in and the target box empty (pink) and filled.
+    QStringList poorTexts() {
+        QStringList poor;
+        int checked = 0;
+        wizard->showProgress(3);
+        for (int tab = 0; tab < form->SSTab1->count(); ++tab) {
+            form->SSTab1->setCurrentIndex(tab);
+            const int pages = tab == Form1::LinkTestTab ? form->LTSSTab2->count() : 1;
+            for (int page = 0; page < pages; ++page) {
+                if (tab == Form1::LinkTestTab) {
+                    form->LTSSTab2->setCurrentIndex(page);
+                }
+                for (const char* message : {"Device unavailable, change serial port",
+                                            "All Channels are succesfully read"}) {
+                    form->statusLine().setErrMsg1(QString::fromLatin1(message));
+                    checkVisibleTexts(poor, checked);
+                }
+                form->statusLine().tick();
+                for (int i = 0; i <= StatusLine::kCountdownStart; ++i) {
+                    form->statusLine().tick();
+                }
+                form->statusLine().setInfo(tab, QStringLiteral("Set System Code"));
+                wizard->LTTargetInput->setText(QString());
+                checkVisibleTexts(poor, checked);
+                wizard->LTTargetInput->setText(QStringLiteral("12"));
+                checkVisibleTexts(poor, checked);
+            }
+        }
+        if (checked < 100) {
+            poor << QStringLiteral("only %1 texts checked").arg(checked);
+        }
+        return poor;
+    }
+
+private slots:
+    void initTestCase() { QApplication::setStyle(QStringLiteral("Fusion")); }
+    void cleanup() {
+        form.reset();
+        QApplication::setPalette(LightPalette());
+    }
+
+    void everyTextReadsOnADarkTheme() {
+        open(DarkPalette());
+        const QStringList poor = poorTexts();
+        QVERIFY2(poor.isEmpty(), qPrintable(poor.join(QLatin1Char('\n'))));
+        // The parts one must see: the progress bar against its frame, the focus ring.
+        const QPalette dark = DarkPalette();
+        QVERIFY(Theme::ContrastRatio(form->Shape1->palette().color(QPalette::Window),
+                                     dark.color(QPalette::Window)) >= Theme::kGraphicContrast);
+        QVERIFY(Theme::ContrastRatio(FocusRing::colour(dark), dark.color(QPalette::Window)) >=
+                Theme::kGraphicContrast);
+        // The target box stays told apart while it is empty.
+        wizard->LTTargetInput->setText(QString());
+        QVERIFY(wizard->LTTargetInput->palette().color(QPalette::Base) !=
+                dark.color(QPalette::Base));
+    }
+
+    void everyTextReadsOnALightTheme() {
+        open(LightPalette());
+        const QStringList poor = poorTexts();
+        QVERIFY2(poor.isEmpty(), qPrintable(poor.join(QLatin1Char('\n'))));
+    }
+
+    // The light theme keeps the window's own colours.
+    void theLightThemeKeepsTheNamedColours() {
+        open(LightPalette());
+        QCOMPARE(form->statusLine().ErrMsg1()->palette().color(QPalette::WindowText),
+                 QColor(0x00, 0x64, 0x00));
+        QCOMPARE(form->Shape1->palette().color(QPalette::Window), QColor(0x00, 0x00, 0x80));
+        for (QLabel* label : {wizard->Label4, wizard->Label22, wizard->Label15, wizard->Label5}) {
+            QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 0, 0));
+        }
+        QCOMPARE(wizard->Label5->palette().color(QPalette::Window), QColor(224, 224, 224));
+        QCOMPARE(wizard->LTTXCounter->palette().color(QPalette::Window), QColor(Qt::white));
+        wizard->LTTargetInput->setText(QString());
+        QCOMPARE(wizard->LTTargetInput->palette().color(QPalette::Base), QColor(255, 198, 198));
+    }
+
+    // A theme changed while the window is open: the colours follow it.
+    void theColoursFollowAThemeChange() {
+        open(LightPalette());
+        wizard->LTTargetInput->setText(QString());
+        QApplication::setPalette(DarkPalette());
+        QCoreApplication::processEvents();
+        const QStringList poor = poorTexts();
+        QVERIFY2(poor.isEmpty(), qPrintable(poor.join(QLatin1Char('\n'))));
+        QApplication::setPalette(LightPalette());
+        QCoreApplication::processEvents();
+        QCOMPARE(form->statusLine().ErrMsg1()->palette().color(QPalette::WindowText),
+                 QColor(0x00, 0x64, 0x00));
+    }
+
+    // A failure is told from a result by more than its colour: an icon, the alert role, and
+    // the word "Error" before it for a screen reader.
+    void failuresAreMarkedApartFromResults() {
+        open(LightPalette());
+        StatusLine& status = form->statusLine();
+        status.setErrMsg1(QStringLiteral("Device unavailable, change serial port"));
+        QLabel* icon = StatusLine::iconOf(status.ErrMsg1());
+        QVERIFY(icon != nullptr && icon->isVisible());
+        QCOMPARE(StatusLine::kindShown(status.ErrMsg1()), StatusLine::MessageKind::Failure);
+        const QImage failure = icon->pixmap().toImage();
+        QVERIFY(!failure.isNull());
+        QAccessibleInterface* label = QAccessible::queryAccessibleInterface(status.ErrMsg1());
+        QCOMPARE(label->role(), QAccessible::AlertMessage);
+        QCOMPARE(label->text(QAccessible::Name),
+                 QStringLiteral("Error, Device unavailable, change serial port"));
+        // The icon sits beside the text, not over it.
+        const int textLeft =
+            (status.ErrMsg1()->width() -
+             status.ErrMsg1()->fontMetrics().horizontalAdvance(status.ErrMsg1()->text())) /
+            2;
+        QVERIFY(icon->geometry().right() < textLeft);
+
+        status.setErrMsg1(QStringLiteral("All Channels are succesfully read"));
+        QCOMPARE(StatusLine::kindShown(status.ErrMsg1()), StatusLine::MessageKind::Success);
+        QVERIFY(icon->isVisible());
+        QVERIFY(icon->pixmap().toImage() != failure);
+        QCOMPARE(label->role(), QAccessible::StaticText);
+        QCOMPARE(label->text(QAccessible::Name),
+                 QStringLiteral("Message, All Channels are succesfully read"));
+
+        status.setErrMsg1(QStringLiteral("Wait - Reading in progress"));
+        QCOMPARE(StatusLine::kindShown(status.ErrMsg1()), StatusLine::MessageKind::Progress);
+        QVERIFY(icon->isHidden());
+
+        // On "Link Test" the copy on ErrMsg3 is marked the same way.
+        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        status.setErrMsg1(QStringLiteral("No answer from MODEM unit"));
+        QCOMPARE(StatusLine::kindShown(status.ErrMsg3()), StatusLine::MessageKind::Failure);
+        QVERIFY(StatusLine::iconOf(status.ErrMsg3())->isVisible());
+    }
+
+    void kindsOfTheMessages_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        const int failure = int(StatusLine::MessageKind::Failure);
+        const int success = int(StatusLine::MessageKind::Success);
+        const int progress = int(StatusLine::MessageKind::Progress);
+        QTest::newRow("read") << "All Channels are succesfully read" << success;
+        QTest::newRow("written") << "All channels are successfully written" << success;
+        QTest::newRow("remote written") << "All Channels are succesfully Write" << success;
+        QTest::newRow("reading") << "Wait - Reading in progress" << progress;
+        QTest::newRow("writing") << "Wait - Writing in progress" << progress;
+        QTest::newRow("cancelled") << "Remote read cancelled" << progress;
+        QTest::newRow("port") << "Device unavailable, change serial port" << failure;
+        QTest::newRow("run-time") << "Run-time error, code:  8005" << failure;
+        QTest::newRow("value") << "Maximum allowed value: 255" << failure;
+        QTest::newRow("band") << "Bands do not match, please reinsert values and press WRITE again"
+                              << failure;
+        QTest::newRow("empty") << "" << int(StatusLine::MessageKind::None);
+    }
+    void kindsOfTheMessages() {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QCOMPARE(int(StatusLine::KindOf(text)), kind);
+    }
+
+    // The ring follows the focus, around the focused control, and keeps out of the mouse's way.
+    void theFocusRingSurroundsTheFocusedControl() {
+        open(DarkPalette());
+        FocusRing::install();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QLineEdit* box = form->grid().SysCode[2];
+        box->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(FocusRing::current() != nullptr);
+        FocusRing* ring = FocusRing::current();
+        QCOMPARE(ring->target(), box);
+        QCOMPARE(ring->parentWidget(), box->parentWidget());
+        QVERIFY(ring->geometry().contains(box->geometry()));
+        QVERIFY(ring->testAttribute(Qt::WA_TransparentForMouseEvents));
+        form->ReadData->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(FocusRing::current()->target(), form->ReadData);
+        // The ring is drawn: its pixels carry its colour.
+        const QImage shot = FocusRing::current()->grab().toImage();
+        QCOMPARE(QColor(shot.pixel(shot.width() / 2, 0)).rgb() & 0xffffff,
+                 FocusRing::colour(QApplication::palette()).rgb() & 0xffffff);
+    }
+};
+
+QTEST_MAIN(ThemeTest)
+#include "tst_theme.moc"

@@ -16,7 +16,13 @@ void ConfigureApplication() {
     // The desktop entry the windows belong to (its name and icon in the shell).
     QGuiApplication::setDesktopFileName(QStringLiteral("qz4t"));
     // The same icon for every window, where the window system takes it from the window.
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qz4t/qz4t.svg")));
+    // PNG files drawn from the program's SVG drawing at fixed sizes: read only when a size is
+    // asked for, and by Qt's own PNG reader.
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/qz4t/qz4t-%1.png").arg(size), QSize(size, size));
+    }
+    QGuiApplication::setWindowIcon(icon);
 }
 
 int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& options) {

@@ -68,14 +68,19 @@ void ServicePassword::store(const QString& password) {
     store.setValue(kHashKey, hash(salt, password).toHex());
 }
 
-ServiceMode::ServiceMode(Form1& form, QObject* parent)
-    : QObject(parent), form_(form), entry_(ServicePassword::digestOf(QString())) {}
+ServiceMode::ServiceMode(Form1& form, QObject* parent) : QObject(parent), form_(form) {}
 
 bool ServiceMode::IsServiceMode() const {
-    return entry_ == ServicePassword::current();
+    return entry_ && *entry_ == ServicePassword::current();
 }
 
 void ServiceMode::takeEntry(const QString& text) {
+    // No password is empty (storing an empty one restores the default), so an empty text
+    // needs no digest to compare.
+    if (text.isEmpty()) {
+        entry_.reset();
+        return;
+    }
     entry_ = ServicePassword::digestOf(text);
 }
 

@@ -2,8 +2,9 @@
 // Service mode: on while the text last taken from the password dialog matches the service
 // password setting. The setting is kept as a salted, iterated SHA-256 digest (settings group
 // "service", keys "salt" and "passwordHash"); with nothing stored, the digest of the default
-// "731kzt" is used. What is typed is kept only as its digest, never in the clear, and is
-// compared afresh with the current setting at every use.
+// "731kzt" is used (computed at its first use). What is typed is kept only as its digest, never
+// in the clear, and is compared afresh with the current setting at every use; an empty text,
+// which can never be the password, is kept as no digest at all.
 
 #include "ui/editor/Form4.h"
 
@@ -11,6 +12,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <optional>
 
 class Form1;
 
@@ -57,6 +60,7 @@ private:
     void enterPressed(const QString& text);
 
     Form1& form_;
-    ServicePassword::Digest entry_;
+    // Empty: the text taken was empty (never service mode).
+    std::optional<ServicePassword::Digest> entry_;
     QPointer<Form4> dialog_;
 };

@@ -15,6 +15,8 @@
 // A run reports on its standard output the CLOCK_MONOTONIC time of its first paint and its
 // resident and peak resident memory (/proc/self/status) then, and ends with _exit so that
 // tearing the window down is not in the figures; --compare takes its own clock before fork().
+// Diagnostics on the standard error: STARTUP_BENCH_STEPS=1 the milliseconds of each step of a
+// run, STARTUP_BENCH_MAPS=1 the shared objects loaded by the first paint.
 
 #include "ui/app/Form1.h"
 #include "ui/app/Main.h"
@@ -49,6 +51,16 @@ long long NowNs() {
     return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+// STARTUP_BENCH_STEPS=1: each step of a run and its milliseconds on the standard error.
+long long gStepAt = 0;
+void Step(const char* name) {
+    const long long now = NowNs();
+    if (gStepAt != 0 && std::getenv("STARTUP_BENCH_STEPS")) {
+        std::fprintf(stderr, "%s %.1f ms\n", name, static_cast<double>(now - gStepAt) / 1e6);
+    }
+    gStepAt = now;
+}
+
 long StatusKb(const char* key) {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -72,9 +84,20 @@ protected:
         if (event->type() == QEvent::Paint && !seen_) {
             seen_ = true;
             QTimer::singleShot(0, [] {
+                Step("from show() to the end of the first paint");
                 const long long at = NowNs();
                 std::printf("%lld %ld %ld\n", at, StatusKb("VmRSS:"), StatusKb("VmHWM:"));
                 std::fflush(stdout);
+                if (std::getenv("STARTUP_BENCH_MAPS")) {
+                    // STARTUP_BENCH_MAPS=1: the shared objects loaded by then.
+                    std::ifstream maps("/proc/self/maps");
+                    std::string line;
+                    while (std::getline(maps, line)) {
+                        if (line.find(".so") != std::string::npos) {
+                            std::fprintf(stderr, "%s\n", line.c_str());
+                        }
+                    }
+                }
                 _exit(0);
             });
         }
@@ -92,13 +115,18 @@ int RunBare(int argc, char* argv[]) {
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(new QLabel(QStringLiteral("A bare Qt window"), &window));
     FirstPaint paint(window);
+    Step("");
     window.show();
+    Step("show()");
     return QApplication::exec();
 }
 
 int RunApp(int argc, char* argv[]) {
+    Step("");
     QApplication app(argc, argv);
+    Step("QApplication");
     ConfigureApplication();
+    Step("ConfigureApplication");
     QtUiServices ui;
     LockFileInstance instance;
     if (instance.anotherInstanceRunning()) {
@@ -106,8 +134,10 @@ int RunApp(int argc, char* argv[]) {
         return 1;
     }
     std::unique_ptr<Form1> form = CreateMainWindow(ui, MainWindowOptions{});
+    Step("instance lock and CreateMainWindow");
     FirstPaint paint(*form);
     form->show();
+    Step("show()");
     return QApplication::exec();
 }
 

@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s DRAWING.svg FOLDER\n", argv[0]);
         return 2;
     }
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+    for (const int size : {16, 24, 32, 48, 64, 128}) {
         QImageReader reader(QString::fromLocal8Bit(argv[1]));
         reader.setScaledSize(QSize(size, size));
         const QImage image = reader.read();

@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QTimer>
 
 void ConfigureApplication() {
@@ -16,11 +18,13 @@ void ConfigureApplication() {
     // The desktop entry the windows belong to (its name and icon in the shell).
     QGuiApplication::setDesktopFileName(QStringLiteral("qz4t"));
     // The same icon for every window, where the window system takes it from the window.
-    // PNG files drawn from the program's SVG drawing at fixed sizes: read only when a size is
-    // asked for, and by Qt's own PNG reader.
+    // PNG files drawn from the program's SVG drawing at fixed sizes, read as PNG by name: left
+    // to find out the format itself, Qt would load every image-format plugin to ask them.
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/qz4t/qz4t-%1.png").arg(size), QSize(size, size));
+    for (const int size : {16, 24, 32, 48, 64, 128}) {
+        QImageReader reader(QStringLiteral(":/qz4t/qz4t-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
     }
     QGuiApplication::setWindowIcon(icon);
 }

@@ -7,8 +7,6 @@
 #include "ui/app/Form1.h"
 #include "ui/linktest/LinkTestStrip.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -277,14 +275,8 @@ void LinkTestWizard::buildStep3() {
 }
 
 void LinkTestWizard::fitWindow() {
+    // Every page of both tab controls counts in their size hints, the hidden ones too: no page
+    // needs to be brought forward for it.
     form_.ensurePolished();
-    QSize window = form_.size();
-    const int shown = form_.SSTab1->currentIndex();
-    for (int tab = 0; tab < form_.SSTab1->count(); ++tab) {
-        form_.SSTab1->setCurrentIndex(tab);
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        window = window.expandedTo(form_.sizeHint());
-    }
-    form_.SSTab1->setCurrentIndex(shown);
-    form_.setFixedSize(window);
+    form_.setFixedSize(form_.size().expandedTo(form_.sizeHint()));
 }

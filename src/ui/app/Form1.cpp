@@ -20,8 +20,10 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -91,6 +93,22 @@ ClickableLabel* makeWebLink(QWidget* parent, const char* name) {
     image->setMouseTracking(true);
     return image;
 }
+
+// Holds the pages' stack of a tab control at the size the tab control gives it. A layout
+// change on a page (a message label or a progress frame shown or hidden) then ends at the
+// stack; otherwise it reaches the tab control, which lays itself out and repaints whole for it.
+class StackSizeKeeper : public QObject {
+public:
+    explicit StackSizeKeeper(QWidget* stack) : QObject(stack) { stack->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) {
+            static_cast<QWidget*>(watched)->setFixedSize(static_cast<QResizeEvent*>(event)->size());
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -162,6 +180,7 @@ void Form1::buildTabs() {
     SSTab1->tabBar()->setMouseTracking(true);
     SSTab1->tabBar()->installEventFilter(this);
     setCentralWidget(SSTab1);
+    new StackSizeKeeper(SSTab1->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly));
 
     QWidget* basic = buildGridTab(BasicTab);
     QWidget* advanced = buildGridTab(AdvancedTab);

@@ -23,22 +23,8 @@ std::string latin1(const QString& text) {
     return text.toLatin1().toStdString();
 }
 
-// QLineEdit::setText lays out and repaints the box even when its text stays the same (a Read
-// that brings back what the grid shows, say). Such a box keeps its text; what setText would
-// still change is changed here: the cursor to the end, the modified flag off. A box with an
-// undo history or a selection, which setText clears, gets setText.
-void showText(QLineEdit* box, const QString& text) {
-    if (box->text() != text || box->isUndoAvailable() || box->isRedoAvailable() ||
-        box->hasSelectedText()) {
-        box->setText(text);
-        return;
-    }
-    box->setModified(false);
-    box->setCursorPosition(static_cast<int>(text.size()));
-}
-
 void setText(QLineEdit* box, const std::string& text) {
-    showText(box, QString::fromStdString(text));
+    box->setText(QString::fromStdString(text));
 }
 
 } // namespace
@@ -80,7 +66,7 @@ void ApplyModeSteps(ChannelGrid& grid, int c, const std::vector<ModeStep>& steps
             OptionCheckBox(grid, c, step.box)->setEnabled(true);
             break;
         case ModeStep::RepeatOff:
-            showText(grid.Repeat[c], QStringLiteral("0"));
+            grid.Repeat[c]->setText(QStringLiteral("0"));
             grid.Repeat[c]->setEnabled(false);
             break;
         case ModeStep::RepeatOn:
@@ -92,9 +78,9 @@ void ApplyModeSteps(ChannelGrid& grid, int c, const std::vector<ModeStep>& steps
 
 void FixAddressesFromDte(ChannelGrid& grid, int c) {
     ClearAndDisable(grid.RxAddForTx[c]);
-    showText(grid.SysCode[c], QStringLiteral("1"));
-    showText(grid.TarAdr[c], QStringLiteral("2"));
-    showText(grid.DigAdr[c], QStringLiteral("0"));
+    grid.SysCode[c]->setText(QStringLiteral("1"));
+    grid.TarAdr[c]->setText(QStringLiteral("2"));
+    grid.DigAdr[c]->setText(QStringLiteral("0"));
     grid.SysCode[c]->setEnabled(false);
     grid.TarAdr[c]->setEnabled(false);
     grid.DigAdr[c]->setEnabled(false);
@@ -102,8 +88,8 @@ void FixAddressesFromDte(ChannelGrid& grid, int c) {
 
 void FixAddressesForReceivedAddress(ChannelGrid& grid, int c) {
     ClearAndDisable(grid.AddFromDte[c]);
-    showText(grid.TarAdr[c], QStringLiteral("2"));
-    showText(grid.DigAdr[c], QStringLiteral("0"));
+    grid.TarAdr[c]->setText(QStringLiteral("2"));
+    grid.DigAdr[c]->setText(QStringLiteral("0"));
     grid.TarAdr[c]->setEnabled(false);
     grid.DigAdr[c]->setEnabled(false);
 }
@@ -120,13 +106,13 @@ void FormConversion::TableToForm() {
     for (int c = 0; c < kChannelCount; ++c) {
         const ChannelRow row = RowFromTable(model_.table, c);
         if (row.baudDte) {
-            showText(grid_.BaudDte[c], QString::fromStdString(*row.baudDte));
+            grid_.BaudDte[c]->setText(QString::fromStdString(*row.baudDte));
         }
         if (row.parity) {
             grid_.ParityLabel[c]->setText(QString::fromStdString(*row.parity));
         }
         if (row.baudRadio) {
-            showText(grid_.BaudRadio[c], QString::fromStdString(*row.baudRadio));
+            grid_.BaudRadio[c]->setText(QString::fromStdString(*row.baudRadio));
         }
         // Each box's option rule runs as soon as its value changes, before the next bit.
         for (int bit = 0; bit < kOptionBoxes; ++bit) {
@@ -245,7 +231,7 @@ void FormConversion::NormalizeFrequency(Side side, int channel, std::optional<do
                 box->setFocus();
             }
         }
-        showText(box, QString::fromStdString(result.text));
+        box->setText(QString::fromStdString(result.text));
         StoreFrequency(model_.table, channel, side, result.khz, model_.currentBand);
     } catch (const std::exception& failure) {
         // The receive side reports a failure in a box; the transmit side ends silently.

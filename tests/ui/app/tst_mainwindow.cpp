@@ -85,6 +85,12 @@ private slots:
         QCOMPARE(paints.count, 0);
         QCOMPARE(grid->geometry(), gridPlace);
         QCOMPARE(form->ReadData->geometry(), readPlace);
+
+        // A window made larger still lays its pages out anew.
+        const QSize page = form->SSTab1->currentWidget()->size();
+        form->setFixedSize(form->size() + QSize(40, 30));
+        QCoreApplication::processEvents();
+        QCOMPARE(form->SSTab1->currentWidget()->size(), page + QSize(40, 30));
     }
 
     void startsWithItsCaptionMenusAndTabs() {

@@ -11,8 +11,14 @@
 
 #include <QByteArray>
 
-// Five character times at 9600 baud.
-constexpr int kQuietMs = 5;
+// The quiet time after a complete answer: three character times at 9600 baud (10 bits each,
+// 3.1 ms), enough to see a character that follows the answer's last one directly.
+constexpr int kQuietMs = 3;
+// The pause between opening the port and the first frame of a local read or write: the port is
+// set up when it is open, and the modem's receiver needs the line idle for a few character
+// times before the first start bit (the window's 50 ms come from the old program's busy loop).
+// It counts into the first answer window.
+constexpr int kOpenSettleMs = 3;
 
 template <class Base> class QuietExchange : public Base {
 public:

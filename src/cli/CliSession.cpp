@@ -131,6 +131,7 @@ private:
     LinkEngine::PortUse localUse() const {
         LinkEngine::PortUse use;
         use.portNumber = portNumber_;
+        use.settleMs = kOpenSettleMs;
         return use;
     }
 

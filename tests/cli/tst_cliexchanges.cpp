@@ -28,6 +28,8 @@ private slots:
     void acknowledgementJudgedAfterQuiet();
     void remoteReadAnswerJudgedAfterQuiet_data();
     void remoteReadAnswerJudgedAfterQuiet();
+    void settlingPauseCountsIntoFirstWindow_data();
+    void settlingPauseCountsIntoFirstWindow();
 
 private:
     QStringList refusals() const;
@@ -183,6 +185,37 @@ void TestCliExchanges::remoteReadAnswerJudgedAfterQuiet() {
         QCOMPARE(port_->written.last(), port_->written.first());
         QCOMPARE(engine_->Timer1()->interval(), waitMs);
     }
+}
+
+void TestCliExchanges::settlingPauseCountsIntoFirstWindow_data() {
+    QTest::addColumn<bool>("early");
+    QTest::newRow("the command line: a short pause, counted into the window") << true;
+    QTest::newRow("the window: its own pause, then the whole window") << false;
+}
+
+// The pause after opening the port comes before the first frame only; with early completion
+// the first answer window runs from the opening, so the pause adds nothing to the time-out.
+void TestCliExchanges::settlingPauseCountsIntoFirstWindow() {
+    QFETCH(bool, early);
+    engine_->setEarlyCompletion(early);
+    LinkEngine::PortUse use;
+    if (early) {
+        use.settleMs = kOpenSettleMs;
+    }
+    const int settle = early ? kOpenSettleMs : LinkEngine::kSettleMs;
+    QVERIFY(engine_->run(std::make_unique<QuietRead>(model_), use));
+    QVERIFY(port_->opened);
+    QVERIFY(port_->written.isEmpty());
+    QCOMPARE(engine_->settleTimer()->interval(), settle);
+    QTRY_COMPARE(port_->written.size(), 1);
+    QCOMPARE(engine_->Timer1()->interval(),
+             early ? LinkEngine::kReadAnswerMs - settle : LinkEngine::kReadAnswerMs);
+    port_->arrive(expectedAnswer(3, 0));
+    engine_->tick();
+    QCOMPARE(port_->written.last(), readRequest(1));
+    QCOMPARE(engine_->Timer1()->interval(), LinkEngine::kReadAnswerMs); // no pause before it
+    engine_->cancel();
+    QCOMPARE(engine_->settleTimer()->interval(), LinkEngine::kSettleMs); // the next opening's
 }
 
 QTEST_GUILESS_MAIN(TestCliExchanges)

@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -76,6 +77,10 @@ bool LinkEngine::run(std::unique_ptr<LinkExchange> exchange, const PortUse& use)
             OpenLinkPort(use.portNumber);
             if (use.settle) {
                 settling_ = true;
+                if (use.settleMs != kSettleMs) {
+                    settleTimer_->setInterval(static_cast<int>(std::lround(use.settleMs * scale_)));
+                }
+                settleCreditMs_ = earlyCompletion_ ? use.settleMs : 0;
                 settleTimer_->start();
                 return true;
             }
@@ -158,7 +163,10 @@ void LinkEngine::sendFrame(const QByteArray& frame, int windowMs) {
 }
 
 void LinkEngine::armTimer1(int windowMs) {
-    timer1_->start(static_cast<int>(std::lround(windowMs * scale_)));
+    // The first window after a settling pause that counts into it is that much shorter.
+    const int credit = std::min(settleCreditMs_, windowMs);
+    settleCreditMs_ = 0;
+    timer1_->start(static_cast<int>(std::lround((windowMs - credit) * scale_)));
 }
 
 void LinkEngine::stopTimer1() {
@@ -181,7 +189,9 @@ void LinkEngine::reportRefusal(const QString& text, LinkFailure failure) {
 void LinkEngine::finish(LinkFocus focus) {
     timer1_->stop();
     settleTimer_->stop();
+    settleTimer_->setInterval(static_cast<int>(std::lround(kSettleMs * scale_)));
     settling_ = false;
+    settleCreditMs_ = 0;
     std::optional<LinkTransfer> transfer;
     if (exchange_) {
         if (const LinkTransfer* moved = exchange_->transfer()) {

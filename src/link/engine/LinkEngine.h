@@ -79,6 +79,9 @@ public:
         bool open = true;   // open it with portNumber when it is closed (OpenLinkPort)
         bool settle = true; // pause before the first frame when it had to be opened
         int portNumber = 1; // ComPort
+        // The length of that pause. With early completion it is also counted into the first
+        // frame's answer window (the time-out then runs from the opening of the port).
+        int settleMs = kSettleMs;
     };
 
     explicit LinkEngine(std::unique_ptr<SerialPort> port, QObject* parent = nullptr);
@@ -206,6 +209,8 @@ private:
     int depth_ = 0;
     LinkTestStep linkTestStep_ = LinkTestStep::None;
     bool settling_ = false;
+    // The settling pause just taken, still to be counted into the next answer window.
+    int settleCreditMs_ = 0;
     bool earlyCompletion_ = false;
     bool inArrival_ = false;
     double scale_ = 1.0;

@@ -19,8 +19,10 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShowEvent>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -81,6 +83,38 @@ ClickableLabel* makeWebLink(QWidget* parent, const char* name) {
     image->setMouseTracking(true);
     return image;
 }
+
+// Holds the pages' stack of a tab control at the size the tab control gives it. A layout
+// change on a page (a message label or a progress frame shown or hidden) then ends at the
+// stack; otherwise it reaches the tab control, which lays itself out and repaints whole for it.
+// Whatever makes the tab control lay out the stack anew (its own size, style or font) frees
+// the stack first.
+class StackSizeKeeper : public QObject {
+public:
+    explicit StackSizeKeeper(QTabWidget* tabs)
+        : QObject(tabs),
+          stack_(tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        tabs->installEventFilter(this);
+        stack_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (watched == stack_ && type == QEvent::Resize) {
+            stack_->setFixedSize(static_cast<QResizeEvent*>(event)->size());
+        } else if (watched != stack_ &&
+                   (type == QEvent::Resize || type == QEvent::StyleChange ||
+                    type == QEvent::FontChange || type == QEvent::LayoutDirectionChange)) {
+            stack_->setMinimumSize(0, 0);
+            stack_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        }
+        return false;
+    }
+
+private:
+    QStackedWidget* stack_;
+};
 
 } // namespace
 
@@ -150,6 +184,7 @@ void Form1::buildTabs() {
     SSTab1->tabBar()->setMouseTracking(true);
     SSTab1->tabBar()->installEventFilter(this);
     setCentralWidget(SSTab1);
+    new StackSizeKeeper(SSTab1);
 
     QWidget* basic = buildGridTab(BasicTab);
     QWidget* advanced = buildGridTab(AdvancedTab);

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QPixmap>
 #include <QTimer>
 
 void ConfigureApplication() {
@@ -18,7 +20,15 @@ void ConfigureApplication() {
     // The desktop entry the windows belong to (its name and icon in the shell).
     QGuiApplication::setDesktopFileName(QStringLiteral("qz4t"));
     // The same icon for every window, where the window system takes it from the window.
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/qz4t/qz4t.svg")));
+    // PNG files drawn from the program's SVG drawing at fixed sizes, read as PNG by name: left
+    // to find out the format itself, Qt would load every image-format plugin to ask them.
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128}) {
+        QImageReader reader(QStringLiteral(":/qz4t/qz4t-%1.png").arg(size), "png");
+        reader.setAutoDetectImageFormat(false);
+        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    }
+    QGuiApplication::setWindowIcon(icon);
     // The keyboard focus is marked clearly, in a light theme and a dark one.
     FocusRing::install();
 }

@@ -72,14 +72,19 @@ void ServicePassword::store(const QString& password) {
 
 ServiceMode::ServiceMode(FormConversion& conversion, std::function<bool()> idle, QWidget* window,
                          QObject* parent)
-    : QObject(parent), conversion_(conversion), idle_(std::move(idle)), window_(window),
-      entry_(ServicePassword::digestOf(QString())) {}
+    : QObject(parent), conversion_(conversion), idle_(std::move(idle)), window_(window) {}
 
 bool ServiceMode::IsServiceMode() const {
-    return entry_ == ServicePassword::current();
+    return entry_ && *entry_ == ServicePassword::current();
 }
 
 void ServiceMode::takeEntry(const QString& text) {
+    // No password is empty (storing an empty one restores the default), so an empty text
+    // needs no digest to compare.
+    if (text.isEmpty()) {
+        entry_.reset();
+        return;
+    }
     entry_ = ServicePassword::digestOf(text);
 }
 

@@ -2,8 +2,9 @@
 // Service mode: on while the text last taken from the password dialog matches the service
 // password setting. The setting is kept as a salted, iterated SHA-256 digest (settings group
 // "service", keys "salt" and "passwordHash"); with nothing stored, the digest of the default
-// "731kzt" is used. What is typed is kept only as its digest, never in the clear, and is
-// compared afresh with the current setting at every use.
+// "731kzt" is used (computed at its first use). What is typed is kept only as its digest, never
+// in the clear, and is compared afresh with the current setting at every use; an empty text,
+// which can never be the password, is kept as no digest at all.
 
 #include "ui/editor/Form4.h"
 
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class FormConversion;
 class QWidget;
@@ -64,6 +66,7 @@ private:
     FormConversion& conversion_;
     std::function<bool()> idle_;
     QWidget* window_;
-    ServicePassword::Digest entry_;
+    // Empty: the text taken was empty (never service mode).
+    std::optional<ServicePassword::Digest> entry_;
     QPointer<Form4> dialog_;
 };

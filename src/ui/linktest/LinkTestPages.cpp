@@ -10,8 +10,6 @@
 #include "ui/app/Twips.h"
 #include "ui/linktest/LinkTestStrip.h"
 
-#include <QApplication>
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -330,14 +328,8 @@ QString LinkTestWizard::hintFor(const QWidget* box) const {
 }
 
 void LinkTestWizard::fitWindow() {
+    // Every page of both tab controls counts in their size hints, the hidden ones too: no page
+    // needs to be brought forward for it.
     parts_.window->ensurePolished();
-    QSize window = parts_.window->size();
-    const int shown = parts_.tabs.tabs->currentIndex();
-    for (int tab = 0; tab < parts_.tabs.tabs->count(); ++tab) {
-        parts_.tabs.tabs->setCurrentIndex(tab);
-        QApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        window = window.expandedTo(parts_.window->sizeHint());
-    }
-    parts_.tabs.tabs->setCurrentIndex(shown);
-    parts_.window->setFixedSize(window);
+    parts_.window->setFixedSize(parts_.window->size().expandedTo(parts_.window->sizeHint()));
 }

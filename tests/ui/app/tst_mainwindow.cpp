@@ -45,12 +45,53 @@ private:
         return next;
     }
 
+    // Counts the paint events of one widget.
+    class PaintCounter : public QObject {
+    public:
+        explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+        int count = 0;
+
+    protected:
+        bool eventFilter(QObject*, QEvent* event) override {
+            count += event->type() == QEvent::Paint ? 1 : 0;
+            return false;
+        }
+    };
+
 private slots:
     void init() {
         ui.reset();
         form = CreateMainWindow(ui);
     }
     void cleanup() { form.reset(); }
+
+    // The progress frames and the message label appear and go without moving anything else or
+    // repainting the grid.
+    void progressAndMessageLeaveTheGridAlone() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
+        QWidget* grid = form->grid().basicPage();
+        const QRect gridPlace = grid->geometry();
+        const QRect readPlace = form->ReadData->geometry();
+        PaintCounter paints(form->grid().SysCode[0]);
+        form->progress().setShown(true);
+        QCoreApplication::processEvents();
+        form->statusLine().setErrMsg1(QStringLiteral("Reading in progress"));
+        QCoreApplication::processEvents();
+        form->progress().setShown(false);
+        form->statusLine().setErrMsg1(QString());
+        QCoreApplication::processEvents();
+        QCOMPARE(paints.count, 0);
+        QCOMPARE(grid->geometry(), gridPlace);
+        QCOMPARE(form->ReadData->geometry(), readPlace);
+
+        // A window made larger still lays its pages out anew.
+        const QSize page = form->SSTab1->currentWidget()->size();
+        form->setFixedSize(form->size() + QSize(40, 30));
+        QCoreApplication::processEvents();
+        QCOMPARE(form->SSTab1->currentWidget()->size(), page + QSize(40, 30));
+    }
 
     void startsWithItsCaptionMenusAndTabs() {
         QCOMPARE(form->windowTitle(), QStringLiteral("QZ4T Configuration Utility"));

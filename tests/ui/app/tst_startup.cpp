@@ -70,7 +70,7 @@ class StartupTest : public QObject {
 private slots:
     void initTestCase() { ConfigureApplication(); }
 
-    // The windows carry the program's own icon, drawn from the installed SVG at any size.
+    // The windows carry the program's own icon (PNG files drawn from its SVG), at any size.
     void windowsCarryTheProgramsIcon() {
         const QIcon icon = QGuiApplication::windowIcon();
         QVERIFY(!icon.isNull());

@@ -1,7 +1,9 @@
 // The simulator's frame splitter, fed whatever the utility's side may send, in pieces of any
-// size. Its buffer stays bounded; every frame it gives is a read request or a write frame as
-// they stand on the line; and once the garbage has been taken and the line has fallen quiet,
-// a clean read request is the next frame, and the last.
+// size. Its buffer stays bounded; every local frame it gives is a read request or a write frame
+// as they stand on the line; a quiet spell leaves nothing behind; and once the garbage has been
+// taken and the line has fallen quiet, a clean read request is the next frame, and the last.
+// The same input, read as a session of the utility's frames (SplitterChecks.h), is then split
+// in the line's own pieces and whole, with the same frames.
 
 #include "FuzzCheck.h"
 #include "SplitterChecks.h"
@@ -55,6 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     while (const std::optional<IncomingFrame> frame = splitter.next(true)) {
         CheckFrame(*frame);
     }
+    FUZZ_CHECK(splitter.buffered() == 0);
     CheckCleanRequestIsNext(splitter, size > 0 ? data[0] % 8 : 0);
+    CheckLineSession(data, size);
     return 0;
 }

@@ -2,8 +2,8 @@
 // it, fed whatever the utility's side may send, in pieces of any size, with quiet spells
 // between them. The buffer stays bounded; a remote frame is byte for byte its header and
 // payload; only a modem of the network that the header addresses answers it, and it answers
-// as a modem of its address does; and after any garbage, a clean local read request is the
-// next frame, and the last.
+// as a modem of its address does; a quiet spell leaves nothing behind; and after any garbage,
+// a clean local read request is the next frame, and the last.
 
 #include "FuzzCheck.h"
 #include "SplitterChecks.h"
@@ -141,11 +141,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         FUZZ_CHECK(splitter.buffered() <= FrameSplitter::kMaxBuffered);
+        FUZZ_CHECK(!quiet || splitter.buffered() == 0); // a quiet spell ends any frame
     }
 
     // Whatever is left, the line falls quiet; then a clean read request.
     while (splitter.next(true)) {
     }
+    FUZZ_CHECK(splitter.buffered() == 0);
     CheckCleanRequestIsNext(splitter, data[0] % 8);
     return 0;
 }

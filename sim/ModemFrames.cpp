@@ -42,7 +42,7 @@ std::optional<IncomingFrame> FrameSplitter::next(bool quiet) {
     return std::nullopt;
 }
 
-FrameSplitter::Match FrameSplitter::matchLocal(const QByteArray& buffer, bool,
+FrameSplitter::Match FrameSplitter::matchLocal(const QByteArray& buffer, bool quiet,
                                                IncomingFrame& frame) {
     if (buffer.isEmpty() || buffer[0] != kLocalStart) {
         return Match::No;
@@ -73,30 +73,59 @@ FrameSplitter::Match FrameSplitter::matchLocal(const QByteArray& buffer, bool,
         }
         return Match::No;
     }
-    return buffer.size() >= kLocalFrameLength ? Match::No : Match::NeedMore;
+    // A frame the line fell quiet in the middle of is not finished later.
+    return buffer.size() >= kLocalFrameLength || quiet ? Match::No : Match::NeedMore;
 }
 
 namespace {
 
-// Whether a complete, well-formed local frame starts somewhere after the first byte.
-bool ContainsLocalFrame(const QByteArray& buffer) {
-    for (int i = 1; i < buffer.size(); ++i) {
-        if (buffer[i] != kLocalStart) {
-            continue;
+// The length of the well-formed local frame that starts at `at` and lies whole in the buffer
+// (a read request as matchLocal takes it, or a write frame of hexadecimal digits); 0 when
+// none does.
+int LocalFrameAt(const QByteArray& buffer, int at) {
+    const int size = static_cast<int>(buffer.size());
+    if (buffer[at] != kLocalStart) {
+        return 0;
+    }
+    if (at + kLocalRequestLength <= size && buffer[at + 1] == '0' &&
+        buffer[at + 2] != kLocalStart && buffer[at + 2] != kLocalEnd &&
+        buffer[at + kLocalRequestLength - 1] == kLocalEnd) {
+        return kLocalRequestLength;
+    }
+    if (at + kLocalFrameLength > size || buffer[at + kLocalFrameLength - 1] != kLocalEnd) {
+        return 0;
+    }
+    for (int k = at + 1; k < at + kLocalFrameLength - 1; ++k) {
+        if (qz4t::UpperHexDigitValue(buffer[k]) < 0) {
+            return 0;
         }
-        if (i + kLocalRequestLength <= buffer.size() && buffer[i + 1] == '0' &&
-            buffer[i + kLocalRequestLength - 1] == kLocalEnd) {
+    }
+    return kLocalFrameLength;
+}
+
+// Whether a whole local frame starts among the bytes an address header of `headerLength`
+// would take (after its first byte). Such a header is line noise before that frame: a local
+// request that follows noise at once is still answered at once. The decision never depends on
+// how the bytes came: a remote frame is complete only after every local frame that starts
+// in its header (a write frame of hexadecimal digits cannot run through the wake blocks, and
+// ends long before the blocks of a write frame).
+bool LocalFrameInHeader(const QByteArray& buffer, int headerLength) {
+    const int end = std::min(headerLength, static_cast<int>(buffer.size()));
+    for (int i = 1; i < end; ++i) {
+        if (LocalFrameAt(buffer, i) > 0) {
             return true;
         }
-        if (i + kLocalFrameLength <= buffer.size() &&
-            buffer[i + kLocalFrameLength - 1] == kLocalEnd) {
-            bool hex = true;
-            for (int k = i + 1; k < i + kLocalFrameLength - 1 && hex; ++k) {
-                hex = qz4t::UpperHexDigitValue(buffer[k]) >= 0;
-            }
-            if (hex) {
-                return true;
-            }
+    }
+    return false;
+}
+
+// Whether what came before the line fell quiet ends with a whole local frame, after the first
+// byte: a header-like byte of noise before a request, not a link-test frame.
+bool EndsWithLocalFrame(const QByteArray& buffer) {
+    const int size = static_cast<int>(buffer.size());
+    for (const int length : {kLocalRequestLength, kLocalFrameLength}) {
+        if (size - length >= 1 && LocalFrameAt(buffer, size - length) == length) {
+            return true;
         }
     }
     return false;
@@ -105,10 +134,13 @@ bool ContainsLocalFrame(const QByteArray& buffer) {
 } // namespace
 
 bool FrameSplitter::waitingForQuiet() const {
-    IncomingFrame frame;
-    return !buffer_.isEmpty() && matchRemote(buffer_, false, frame) == Match::NeedMore;
+    return !buffer_.isEmpty();
 }
 
+// A frame of the radio network. Once its header is whole, it owns what follows until it is
+// complete (the wake blocks of a read request, the eight blocks of a write frame) or the line
+// falls quiet (a link-test frame), so the channel data of a write frame is never taken for a
+// local frame, however it comes in pieces.
 FrameSplitter::Match FrameSplitter::matchRemote(const QByteArray& buffer, bool quiet,
                                                 IncomingFrame& frame) {
     const auto byte = [&buffer](int i) { return static_cast<std::uint8_t>(buffer[i]); };
@@ -124,9 +156,11 @@ FrameSplitter::Match FrameSplitter::matchRemote(const QByteArray& buffer, bool q
         return Match::No;
     }
     const int headerLength = 2 + hops; // S, n + 1, D1..Dn, T
+    if (LocalFrameInHeader(buffer, headerLength)) {
+        return Match::No;
+    }
     if (buffer.size() < headerLength) {
-        // A local frame that has come in whole is not taken for the rest of a header.
-        return ContainsLocalFrame(buffer) ? Match::No : incomplete;
+        return incomplete;
     }
     RemoteFrame& remote = frame.remote;
     remote.systemCode = byte(0) - kHeaderBase;
@@ -135,7 +169,8 @@ FrameSplitter::Match FrameSplitter::matchRemote(const QByteArray& buffer, bool q
         remote.digipeaters.push_back(byte(i));
     }
     remote.target = byte(headerLength - 1);
-    const QByteArray payload = buffer.mid(headerLength);
+    const QByteArray payload =
+        QByteArray::fromRawData(buffer.constData() + headerLength, buffer.size() - headerLength);
     int length = -1;
     static const QByteArray wake = WakeBlocks();
     if (payload.startsWith(wake)) {
@@ -151,14 +186,12 @@ FrameSplitter::Match FrameSplitter::matchRemote(const QByteArray& buffer, bool q
             length = headerLength + kWriteBlocksBytes;
         }
     }
-    if (length < 0 && ContainsLocalFrame(buffer)) {
-        // Not a header after all: bytes before a local frame (garbage, or the end of a broken
-        // frame whose last character happened to look like a header).
-        return Match::No;
-    }
     if (length < 0) {
         if (!quiet) {
             return Match::NeedMore;
+        }
+        if (EndsWithLocalFrame(buffer)) {
+            return Match::No;
         }
         remote.kind = RemoteFrame::LinkTest;
         length = static_cast<int>(buffer.size());

@@ -9,7 +9,13 @@
 //
 // A frame that has no end marker of its own (the link-test frame of the radio network, see
 // RadioNetwork.h) ends when the line falls quiet: its matcher waits for more until the owner
-// of the splitter calls next(true) after a quiet spell.
+// of the splitter calls next(true) after a quiet spell. A quiet spell ends every other frame
+// too: what is left of a frame the line fell quiet in the middle of is dropped, so nothing of
+// it is taken for the start of the next one.
+//
+// The frames do not depend on how the bytes come in: whole, a byte at a time or in pieces of
+// any size, the same bytes and quiet spells give the same frames (a matcher decides only on
+// bytes that no later byte can change).
 
 #include "RadioNetwork.h"
 
@@ -53,9 +59,10 @@ public:
 
     void feed(const QByteArray& bytes);
     // The next complete frame, if any; garbage before it is dropped. `quiet`: nothing has
-    // arrived for a while, so a frame without an end marker ends with what has come.
+    // arrived for a while, so a frame without an end marker ends with what has come, and any
+    // other unfinished frame is dropped; once next(true) has given nothing, nothing is left.
     std::optional<IncomingFrame> next(bool quiet = false);
-    // A frame has begun that only a quiet line can end.
+    // A frame has begun that only more bytes or a quiet line can end.
     bool waitingForQuiet() const;
     int buffered() const { return static_cast<int>(buffer_.size()); }
     void clear() { buffer_.clear(); }

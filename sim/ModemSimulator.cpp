@@ -48,7 +48,13 @@ ModemSimulator::ModemSimulator(int band, QObject* parent) : QObject(parent), ban
     connect(&paceTimer_, &QTimer::timeout, this, &ModemSimulator::pump);
     quietTimer_.setSingleShot(true);
     quietTimer_.setInterval(qz4tsim::kQuietMs);
-    connect(&quietTimer_, &QTimer::timeout, this, [this] { takeFrames(true); });
+    connect(&quietTimer_, &QTimer::timeout, this, [this] {
+        // Bytes already waiting, or still on their way, arrived before the spell ended.
+        onReadable();
+        if (!quietTimer_.isActive() && in_.isEmpty()) {
+            takeFrames(true);
+        }
+    });
     receiveTimer_.setTimerType(Qt::PreciseTimer);
     receiveTimer_.setSingleShot(true);
     connect(&receiveTimer_, &QTimer::timeout, this, &ModemSimulator::takeInReceived);
@@ -248,7 +254,7 @@ void ModemSimulator::takeFrames(bool quiet) {
         dispatch(*frame);
     }
     if (generation == generation_ && splitter_.waitingForQuiet()) {
-        quietTimer_.start(); // restarted by every arrival: the line must fall quiet
+        quietTimer_.start(); // restarted by every arrival: a quiet spell ends what has begun
     } else {
         quietTimer_.stop();
     }

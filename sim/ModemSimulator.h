@@ -41,6 +41,9 @@
 // frame that begins with an address header is forwarded over the radio and answered only by
 // the distant modem it addresses, after the delay of its path; see RadioNetwork.h for the
 // frames, the echo mode of the link test and the faults of a distant modem.
+//
+// A line quiet for qz4tsim::kQuietMs ends whatever frame has begun: a link-test frame is then
+// complete, and what is left of a broken frame is dropped, so it cannot swallow the next one.
 
 #include "ModemFrames.h"
 #include "PseudoTerminal.h"
@@ -189,7 +192,7 @@ private:
     std::array<QByteArray, qz4t::kChannelCount> lastFrames_;
     std::vector<std::unique_ptr<qz4tsim::DistantModem>> distant_;
     int remoteFrames_ = 0;
-    QTimer quietTimer_; // ends a frame that only a quiet line can end
+    QTimer quietTimer_; // a quiet line ends a link-test frame and drops a broken frame's remains
 
     PseudoTerminal pty_;
     std::unique_ptr<QSocketNotifier> notifier_;

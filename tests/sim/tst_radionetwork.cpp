@@ -483,6 +483,43 @@ private slots:
         }
     }
 
+    // Remote frames the splitter once lost, through the simulator's own line: a write frame
+    // whose channel data holds a read request, taken in at the line's pace (a byte at a time);
+    // a local frame begun and left before a quiet spell, with a header-like byte and a count
+    // behind it, then a remote read request.
+    void remoteFramesThroughTheLine_data() {
+        QTest::addColumn<bool>("write");
+        QTest::newRow("write holding a request, paced") << true;
+        QTest::newRow("read after a stale local frame") << false;
+    }
+    void remoteFramesThroughTheLine() {
+        QFETCH(bool, write);
+        ModemSimulator sim(3);
+        sim.setPacing(write);
+        DistantModem* modem = sim.addDistantModem(Modem(5, 1));
+        QVERIFY(modem);
+        QVERIFY(sim.start());
+        Line line(sim.devicePath());
+        qz4t::ChannelTable table = Patterned();
+        const QByteArray request("\x03"
+                                 "01\r");
+        for (int f = 2; f <= 5; ++f) {
+            table.set(0, f, static_cast<std::uint8_t>(request[f - 2]));
+        }
+        if (write) {
+            line.send(qz4t::RemoteWriteFrame(Address(1, 5), table, 3));
+            QVERIFY(qz4t::JudgeRemoteWriteAck(Text(line.receive(7)), 5, table).accepted());
+            QCOMPARE(modem->writeFrames(), 1);
+        } else {
+            line.send(QByteArray("\x03\x45\x09"));
+            QCOMPARE(line.receive(1, 100), QByteArray());
+            line.send(qz4t::RemoteReadRequest(Address(1, 5)));
+            QCOMPARE(line.receive(225).size(), 225);
+            QCOMPARE(modem->readRequests(), 1);
+        }
+        QCOMPARE(sim.readRequestCount(), 0);
+    }
+
     // A hexadecimal letter (a possible header byte) before a local read request, as the end
     // of a broken write frame leaves it: the request is still answered at once.
     void localRequestAfterAHeaderLikeByte() {

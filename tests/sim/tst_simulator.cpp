@@ -345,9 +345,17 @@ void TestSimulator::garbageAndBrokenFramesAreSkipped() {
                                                 "0");
     line.send("\x03"
               "0");
-    QCOMPARE(line.receive(1, 100), QByteArray());
+    QTest::qWait(5);
     line.send("3\r");
     QCOMPARE(line.receive(58), expectedAnswer(3, 3));
+    // A request whose end comes only after a quiet spell: the spell ends it, the rest is
+    // garbage.
+    line.send("\x03"
+              "0");
+    QCOMPARE(line.receive(1, 100), QByteArray());
+    line.send("4\r");
+    QCOMPARE(line.receive(1, 100), QByteArray());
+    QCOMPARE(sim.readRequestCount(), 1);
     // A write frame cut off after 30 characters, then a read request.
     line.send(writeFrame(3, 1, sampleFields()).left(30));
     line.send(readRequest(1));

@@ -74,14 +74,21 @@ int CharTimeHundredthsMs(int baudRadioCode) {
 
 long long LinkTestIntervalMs(std::size_t frameLength, int digipeaters, int pwSavOff,
                              int baudRadioCode) {
-    const long long length = static_cast<long long>(frameLength);
+    constexpr long long kLongest = kLinkTestLongestIntervalMs;
+    // Every term grows with the length, the hops and the echo time, so past a bound the
+    // interval is past the longest period whatever the rest: a frame of kLongest characters
+    // (2 v alone exceeds it), an echo time r above it (there is at least one hop). Below the
+    // bounds every product stays far inside 64 bits.
+    const long long length = static_cast<long long>(
+        std::min<std::size_t>(frameLength, static_cast<std::size_t>(kLongest)));
+    const long long hops = static_cast<long long>(std::max(digipeaters, 0)) + 1;
+    const long long p = std::max(pwSavOff, 0);
     const long long v = length * 105 / 100;
     const long long a = 15 + (length + 10) * CharTimeHundredthsMs(baudRadioCode) / 100;
-    const long long q = 10LL * pwSavOff + 150;
-    const long long r = pwSavOff == 0 ? 2 * a : 2 * (a + q);
-    const long long interval =
-        80 + 2 * v + 255 + (static_cast<long long>(digipeaters) + 1) * r + 200;
-    return std::clamp(interval, 1LL, kLinkTestLongestIntervalMs);
+    const long long q = 10 * p + 150;
+    const long long r = std::min(p == 0 ? 2 * a : 2 * (a + q), kLongest + 1);
+    const long long interval = 80 + 2 * v + 255 + hops * r + 200;
+    return std::clamp(interval, 1LL, kLongest);
 }
 
 LinkTestEcho JudgeEcho(std::string_view received, long long targetValue, std::string_view text) {

@@ -59,8 +59,8 @@ constexpr long long kLinkTestLongestIntervalMs = 0x7FFFFFFF;
 // The test period in milliseconds for a frame of `frameLength` characters through
 // `digipeaters` relays, with the power-save OFF time `pwSavOff` (10 ms units) of channel 0:
 // 80 + 2 v + 255 + (n + 1) r + 200 with v = floor(1.05 L), a = 15 + floor((L + 10) c),
-// q = 10 P + 150, r = 2 a (P = 0) or 2 (a + q). Computed exactly in wide integers and kept
-// within 1 .. kLinkTestLongestIntervalMs.
+// q = 10 P + 150, r = 2 a (P = 0) or 2 (a + q). Exact for every length, hop count and time
+// (a negative count or time counts as 0), then kept within 1 .. kLinkTestLongestIntervalMs.
 long long LinkTestIntervalMs(std::size_t frameLength, int digipeaters, int pwSavOff,
                              int baudRadioCode);
 

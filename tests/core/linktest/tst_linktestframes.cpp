@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <climits>
 #include <string>
 
 using namespace qz4t;
@@ -95,28 +96,51 @@ private slots:
     }
 
     void interval_data() {
-        QTest::addColumn<int>("length");
+        QTest::addColumn<qulonglong>("length");
         QTest::addColumn<int>("digis");
         QTest::addColumn<int>("pwSavOff");
         QTest::addColumn<int>("baudRadio");
         QTest::addColumn<qlonglong>("expected");
 
         // v = 46, a = 15 + floor(54 x 2.78) = 165, r = 330.
-        QTest::newRow("initial text, code 2, P 0") << 44 << 0 << 0 << 2 << 957LL;
+        QTest::newRow("initial text, code 2, P 0") << 44ULL << 0 << 0 << 2 << 957LL;
         // a = 15 + floor(54 x 4.17) = 240, q = 250, r = 980, two hops.
-        QTest::newRow("code 1, P 10, one digipeater") << 44 << 1 << 10 << 1 << 2587LL;
+        QTest::newRow("code 1, P 10, one digipeater") << 44ULL << 1 << 10 << 1 << 2587LL;
         // a = 15 + floor(54 x 2.09) = 127.
-        QTest::newRow("other code") << 44 << 0 << 0 << 7 << 881LL;
-        QTest::newRow("code 0 like other") << 44 << 0 << 0 << 0 << 881LL;
+        QTest::newRow("other code") << 44ULL << 0 << 0 << 7 << 881LL;
+        QTest::newRow("code 0 like other") << 44ULL << 0 << 0 << 0 << 881LL;
         // 150 x 2.78 is exactly 417 (floating point would give 416.99...).
-        QTest::newRow("exact character time") << 140 << 0 << 0 << 2 << 1693LL;
+        QTest::newRow("exact character time") << 140ULL << 0 << 0 << 2 << 1693LL;
         // The longest frame (256 characters through eight digipeaters) with the largest
         // power-save time: 70755 ms, past a 16-bit count, still a valid timer period.
-        QTest::newRow("longest frame, P 255, code 1") << 267 << 8 << 255 << 1 << 70755LL;
+        QTest::newRow("longest frame, P 255, code 1") << 267ULL << 8 << 255 << 1 << 70755LL;
+
+        // Lengths no window builds: exact up to the longest timer period, then held there.
+        const qlonglong longest = kLinkTestLongestIntervalMs;
+        QTest::newRow("no character") << 0ULL << 0 << 0 << 1 << 647LL;
+        QTest::newRow("slowest: last length below the cap")
+            << 27830916ULL << 8 << 255 << 1 << 2147483625LL;
+        QTest::newRow("slowest: first length past the cap")
+            << 27830917ULL << 8 << 255 << 1 << longest;
+        QTest::newRow("fastest: last length below the cap")
+            << 341955898ULL << 0 << 0 << 3 << 2147483643LL;
+        QTest::newRow("fastest: first length past the cap")
+            << 341955899ULL << 0 << 0 << 3 << longest;
+        QTest::newRow("as long as the cap") << 2147483647ULL << 0 << 0 << 3 << longest;
+        QTest::newRow("2^56 characters") << (Q_UINT64_C(1) << 56) << 0 << 0 << 3 << longest;
+        QTest::newRow("2^56 characters, slowest")
+            << (Q_UINT64_C(1) << 56) << 8 << 255 << 1 << longest;
+        QTest::newRow("2^63 characters") << (Q_UINT64_C(1) << 63) << 0 << 0 << 2 << longest;
+        QTest::newRow("largest length") << ~Q_UINT64_C(0) << 8 << 255 << 1 << longest;
+        QTest::newRow("largest hop count") << 267ULL << INT_MAX << 255 << 1 << longest;
+        QTest::newRow("largest power-save time") << 267ULL << 0 << INT_MAX << 1 << longest;
+        QTest::newRow("all largest") << ~Q_UINT64_C(0) << INT_MAX << INT_MAX << 1 << longest;
+        // A negative count or time counts as 0.
+        QTest::newRow("negative hops and time") << 44ULL << -5 << INT_MIN << 2 << 957LL;
     }
 
     void interval() {
-        QFETCH(int, length);
+        QFETCH(qulonglong, length);
         QFETCH(int, digis);
         QFETCH(int, pwSavOff);
         QFETCH(int, baudRadio);

@@ -48,12 +48,13 @@ public:
     QString SavedFileName() const { return savedFileName_; }
     void setSavedFileName(const QString& name) { savedFileName_ = name; }
 
-    // Takes the grid into the table and writes the line and CR LF to CurrentFileName, at most
-    // three attempts, each failure with its ".  Protected disk ?" box. The file is replaced
-    // only once the new contents are completely written, so a failed save leaves the previous
-    // file whole. Anything but a regular file under the name (a folder, a pipe, a device, also
-    // behind a link) is refused, never replaced. A temporary file that an earlier save of the
-    // same file left behind when it was cut short is removed. True when the file was written.
+    // Takes the grid into the table and writes the line and CR LF (or the JSON or CSV form, by
+    // the name) to CurrentFileName, at most three attempts, each failure with its ".  Protected
+    // disk ?" box. The file is replaced only once the new contents are completely written, so a
+    // failed save leaves the previous file whole. Anything but a regular file under the name (a
+    // folder, a pipe, a device, also behind a link) is refused, never replaced. A temporary file
+    // that an earlier save of the same file left behind when it was cut short is removed. True when
+    // the file was written.
     bool SaveConfigFile();
 
     // Reads CurrentFileName (never waiting on it: anything but a regular file is refused

@@ -22,7 +22,7 @@ QString EntryText(int number, const QString& name) {
 
 RecentFiles::RecentFiles(QMenu* menu, std::function<void(const QString&)> open, QObject* parent)
     : QObject(parent), menu_(menu), open_(std::move(open)) {
-    setObjectName(QStringLiteral("recentFiles"));
+    setObjectName(QStringLiteral("recentFileList"));
     rebuild();
 }
 

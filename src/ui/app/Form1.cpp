@@ -144,6 +144,8 @@ void Form1::buildMenus() {
     open = makeAction(file, "open", QStringLiteral("&Open"));
     save = makeAction(file, "save", QStringLiteral("&Save"));
     saveas = makeAction(file, "saveas", QStringLiteral("Save &As"));
+    recentFiles = file->addMenu(QStringLiteral("&Recent files"));
+    recentFiles->setObjectName(QStringLiteral("recentFiles"));
     separator1 = file->addSeparator();
     separator1->setObjectName(QStringLiteral("separator1"));
     exit = makeAction(file, "exit", QStringLiteral("&Exit"));
@@ -170,7 +172,7 @@ void Form1::buildMenus() {
     paste_to_all = makeAction(edit, "paste_to_all", QStringLiteral("Paste to all channels"));
 
     // A screen reader names an open menu by its window title: the caption without its '&'.
-    for (QMenu* menu : {file, options, bandselector, help, edit}) {
+    for (QMenu* menu : {file, recentFiles, options, bandselector, help, edit}) {
         menu->setWindowTitle(QString(menu->title()).remove(QLatin1Char('&')));
     }
 }

@@ -81,6 +81,7 @@ public:
     QWidget* LTStep3 = nullptr;
 
     QMenu* file = nullptr;
+    QMenu* recentFiles = nullptr; // File > "&Recent files", after Save As
     QMenu* options = nullptr;
     QMenu* bandselector = nullptr;
     QMenu* help = nullptr;

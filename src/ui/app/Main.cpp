@@ -1,6 +1,7 @@
 #include "ui/app/Main.h"
 
 #include "link/files/SettingsFiles.h"
+#include "ui/app/FileHandOver.h"
 #include "ui/app/FocusRing.h"
 #include "ui/app/Form1.h"
 #include "ui/app/MainWindow.h"
@@ -33,8 +34,29 @@ void ConfigureApplication() {
     FocusRing::install();
 }
 
+namespace {
+
+// A file handed over by a second start: opened as Open opens it, once no dialog of the
+// window's is open (their own work comes first), with the window brought to the front.
+void OpenHandedOver(MainWindow& window, const QString& file) {
+    if (QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(250, window.get(), [&window, file] { OpenHandedOver(window, file); });
+        return;
+    }
+    window->raise();
+    window->activateWindow();
+    window.fileCommands().OpenIfIdle(file);
+}
+
+} // namespace
+
 int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& options) {
     if (instance.anotherInstanceRunning()) {
+        // A file to open goes to the copy that runs; a plain second start is refused.
+        if (!options.fileToOpen.isEmpty() &&
+            HandOverFile(instance.handOverName(), options.fileToOpen)) {
+            return 0;
+        }
         ui.messageBox(QStringLiteral("Program already running"), QStringLiteral("PrevInstance"),
                       UiServices::Icon::Critical, UiServices::Buttons::Ok, UiServices::Answer::Ok);
         return 0;
@@ -43,6 +65,10 @@ int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& optio
     SettingsFiles::removeLeftovers(SettingsFiles::settingsFile());
     MainWindow window = CreateMainWindow(ui, options);
     window->show();
+    FileHandOverServer handOver([&window](const QString& file) { OpenHandedOver(window, file); });
+    if (!instance.handOverName().isEmpty()) {
+        handOver.listen(instance.handOverName());
+    }
     if (!options.fileToOpen.isEmpty()) {
         // Its boxes, if any, come over the window.
         QTimer::singleShot(0, window.get(), [&window, &options] {

@@ -11,6 +11,8 @@
 #include "ui/editor/OptionRules.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/files/FileCommands.h"
+#include "ui/files/FileDrop.h"
+#include "ui/files/RecentFiles.h"
 #include "ui/link/LinkController.h"
 #include "ui/linktest/LinkTestAttach.h"
 #include "ui/model/ModelSelection.h"
@@ -31,6 +33,7 @@ struct MainWindow::Parts {
     RemoteController* remote = nullptr;
     ConfigFiles* configFiles = nullptr;
     FileCommands* fileCommands = nullptr;
+    RecentFiles* recentFiles = nullptr;
     HelpMenu* help = nullptr;
     LinkTestWizard* linkTest = nullptr;
 
@@ -121,6 +124,18 @@ void BuildFilesAndHelp(Parts& p, UiServices& ui) {
     p.linkTest = CreateLinkTest(wizard, *p.configFiles, p.link->engine(), *p.conversion, &form);
 }
 
+// Files chosen elsewhere than in Open's dialog: the recent files and a file dropped on the
+// window, both opened as Open opens its dialog's choice.
+void BuildFileSources(Parts& p) {
+    Form1& form = *p.form;
+    FileCommands* commands = p.fileCommands;
+    const auto open = [commands](const QString& name) { commands->OpenIfIdle(name); };
+    p.recentFiles = new RecentFiles(form.recentFiles, open, &form);
+    QObject::connect(commands, &FileCommands::fileTaken, p.recentFiles, &RecentFiles::add);
+    new FileDrop(
+        &form, [link = p.link] { return link->engine().idle(); }, open, &form);
+}
+
 // The load sequence: the start values of the shell, then the start-up fill.
 void Load(Parts& p) {
     Form1& form = *p.form;
@@ -161,6 +176,7 @@ MainWindow CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
     BuildLink(p, ui, options);
     WireExchangeOutcomes(p);
     BuildFilesAndHelp(p, ui);
+    BuildFileSources(p);
     Load(p);
     NoticeUnrestoredLinkTest(ui, p.form->statusLine());
     return window;
@@ -217,6 +233,10 @@ RemoteController& MainWindow::remote() const {
 
 LinkTestWizard& MainWindow::linkTest() const {
     return *parts_->linkTest;
+}
+
+RecentFiles& MainWindow::recentFiles() const {
+    return *parts_->recentFiles;
 }
 
 HelpMenu& MainWindow::help() const {

@@ -20,6 +20,7 @@ class LinkEngine;
 class LinkTestWizard;
 class ModelSelection;
 class OptionRules;
+class RecentFiles;
 class RemoteController;
 class SerialPort;
 class UiServices;
@@ -64,6 +65,7 @@ public:
     bool linkIdle() const;
     ConfigFiles& configFiles() const;
     FileCommands& fileCommands() const;
+    RecentFiles& recentFiles() const;
     RemoteController& remote() const;
     LinkTestWizard& linkTest() const;
     HelpMenu& help() const;

@@ -1,6 +1,7 @@
 #include "ui/app/SingleInstance.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 LockFileInstance::LockFileInstance(QString lockPath) : path_(std::move(lockPath)) {}
@@ -22,4 +23,9 @@ bool LockFileInstance::anotherInstanceRunning() {
     // Never stale by age: only a lock whose process is gone is taken over.
     lock_->setStaleLockTime(0);
     return !lock_->tryLock(0) && lock_->error() == QLockFile::LockFailedError;
+}
+
+QString LockFileInstance::handOverName() const {
+    const QFileInfo lock(path_);
+    return QDir(lock.absolutePath()).filePath(lock.completeBaseName() + QStringLiteral(".socket"));
 }

@@ -78,7 +78,10 @@ std::optional<QString> runFileDialog(QWidget* parent, QFileDialog::AcceptMode mo
     // the open dialog is always Qt's.
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontUseNativeDialog, mode == QFileDialog::AcceptOpen);
-    dialog.setNameFilter(pattern);
+    // The pattern first, then the JSON and CSV forms of qz4t-cli, which Open also takes.
+    const QString json = QStringLiteral("JSON (*.json)");
+    const QString csv = QStringLiteral("CSV (*.csv)");
+    dialog.setNameFilters({pattern, json, csv});
     dialog.setDefaultSuffix(QString());
     // The save dialog leaves the overwrite question to the caller.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -91,6 +94,14 @@ std::optional<QString> runFileDialog(QWidget* parent, QFileDialog::AcceptMode mo
         const QFileInfo chosen(dialog.selectedFiles().constFirst());
         if (!IsPattern(chosen.fileName())) {
             QSettings().setValue(kFolderKey, chosen.absolutePath());
+            // A name typed without an extension while the JSON or CSV form is listed is saved
+            // in that form.
+            const QString filter = dialog.selectedNameFilter();
+            if (mode == QFileDialog::AcceptSave && chosen.suffix().isEmpty() &&
+                (filter == json || filter == csv)) {
+                return chosen.filePath() +
+                       (filter == json ? QStringLiteral(".json") : QStringLiteral(".csv"));
+            }
             return chosen.filePath();
         }
         // A pattern typed into the file-name box lists the files it matches.

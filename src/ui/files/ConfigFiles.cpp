@@ -1,5 +1,6 @@
 #include "ui/files/ConfigFiles.h"
 
+#include "core/files/ConfigDocument.h"
 #include "core/files/ConfigFormat.h"
 #include "core/model/TextHelpers.h"
 #include "link/files/FileStore.h"
@@ -9,6 +10,7 @@
 #include "ui/model/ModelSelection.h"
 
 #include <QAction>
+#include <QFileInfo>
 
 #include <exception>
 #include <string_view>
@@ -17,8 +19,37 @@ namespace {
 
 constexpr int kSaveAttempts = 3;
 
+// A refused document's box names at most this many fields.
+constexpr int kProblemsShown = 8;
+
 QString Latin1(const std::string& text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QByteArray Bytes(const std::string& text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The lines of qz4t-cli for a refused document: "<file>: Channel 1, RxFreq: ...".
+QString DescribeRefusal(const QString& name, const qz4t::DocumentParse& parse) {
+    const QString file = QFileInfo(name).fileName();
+    if (!parse.error.empty()) {
+        return file + QStringLiteral(": ") + QString::fromStdString(parse.error);
+    }
+    QStringList lines;
+    const int count = static_cast<int>(parse.problems.size());
+    for (int i = 0; i < count && i < kProblemsShown; ++i) {
+        lines << file + QStringLiteral(": ") +
+                     QString::fromStdString(qz4t::DescribeProblem(parse.problems[std::size_t(i)]));
+    }
+    if (count > kProblemsShown) {
+        lines << QStringLiteral("... and %1 more").arg(count - kProblemsShown);
+    }
+    lines << QStringLiteral("%1 refused, %2 %3 named above")
+                 .arg(file)
+                 .arg(count)
+                 .arg(count == 1 ? QStringLiteral("field") : QStringLiteral("fields"));
+    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -29,6 +60,17 @@ QString ConfigFiles::NotAFileReason(const QString& name) {
 
 void ConfigFiles::reportNotAFile(const QString& reason) {
     parts_.ui.messageBox(reason, QStringLiteral("Data File Error"));
+}
+
+ConfigFiles::Form ConfigFiles::FormOf(const QString& name) {
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    if (suffix == QLatin1String("json")) {
+        return Form::Json;
+    }
+    if (suffix == QLatin1String("csv")) {
+        return Form::Csv;
+    }
+    return Form::Rmn;
 }
 
 ConfigFiles::ConfigFiles(const Parts& parts, QObject* parent) : QObject(parent), parts_(parts) {
@@ -44,10 +86,16 @@ bool ConfigFiles::attemptSave(QString& failure) {
             parts_.conversion.FormToTable();
         }
         const qz4t::ModelState& model = parts_.model;
-        const std::string line =
-            qz4t::BuildConfigLine(model.table, model.currentBand, model.comPort);
-        const QByteArray bytes =
-            QByteArray(line.data(), static_cast<qsizetype>(line.size())) + "\r\n";
+        QByteArray bytes;
+        const Form form = linkTestFile_ ? Form::Rmn : FormOf(currentFileName_);
+        if (form == Form::Rmn) {
+            bytes = Bytes(qz4t::BuildConfigLine(model.table, model.currentBand, model.comPort)) +
+                    "\r\n";
+        } else {
+            const qz4t::Configuration config =
+                qz4t::ConfigurationFromTable(model.table, model.currentBand, model.comPort);
+            bytes = Bytes(form == Form::Json ? qz4t::ToJson(config) : qz4t::ToCsv(config));
+        }
 
         // The link test's own file is never written through a link.
         failure = FileStore::save(currentFileName_, bytes, linkTestLinks());
@@ -81,6 +129,10 @@ void ConfigFiles::reportLoadFailure(const QString& description) {
 }
 
 bool ConfigFiles::LoadConfigFile() {
+    const Form form = linkTestFile_ ? Form::Rmn : FormOf(currentFileName_);
+    if (form != Form::Rmn) {
+        return loadDocument(form);
+    }
     const FileStore::Read read = FileStore::readFirstField(currentFileName_, linkTestLinks());
     if (!read.ok()) {
         if (read.notAFile) {
@@ -115,14 +167,43 @@ bool ConfigFiles::LoadConfigFile() {
         break;
     }
 
+    return take(parsed.band, parsed.port, parsed.records);
+}
+
+bool ConfigFiles::loadDocument(Form form) {
+    const FileStore::Read read =
+        FileStore::readAll(currentFileName_, FileStore::kDocumentLongest, linkTestLinks());
+    if (!read.ok()) {
+        if (read.notAFile) {
+            reportNotAFile(read.failure);
+        } else {
+            reportLoadFailure(read.failure);
+        }
+        return false;
+    }
+    const std::string_view text(read.bytes.constData(),
+                                static_cast<std::size_t>(read.bytes.size()));
+    const qz4t::DocumentParse parse =
+        form == Form::Json ? qz4t::FromJson(text) : qz4t::FromCsv(text);
+    if (!parse.ok()) {
+        // As a ".rmn" line of a bad format: nothing is taken and Save is disabled.
+        parts_.save->setEnabled(false);
+        parts_.ui.messageBox(DescribeRefusal(currentFileName_, parse),
+                             QStringLiteral("Data File Error"));
+        return false;
+    }
+    return take(parse.config.band, parse.config.port, parse.config.records);
+}
+
+bool ConfigFiles::take(int band, int port, const qz4t::ChannelRecords& records) {
     try {
         qz4t::ModelState& model = parts_.model;
-        if (parsed.band != model.currentBand) {
+        if (band != model.currentBand) {
             parts_.channelMenu.disablePaste();
         }
-        model.currentBand = parsed.band;
-        model.comPort = parsed.port;
-        qz4t::ApplyRecords(model.table, parsed.records);
+        model.currentBand = band;
+        model.comPort = port;
+        qz4t::ApplyRecords(model.table, records);
         parts_.modelSelection.CheckBandMenu();
         parts_.conversion.TableToForm();
     } catch (const std::exception& e) {

@@ -1,7 +1,10 @@
 #pragma once
 // Saving and loading a whole configuration as one ".rmn" line: the file named by
-// CurrentFileName, the band, the serial port number and fields 1..26 of every channel.
+// CurrentFileName, the band, the serial port number and fields 1..26 of every channel. A name
+// ending in ".json" or ".csv" (any letter case) holds the configuration in the JSON or CSV form
+// of qz4t-cli instead; every other name is a ".rmn" file.
 
+#include "core/files/ConfigFormat.h"
 #include "link/files/FileStore.h"
 #include "ui/app/WindowParts.h"
 
@@ -33,6 +36,10 @@ public:
     };
     explicit ConfigFiles(const Parts& parts, QObject* parent = nullptr);
 
+    // The form of a file by its name's extension.
+    enum class Form { Rmn, Json, Csv };
+    static Form FormOf(const QString& name);
+
     // CurrentFileName: the file to save or load (empty at start-up).
     QString CurrentFileName() const { return currentFileName_; }
     void setCurrentFileName(const QString& name) { currentFileName_ = name; }
@@ -41,19 +48,22 @@ public:
     QString SavedFileName() const { return savedFileName_; }
     void setSavedFileName(const QString& name) { savedFileName_ = name; }
 
-    // Takes the grid into the table and writes the line and CR LF to CurrentFileName, at most
-    // three attempts, each failure with its ".  Protected disk ?" box. The file is replaced
-    // only once the new contents are completely written, so a failed save leaves the previous
-    // file whole. Anything but a regular file under the name (a folder, a pipe, a device, also
-    // behind a link) is refused, never replaced. A temporary file that an earlier save of the
-    // same file left behind when it was cut short is removed. True when the file was written.
+    // Takes the grid into the table and writes the line and CR LF (or the JSON or CSV form, by
+    // the name) to CurrentFileName, at most three attempts, each failure with its ".  Protected
+    // disk ?" box. The file is replaced only once the new contents are completely written, so a
+    // failed save leaves the previous file whole. Anything but a regular file under the name (a
+    // folder, a pipe, a device, also behind a link) is refused, never replaced. A temporary file
+    // that an earlier save of the same file left behind when it was cut short is removed. True when
+    // the file was written.
     bool SaveConfigFile();
 
     // Reads CurrentFileName (never waiting on it: anything but a regular file is refused
     // before it is opened); when the whole line is good, replaces CurrentBand, ComPort and
     // fields 1..26 of every channel, ticks the model menu and refreshes the grid. Failures are
     // reported with their boxes and change nothing (a bad format or band disables Save).
-    // True when the configuration was taken.
+    // True when the configuration was taken. A JSON or CSV document is read whole (bounded);
+    // one that is refused is reported in one box ("Data File Error") naming each refused field
+    // by channel and column as qz4t-cli does, disables Save and changes nothing else.
     bool LoadConfigFile();
 
     // The link test's own save and load of its temporary file `path`, true when done.
@@ -75,6 +85,9 @@ private:
     // Links are followed to a user's file, never to the link test's own.
     FileStore::Links linkTestLinks() const;
     void reportLoadFailure(const QString& description);
+    bool loadDocument(Form form);
+    // Takes a configuration that passed its checks into the table, the menus and the grid.
+    bool take(int band, int port, const qz4t::ChannelRecords& records);
 
     Parts parts_;
     QString currentFileName_;

@@ -22,6 +22,14 @@ bool FileCommands::HasConfigExtension(const QString& name) {
     return name.right(Extension().size()).toLower() == Extension();
 }
 
+bool FileCommands::HasKnownExtension(const QString& name) {
+    if (HasConfigExtension(name)) {
+        return true;
+    }
+    const QString lower = name.toLower();
+    return lower.endsWith(QLatin1String(".json")) || lower.endsWith(QLatin1String(".csv"));
+}
+
 FileCommands::FileCommands(const FileActions& actions, ConfigFiles& files, UiServices& ui,
                            IdleTest idle, QObject* parent)
     : QObject(parent), actions_(actions), files_(files), ui_(ui), idle_(std::move(idle)) {
@@ -41,10 +49,16 @@ void FileCommands::Open() {
     }
 }
 
+void FileCommands::OpenIfIdle(const QString& name) {
+    if (idle_()) {
+        OpenFile(name);
+    }
+}
+
 void FileCommands::OpenFile(const QString& name) {
     // Not a file at all: refused before anything changes, so that a later Save cannot put a
     // file in place of a pipe or a device.
-    if (HasConfigExtension(name)) {
+    if (HasKnownExtension(name)) {
         const QString notAFile = ConfigFiles::NotAFileReason(name);
         if (!notAFile.isEmpty()) {
             files_.reportNotAFile(notAFile);
@@ -52,17 +66,21 @@ void FileCommands::OpenFile(const QString& name) {
         }
     }
     files_.setCurrentFileName(name);
-    if (!HasConfigExtension(name)) {
+    if (!HasKnownExtension(name)) {
         ui_.messageBox(QStringLiteral("Unknow Extension"), QStringLiteral("File Error"),
                        UiServices::Icon::Critical);
         return;
     }
     actions_.save->setEnabled(true);
-    files_.LoadConfigFile();
+    if (files_.LoadConfigFile()) {
+        emit fileTaken(name);
+    }
 }
 
 void FileCommands::Save() {
-    files_.SaveConfigFile();
+    if (files_.SaveConfigFile()) {
+        emit fileTaken(files_.CurrentFileName());
+    }
 }
 
 void FileCommands::SaveAs() {
@@ -86,12 +104,15 @@ void FileCommands::SaveAs() {
             }
             continue;
         }
-        if (!HasConfigExtension(name)) {
+        if (!HasKnownExtension(name)) {
             name += Extension();
         }
         break;
     }
     files_.setCurrentFileName(name);
-    files_.SaveConfigFile();
+    const bool saved = files_.SaveConfigFile();
     actions_.save->setEnabled(true);
+    if (saved) {
+        emit fileTaken(name);
+    }
 }

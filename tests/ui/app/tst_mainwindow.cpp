@@ -96,8 +96,9 @@ private slots:
     void startsWithItsCaptionMenusAndTabs() {
         QCOMPARE(form->windowTitle(), QStringLiteral("QZ4T Configuration Utility"));
         QCOMPARE(form->minimumSize(), form->maximumSize());
+        // The recent files' submenu stands after Save As; the other entries keep their order.
         QCOMPARE(captions(form->menuBar()->actions().at(0)->menu()),
-                 (QStringList{"&Open", "&Save", "Save &As", "-", "&Exit"}));
+                 (QStringList{"&Open", "&Save", "Save &As", "&Recent files", "-", "&Exit"}));
         QCOMPARE(captions(form->options),
                  (QStringList{"&Local", "&Remote", "&Serial port selector", "&Model selector"}));
         QCOMPARE(captions(form->help), (QStringList{"&Index   F1", "&About"}));

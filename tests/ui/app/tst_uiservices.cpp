@@ -114,6 +114,48 @@ private slots:
         QVERIFY(look.folder != QDir::currentPath() || QDir::currentPath() == QDir::homePath());
     }
 
+    // The dialogs also list the JSON and CSV forms; a name typed without an extension while
+    // one of them is chosen is saved in that form.
+    void theSaveDialogsFormFilterNamesTheForm_data() {
+        QTest::addColumn<QString>("filter"); // "" the pattern
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("handed");
+        QTest::newRow("pattern") << ""
+                                 << "conf"
+                                 << "conf";
+        QTest::newRow("json") << "JSON (*.json)"
+                              << "conf"
+                              << "conf.json";
+        QTest::newRow("csv") << "CSV (*.csv)"
+                             << "conf"
+                             << "conf.csv";
+        QTest::newRow("an extension typed wins") << "CSV (*.csv)"
+                                                 << "conf.rmn"
+                                                 << "conf.rmn";
+    }
+    void theSaveDialogsFormFilterNamesTheForm() {
+        QFETCH(QString, filter);
+        QFETCH(QString, typed);
+        QFETCH(QString, handed);
+        QTemporaryDir dir;
+        QSettings().setValue(QStringLiteral("files/folder"), dir.path());
+        QStringList filters;
+        QTimer::singleShot(50, [&filters, filter] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                filters = dialog->nameFilters();
+                if (!filter.isEmpty()) {
+                    dialog->selectNameFilter(filter);
+                }
+            }
+        });
+        DialogLook look;
+        lookAtDialogThenAnswer(look, typed);
+        QtUiServices ui;
+        QCOMPARE(ui.saveFileName(QStringLiteral("*.rmn")),
+                 std::optional<QString>(dir.filePath(handed)));
+        QCOMPARE(filters, (QStringList{"*.rmn", "JSON (*.json)", "CSV (*.csv)"}));
+    }
+
     // Accepting a pattern as the name lists what it matches and asks again.
     void aPatternAsTheNameListsItsFiles() {
         QTemporaryDir dir;

@@ -1,0 +1,47 @@
+#pragma once
+// A file given to a second start of the utility is handed to the copy already running, which
+// opens it as File > Open does; the second copy then ends without a word. The two meet on a
+// local socket in the per-user runtime folder, beside the single-instance lock: only this
+// user's processes may connect (the socket's permissions, and the peer's user is checked), and
+// a request is one absolute file name of bounded length and a line end.
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QLocalServer;
+class QLocalSocket;
+
+class FileHandOverServer : public QObject {
+    Q_OBJECT
+public:
+    // The longest request taken; anything longer is cut off unread.
+    static constexpr int kLongest = 16 * 1024;
+    // A peer that has not sent its request by then is cut off.
+    static constexpr int kPatienceMs = 5000;
+
+    // `open` gets each handed-over file (from the event loop, after the answer has been sent).
+    explicit FileHandOverServer(std::function<void(const QString&)> open,
+                                QObject* parent = nullptr);
+    ~FileHandOverServer() override;
+
+    // Listens under `name` (a path), replacing a socket a crashed copy left there: only the
+    // copy that holds the single-instance lock listens. False when it cannot.
+    bool listen(const QString& name);
+
+private:
+    void take(QLocalSocket* socket);
+    void read(QLocalSocket* socket);
+
+    QLocalServer* server_;
+    std::function<void(const QString&)> open_;
+};
+
+// The second start's side: hands `file` over under `name` and waits (at most `timeoutMs`) for
+// the running copy to take it. False when no copy took it.
+bool HandOverFile(const QString& name, const QString& file, int timeoutMs = 3000);
+
+// Whether the process at the other end of the connected local socket `descriptor` is this
+// user's.
+bool PeerIsThisUser(qintptr descriptor);

@@ -66,6 +66,9 @@ bool ConfigFiles::SaveConfigFile() {
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
         QString failure;
         if (attemptSave(failure)) {
+            if (!linkTestFile_) {
+                emit saved(currentFileName_);
+            }
             return true;
         }
         if (failure.isEmpty()) {
@@ -129,6 +132,7 @@ bool ConfigFiles::LoadConfigFile() {
         reportLoadFailure(QString::fromLocal8Bit(e.what()));
         return false;
     }
+    emit loaded(currentFileName_, linkTestFile_);
     return true;
 }
 

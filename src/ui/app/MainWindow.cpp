@@ -225,12 +225,16 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
         p.keeper->fromFile(name);
     });
     QObject::connect(&engine, &LinkEngine::idleChanged, history, &TableHistory::updateActions);
-    // At the end of the channel pop-up menu, and in a menu of their own after the others.
+    // Their keys work anywhere in the window; the entries stand at the end of the channel
+    // pop-up menu and in a menu of their own after the others.
+    form.addAction(history->undoAction());
+    form.addAction(history->redoAction());
     menu.menu->addSeparator();
     menu.menu->addAction(history->undoAction());
     menu.menu->addAction(history->redoAction());
     QMenu* editMenu = form.menuBar()->addMenu(QStringLiteral("&Edit"));
     editMenu->setObjectName(QStringLiteral("editMenu"));
+    editMenu->setAccessibleName(QStringLiteral("Edit"));
     editMenu->addAction(history->undoAction());
     editMenu->addAction(history->redoAction());
     BuildDocumentLabel(p);

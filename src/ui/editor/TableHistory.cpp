@@ -7,6 +7,7 @@
 #include "ui/model/ModelSelection.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -40,11 +41,18 @@ private:
     bool first_ = true;
 };
 
-bool IsUndoKey(const QKeyEvent* key) {
-    return key->matches(QKeySequence::Undo) || key->matches(QKeySequence::Redo) ||
-           key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
-           key->keyCombination() ==
-               QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+enum class UndoKey { None, Undo, Redo };
+
+UndoKey UndoKeyOf(const QKeyEvent* key) {
+    const QKeyCombination combination = key->keyCombination();
+    if (combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Z)) {
+        return UndoKey::Undo;
+    }
+    if (combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z) ||
+        combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Y)) {
+        return UndoKey::Redo;
+    }
+    return UndoKey::None;
 }
 
 } // namespace
@@ -101,7 +109,6 @@ bool TableHistory::record(const QString& name) {
 
 void TableHistory::reset() {
     recorded_ = current();
-    emit changed();
 }
 
 void TableHistory::restore(const TableState& state, const QString& name) {
@@ -141,7 +148,7 @@ void TableHistory::undo() {
     if (commitEdit_) {
         commitEdit_();
     }
-    record(editName(nullptr));
+    record(editName(QApplication::focusWidget()));
     if (stack_->canUndo()) {
         stack_->undo();
     }
@@ -155,7 +162,7 @@ void TableHistory::redo() {
         commitEdit_();
     }
     // An edit committed now starts a new branch: there is nothing to redo after it.
-    record(editName(nullptr));
+    record(editName(QApplication::focusWidget()));
     if (stack_->canRedo()) {
         stack_->redo();
     }
@@ -207,11 +214,18 @@ void TableHistory::watchGrid(ChannelGrid& grid) {
 }
 
 bool TableHistory::eventFilter(QObject* watched, QEvent* event) {
-    // The boxes would take Undo's and Redo's keys for their own typing; the table's history
-    // has them (an edit in progress is committed and then undone as a step).
-    if (event->type() == QEvent::ShortcutOverride && IsUndoKey(static_cast<QKeyEvent*>(event))) {
-        event->ignore();
-        return true;
+    // A box takes Undo's and Redo's keys for its own typing; here they are the table's (an
+    // edit in progress is committed and then undone as a step).
+    if (event->type() == QEvent::KeyPress) {
+        const UndoKey key = UndoKeyOf(static_cast<QKeyEvent*>(event));
+        if (key != UndoKey::None) {
+            QAction* action = key == UndoKey::Undo ? undoAction_ : redoAction_;
+            if (action->isEnabled() || key == UndoKey::Undo) {
+                // Undo also runs with nothing yet recorded: it commits the edit first.
+                key == UndoKey::Undo ? undo() : redo();
+            }
+            return true;
+        }
     }
     return QObject::eventFilter(watched, event);
 }

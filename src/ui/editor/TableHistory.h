@@ -55,7 +55,8 @@ public:
     // Pushes one step named `name` when the state differs from the one recorded; true then.
     // Does nothing while a step is being put back.
     bool record(const QString& name);
-    // Takes the state now as the recorded one without a step (the start-up fill).
+    // Takes the state now as the recorded one, without a step and without changed() (the
+    // start-up fill).
     void reset();
     // Puts `state` into the table, the grid and the model menu, as one step named `name`.
     void restore(const TableState& state, const QString& name);

@@ -201,8 +201,14 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     QObject::connect(&engine, &LinkEngine::transferEnded, history, [&p](const LinkTransfer& t) {
         const QString place = ModemPlace(t);
         const bool read = t.direction == LinkTransfer::Direction::Read;
-        p.history->record((read ? QStringLiteral("Read from ") : QStringLiteral("Write to ")) +
-                          place);
+        // A write changes the table only when the modem has another band (its defaults come
+        // in); otherwise only the bytes it computes as it sends (the power-save ticks).
+        if (read || t.outcome == LinkTransfer::Outcome::BandMismatch) {
+            p.history->record((read ? QStringLiteral("Read from ") : QStringLiteral("Write to ")) +
+                              place);
+        } else {
+            p.history->rebase();
+        }
         if (t.outcome == LinkTransfer::Outcome::Complete) {
             if (read) {
                 p.keeper->fromModem(place);

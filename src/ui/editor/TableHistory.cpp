@@ -111,6 +111,12 @@ void TableHistory::reset() {
     recorded_ = current();
 }
 
+void TableHistory::rebase() {
+    if (!applying_) {
+        recorded_ = current();
+    }
+}
+
 void TableHistory::restore(const TableState& state, const QString& name) {
     TableState before = recorded_;
     apply(state);

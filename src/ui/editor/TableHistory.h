@@ -58,6 +58,9 @@ public:
     // Takes the state now as the recorded one, without a step and without changed() (the
     // start-up fill).
     void reset();
+    // Takes the state now as the recorded one without a step, for a change that is no edit of
+    // the user's (a write's power-save bytes).
+    void rebase();
     // Puts `state` into the table, the grid and the model menu, as one step named `name`.
     void restore(const TableState& state, const QString& name);
 

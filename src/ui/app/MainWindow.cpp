@@ -166,17 +166,10 @@ void BuildDocumentLabel(Parts& p) {
     show();
 }
 
-// Undo and redo of every change of the table, the kept edits and the file's state.
-void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
+// Each command that changes the table is recorded as a step of the history, named for it.
+void RecordChanges(Parts& p, TableHistory* history) {
     Form1& form = *p.form;
-    LinkEngine& engine = p.link->engine();
     const ChannelMenu menu = form.channelMenu();
-    auto* history = new TableHistory(
-        {*p.model, *p.conversion, *p.modelSelection, menu, [&engine] { return engine.idle(); }},
-        &form);
-    p.history = history;
-    p.keeper = new EditKeeper(*history, options.keptEditsPath, &form);
-    history->watchGrid(form.grid());
     GridFocus& focus = p.editor->focus();
     history->setCommitEdit([&focus] { focus.commitEdit(); });
     // An edit committed as a command takes the grid in is a step of its own, before it.
@@ -198,25 +191,27 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
             entry, &QAction::triggered, history,
             recordAs(QStringLiteral("Model ") + entry->text().remove(QLatin1Char('&'))));
     }
-    QObject::connect(&engine, &LinkEngine::transferEnded, history, [&p](const LinkTransfer& t) {
-        const QString place = ModemPlace(t);
-        const bool read = t.direction == LinkTransfer::Direction::Read;
-        // A write changes the table only when the modem has another band (its defaults come
-        // in); otherwise only the bytes it computes as it sends (the power-save ticks).
-        if (read || t.outcome == LinkTransfer::Outcome::BandMismatch) {
-            p.history->record((read ? QStringLiteral("Read from ") : QStringLiteral("Write to ")) +
-                              place);
-        } else {
-            p.history->rebase();
-        }
-        if (t.outcome == LinkTransfer::Outcome::Complete) {
-            if (read) {
-                p.keeper->fromModem(place);
-            } else if (t.configuration) {
-                p.keeper->writtenToModem(place, *t.configuration);
+    QObject::connect(
+        &p.link->engine(), &LinkEngine::transferEnded, history, [&p](const LinkTransfer& t) {
+            const QString place = ModemPlace(t);
+            const bool read = t.direction == LinkTransfer::Direction::Read;
+            // A write changes the table only when the modem has another band (its
+            // defaults come in); otherwise only the bytes it computes as it sends
+            // (the power-save ticks).
+            if (read || t.outcome == LinkTransfer::Outcome::BandMismatch) {
+                p.history->record(
+                    (read ? QStringLiteral("Read from ") : QStringLiteral("Write to ")) + place);
+            } else {
+                p.history->rebase();
             }
-        }
-    });
+            if (t.outcome == LinkTransfer::Outcome::Complete) {
+                if (read) {
+                    p.keeper->fromModem(place);
+                } else if (t.configuration) {
+                    p.keeper->writtenToModem(place, *t.configuration);
+                }
+            }
+        });
     QObject::connect(p.configFiles, &ConfigFiles::loaded, history,
                      [&p](const QString& name, bool forLinkTest) {
                          if (forLinkTest) {
@@ -230,6 +225,20 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
         p.history->record(QStringLiteral("Edit"));
         p.keeper->fromFile(name);
     });
+}
+
+// Undo and redo of every change of the table, the kept edits and the file's state.
+void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
+    Form1& form = *p.form;
+    LinkEngine& engine = p.link->engine();
+    const ChannelMenu menu = form.channelMenu();
+    auto* history = new TableHistory(
+        {*p.model, *p.conversion, *p.modelSelection, menu, [&engine] { return engine.idle(); }},
+        &form);
+    p.history = history;
+    p.keeper = new EditKeeper(*history, options.keptEditsPath, &form);
+    history->watchGrid(form.grid());
+    RecordChanges(p, history);
     QObject::connect(&engine, &LinkEngine::idleChanged, history, &TableHistory::updateActions);
     // Their keys work anywhere in the window; the entries stand at the end of the channel
     // pop-up menu and in a menu of their own after the others.

@@ -280,6 +280,18 @@ private slots:
         ReadFromModem(window_);
         QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
         QVERIFY(!window_.keeper().modified());
+        // A complete write of the grid does the same; a refused one leaves the mark.
+        Type(window_->grid().SysCode[1], QStringLiteral("10"));
+        LinkTransfer write;
+        write.direction = LinkTransfer::Direction::Write;
+        write.configuration = EditKeeper::ConfigurationOf(history().current());
+        write.outcome = LinkTransfer::Outcome::Refused;
+        emit window_.engine().transferEnded(write);
+        QCOMPARE(label->text(), QStringLiteral("site-b.rmn *"));
+        write.outcome = LinkTransfer::Outcome::Complete;
+        emit window_.engine().transferEnded(write);
+        QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
+        QCOMPARE(history().stack().undoText(), QStringLiteral("Edit SysCode, channel 2"));
     }
 
     // Start, edit, kill -9, start again, accept: the same table. Declining removes the copy.

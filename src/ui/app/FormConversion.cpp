@@ -190,6 +190,24 @@ void FormConversion::FormToTable() {
     }
 }
 
+ChannelTable FormConversion::GridTable() const {
+    ChannelTable table = model_.table;
+    for (int c = 0; c < kChannelCount; ++c) {
+        RowToTable(table, c, rowFromGrid(c));
+        for (Side side : {Side::Rx, Side::Tx}) {
+            try {
+                const double khz = ParseFrequencyText(latin1(frequencyBox(side, c)->text()));
+                const NormalizedFrequency result =
+                    qz4t::NormalizeFrequency(khz, model_.currentBand);
+                StoreFrequency(table, c, side, result.khz, model_.currentBand);
+            } catch (const std::exception&) {
+                // Not a frequency: FormToTable would report it and store nothing.
+            }
+        }
+    }
+    return table;
+}
+
 void FormConversion::EncodePowerSave() {
     for (int c = 0; c < kChannelCount; ++c) {
         qz4t::EncodePowerSave(model_.table, c, latin1(grid_.PwSavOff[c]->text()));

@@ -44,6 +44,10 @@ public:
     // Stores the grid into fields 2..19 and 22..26 of every channel. The box being edited is
     // checked first (see setPendingEditCheck), so its value is stored only once it passed.
     void FormToTable();
+    // What FormToTable would store, on a copy of the table: the table, the grid and the boxes'
+    // messages are left as they are and nothing beeps. A box whose text is no frequency keeps
+    // the table's bytes.
+    qz4t::ChannelTable GridTable() const;
     // Fields 20 and 21 of every channel from field 19 and the PwSavOff boxes.
     void EncodePowerSave();
     // Brings the enabled states of channel c's options in line with Broad, Echo and Ack.

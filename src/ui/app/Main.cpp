@@ -69,11 +69,13 @@ int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& optio
     if (!instance.handOverName().isEmpty()) {
         handOver.listen(instance.handOverName());
     }
-    if (!options.fileToOpen.isEmpty()) {
-        // Its boxes, if any, come over the window.
-        QTimer::singleShot(0, window.get(), [&window, &options] {
+    // Their boxes, if any, come over the window: first the edits kept by the last run, then
+    // the file given at start.
+    QTimer::singleShot(0, window.get(), [&window, &options] {
+        window.offerKeptEdits();
+        if (!options.fileToOpen.isEmpty()) {
             window.fileCommands().OpenFile(options.fileToOpen);
-        });
-    }
+        }
+    });
     return QApplication::exec();
 }

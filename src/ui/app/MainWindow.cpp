@@ -2,14 +2,18 @@
 
 #include "core/model/Bands.h"
 #include "core/model/ChannelTable.h"
+#include "link/engine/LinkEngine.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
 #include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 #include "ui/app/HelpMenu.h"
 #include "ui/editor/ChannelEditor.h"
+#include "ui/editor/GridFocus.h"
 #include "ui/editor/OptionRules.h"
+#include "ui/editor/TableHistory.h"
 #include "ui/files/ConfigFiles.h"
+#include "ui/files/EditKeeper.h"
 #include "ui/files/FileCommands.h"
 #include "ui/files/FileDrop.h"
 #include "ui/files/RecentFiles.h"
@@ -19,6 +23,11 @@
 #include "ui/remote/RemoteController.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -36,6 +45,9 @@ struct MainWindow::Parts {
     RecentFiles* recentFiles = nullptr;
     HelpMenu* help = nullptr;
     LinkTestWizard* linkTest = nullptr;
+    TableHistory* history = nullptr;
+    EditKeeper* keeper = nullptr;
+    UiServices* ui = nullptr;
 
     ~Parts() { form.reset(); }
 };
@@ -136,6 +148,128 @@ void BuildFileSources(Parts& p) {
         &form, [link = p.link] { return link->engine().idle(); }, open, &form);
 }
 
+QString ModemPlace(const LinkTransfer& transfer) {
+    QString place = QStringLiteral("COM %1").arg(transfer.portNumber);
+    if (transfer.remote) {
+        place += QStringLiteral(" (remote system %1, target %2)")
+                     .arg(transfer.remoteSystem)
+                     .arg(transfer.remoteTarget);
+    }
+    return place;
+}
+
+// The file name and whether the table changed since, in the corner of the tab bar.
+void BuildDocumentLabel(Parts& p) {
+    auto* label = new QLabel(p.form->SSTab1);
+    label->setObjectName(QStringLiteral("documentState"));
+    label->setFocusPolicy(Qt::NoFocus);
+    p.form->SSTab1->setCornerWidget(label, Qt::TopRightCorner);
+    const auto show = [label, keeper = p.keeper] {
+        const QString file = keeper->fileName();
+        const QString name =
+            file.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(file).fileName();
+        const bool modified = keeper->modified();
+        label->setText(modified ? name + QStringLiteral(" *") : name);
+        label->setToolTip(file.isEmpty() ? QStringLiteral("Not saved to a file") : file);
+        label->setAccessibleName(QStringLiteral("Configuration file: ") + name +
+                                 (modified ? QStringLiteral(", modified") : QString()));
+        label->setAccessibleDescription(
+            modified ? QStringLiteral("Changed since last opened, saved, read or written")
+                     : QStringLiteral("No changes since last opened, saved, read or written"));
+    };
+    QObject::connect(p.keeper, &EditKeeper::documentChanged, label, show);
+    show();
+}
+
+// Each command that changes the table is recorded as a step of the history, named for it.
+void RecordChanges(Parts& p, TableHistory* history) {
+    Form1& form = *p.form;
+    const ChannelMenu menu = form.channelMenu();
+    GridFocus& focus = p.editor->focus();
+    history->setCommitEdit([&focus] { focus.commitEdit(); });
+    // An edit committed as a command takes the grid in is a step of its own, before it.
+    p.conversion->setPendingEditCheck([&focus, history] {
+        focus.commitEdit();
+        history->record(history->editName(QApplication::focusWidget()));
+    });
+    const auto recordAs = [history](const QString& name) {
+        return [history, name] { history->record(name); };
+    };
+    QObject::connect(menu.paste, &QAction::triggered, history, recordAs(QStringLiteral("Paste")));
+    QObject::connect(menu.pasteToAll, &QAction::triggered, history,
+                     recordAs(QStringLiteral("Paste to all channels")));
+    QObject::connect(&form, &Form1::loadDefaultPressed, history,
+                     recordAs(QStringLiteral("Load Default")));
+    for (int band = 1; band <= 8; ++band) {
+        QAction* entry = p.modelSelection->entry(band);
+        QObject::connect(
+            entry, &QAction::triggered, history,
+            recordAs(QStringLiteral("Model ") + entry->text().remove(QLatin1Char('&'))));
+    }
+    QObject::connect(
+        &p.link->engine(), &LinkEngine::transferEnded, history, [&p](const LinkTransfer& t) {
+            const QString place = ModemPlace(t);
+            const bool read = t.direction == LinkTransfer::Direction::Read;
+            // A write changes the table only when the modem has another band (its
+            // defaults come in); otherwise only the bytes it computes as it sends
+            // (the power-save ticks).
+            if (read || t.outcome == LinkTransfer::Outcome::BandMismatch) {
+                p.history->record(
+                    (read ? QStringLiteral("Read from ") : QStringLiteral("Write to ")) + place);
+            } else {
+                p.history->rebase();
+            }
+            if (t.outcome == LinkTransfer::Outcome::Complete) {
+                if (read) {
+                    p.keeper->fromModem(place);
+                } else if (t.configuration) {
+                    p.keeper->writtenToModem(place, *t.configuration);
+                }
+            }
+        });
+    QObject::connect(p.configFiles, &ConfigFiles::loaded, history,
+                     [&p](const QString& name, bool forLinkTest) {
+                         if (forLinkTest) {
+                             p.history->record(QStringLiteral("Link Test"));
+                             return;
+                         }
+                         p.history->record(QStringLiteral("Open ") + QFileInfo(name).fileName());
+                         p.keeper->fromFile(name);
+                     });
+    QObject::connect(p.configFiles, &ConfigFiles::saved, history, [&p](const QString& name) {
+        p.history->record(QStringLiteral("Edit"));
+        p.keeper->fromFile(name);
+    });
+}
+
+// Undo and redo of every change of the table, the kept edits and the file's state.
+void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
+    Form1& form = *p.form;
+    LinkEngine& engine = p.link->engine();
+    const ChannelMenu menu = form.channelMenu();
+    auto* history = new TableHistory(
+        {*p.model, *p.conversion, *p.modelSelection, menu, [&engine] { return engine.idle(); }},
+        &form);
+    p.history = history;
+    p.keeper = new EditKeeper(*history, options.keptEditsPath, &form);
+    history->watchGrid(form.grid());
+    RecordChanges(p, history);
+    QObject::connect(&engine, &LinkEngine::idleChanged, history, &TableHistory::updateActions);
+    // Their keys work anywhere in the window; the entries stand at the end of the channel
+    // pop-up menu and in a menu of their own after the others.
+    form.addAction(history->undoAction());
+    form.addAction(history->redoAction());
+    menu.menu->addSeparator();
+    menu.menu->addAction(history->undoAction());
+    menu.menu->addAction(history->redoAction());
+    QMenu* editMenu = form.menuBar()->addMenu(QStringLiteral("&Edit"));
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    editMenu->setAccessibleName(QStringLiteral("Edit"));
+    editMenu->addAction(history->undoAction());
+    editMenu->addAction(history->redoAction());
+    BuildDocumentLabel(p);
+}
+
 // The load sequence: the start values of the shell, then the start-up fill.
 void Load(Parts& p) {
     Form1& form = *p.form;
@@ -148,6 +282,9 @@ void Load(Parts& p) {
     p.modelSelection->CheckBandMenu();
     // The start-up fill: the factory defaults of band 3.
     p.conversion->LoadDefaults();
+    // The history and the kept edits start from it.
+    p.history->reset();
+    p.keeper->startedFromFill();
 }
 
 } // namespace
@@ -177,6 +314,8 @@ MainWindow CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
     WireExchangeOutcomes(p);
     BuildFilesAndHelp(p, ui);
     BuildFileSources(p);
+    BuildTableHistory(p, options);
+    p.ui = &ui;
     Load(p);
     NoticeUnrestoredLinkTest(ui, p.form->statusLine());
     return window;
@@ -245,4 +384,16 @@ HelpMenu& MainWindow::help() const {
 
 ChannelEditor& MainWindow::editor() const {
     return *parts_->editor;
+}
+
+TableHistory& MainWindow::history() const {
+    return *parts_->history;
+}
+
+EditKeeper& MainWindow::keeper() const {
+    return *parts_->keeper;
+}
+
+bool MainWindow::offerKeptEdits() const {
+    return parts_->keeper->offerKept(*parts_->ui);
 }

@@ -11,6 +11,7 @@
 
 class ChannelEditor;
 class ConfigFiles;
+class EditKeeper;
 class FileCommands;
 class Form1;
 class FormConversion;
@@ -23,6 +24,7 @@ class OptionRules;
 class RecentFiles;
 class RemoteController;
 class SerialPort;
+class TableHistory;
 class UiServices;
 namespace qz4t {
 struct ModelState;
@@ -37,6 +39,9 @@ struct MainWindowOptions {
     // A configuration file given on the command line: opened as File > Open opens the file
     // chosen in its dialog, once the window is shown. Empty: none.
     QString fileToOpen;
+
+    // Where the table's unsaved edits are kept (KeptEditsStore); empty: they are not kept.
+    QString keptEditsPath;
 };
 
 // The assembled window. It owns the window (and with it the features) and the model state;
@@ -70,6 +75,10 @@ public:
     LinkTestWizard& linkTest() const;
     HelpMenu& help() const;
     ChannelEditor& editor() const;
+    TableHistory& history() const;
+    EditKeeper& keeper() const;
+    // Offers the edits kept by an earlier run (see EditKeeper::offerKept); true when taken.
+    bool offerKeptEdits() const;
 
     // What the assembly keeps (MainWindow.cpp).
     struct Parts;

@@ -1,4 +1,5 @@
 #include "ui/app/Main.h"
+#include "link/keptedits/KeptEditsStore.h"
 #include "link/simulator/SimulatorMode.h"
 #include "ui/app/CommandLine.h"
 #include "ui/app/MainWindow.h"
@@ -36,6 +37,7 @@ int main(int argc, char* argv[]) {
     if (!commandLine.file.isEmpty()) {
         options.fileToOpen = QFileInfo(commandLine.file).absoluteFilePath();
     }
+    options.keptEditsPath = KeptEditsStore::defaultPath();
     QtUiServices ui;
     LockFileInstance instance;
     return Main(ui, instance, options);

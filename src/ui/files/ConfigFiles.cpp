@@ -114,6 +114,9 @@ bool ConfigFiles::SaveConfigFile() {
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
         QString failure;
         if (attemptSave(failure)) {
+            if (!linkTestFile_) {
+                emit saved(currentFileName_);
+            }
             return true;
         }
         if (failure.isEmpty()) {
@@ -210,6 +213,7 @@ bool ConfigFiles::take(int band, int port, const qz4t::ChannelRecords& records) 
         reportLoadFailure(QString::fromLocal8Bit(e.what()));
         return false;
     }
+    emit loaded(currentFileName_, linkTestFile_);
     return true;
 }
 

@@ -80,6 +80,13 @@ public:
     // The box of that refusal (title "Data File Error").
     void reportNotAFile(const QString& reason);
 
+signals:
+    // A configuration was taken from `fileName` into the table and the grid; `forLinkTest`
+    // for the link test's own file (the name is then that file's).
+    void loaded(const QString& fileName, bool forLinkTest);
+    // The user's file `fileName` was written (never for the link test's own file).
+    void saved(const QString& fileName);
+
 private:
     bool attemptSave(QString& failure);
     // Links are followed to a user's file, never to the link test's own.

@@ -102,8 +102,13 @@ private slots:
         QCOMPARE(captions(form->options),
                  (QStringList{"&Local", "&Remote", "&Serial port selector", "&Model selector"}));
         QCOMPARE(captions(form->help), (QStringList{"&Index   F1", "&About"}));
-        QCOMPARE(captions(form->edit), (QStringList{"Copy", "Paste", "Paste to all channels"}));
-        QCOMPARE(form->menuBar()->actions().size(), 3); // "Edit" stays out of the menu bar
+        // The channel menu's own entries, then Undo and Redo; the menu bar's own menus, then
+        // the one for Undo and Redo ("edit", the channel menu, stays out of the bar).
+        QCOMPARE(captions(form->edit),
+                 (QStringList{"Copy", "Paste", "Paste to all channels", "-", "&Undo", "&Redo"}));
+        QCOMPARE(form->menuBar()->actions().size(), 4);
+        QCOMPARE(form->menuBar()->actions().at(3)->text(), QStringLiteral("&Edit"));
+        QVERIFY(form->menuBar()->actions().at(3)->menu() != form->edit);
         QCOMPARE(captions(form->bandselector),
                  (QStringList{"VX18 - VM18  (169.4-169.475 MHz)", "VX41 - VM41  (390-410 MHz)",
                               "VX42 - VM42  (410-430 MHz)", "VX44 - VM44  (430-450 MHz)",

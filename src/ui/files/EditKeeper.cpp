@@ -1,0 +1,146 @@
+#include "ui/files/EditKeeper.h"
+
+#include "core/model/Defaults.h"
+#include "ui/app/UiServices.h"
+#include "ui/editor/TableHistory.h"
+
+#include <QFileInfo>
+#include <QLocale>
+
+using namespace qz4t;
+
+namespace {
+
+QString Where(const KeptEdits& edits) {
+    switch (edits.origin) {
+    case KeptEdits::Origin::File:
+        return QStringLiteral("opened from the file %1").arg(edits.source);
+    case KeptEdits::Origin::Modem:
+        return QStringLiteral("read from or written to the modem on %1").arg(edits.source);
+    case KeptEdits::Origin::StartupFill:
+        break;
+    }
+    return QStringLiteral("started from the factory defaults");
+}
+
+QString When(const QDateTime& time) {
+    return time.isValid() ? QLocale().toString(time.toLocalTime(), QLocale::ShortFormat)
+                          : QStringLiteral("an unknown time");
+}
+
+} // namespace
+
+EditKeeper::EditKeeper(TableHistory& history, const QString& keptPath, QObject* parent)
+    : QObject(parent), history_(history) {
+    setObjectName(QStringLiteral("editKeeper"));
+    if (!keptPath.isEmpty()) {
+        store_ = std::make_unique<KeptEditsStore>(keptPath);
+    }
+    connect(&history_, &TableHistory::changed, this, &EditKeeper::follow);
+}
+
+Configuration EditKeeper::ConfigurationOf(const TableState& state) {
+    return ConfigurationFromTable(state.table, state.band, state.port);
+}
+
+void EditKeeper::setBaseline(KeptEdits::Origin origin, const QString& source) {
+    baseline_ = ConfigurationOf(history_.recorded());
+    origin_ = origin;
+    source_ = source;
+    sourceTime_ = QDateTime::currentDateTimeUtc();
+    follow();
+}
+
+void EditKeeper::startedFromFill() {
+    setBaseline(KeptEdits::Origin::StartupFill, QString());
+}
+
+void EditKeeper::fromFile(const QString& fileName) {
+    fileName_ = fileName;
+    setBaseline(KeptEdits::Origin::File, fileName);
+}
+
+void EditKeeper::fromModem(const QString& place) {
+    setBaseline(KeptEdits::Origin::Modem, place);
+}
+
+void EditKeeper::writtenToModem(const QString& place, const Configuration& sent) {
+    baseline_ = sent;
+    origin_ = KeptEdits::Origin::Modem;
+    source_ = place;
+    sourceTime_ = QDateTime::currentDateTimeUtc();
+    follow();
+}
+
+void EditKeeper::follow() {
+    const Configuration now = ConfigurationOf(history_.recorded());
+    const bool modified = now != baseline_;
+    if (store_) {
+        if (modified) {
+            KeptEdits edits;
+            edits.setConfiguration(now);
+            edits.origin = origin_;
+            edits.source = source_;
+            edits.sourceTime = sourceTime_;
+            kept_ = store_->keep(edits) || kept_;
+        } else if (kept_) {
+            kept_ = !store_->remove();
+        }
+    }
+    modified_ = modified;
+    emit documentChanged();
+}
+
+bool EditKeeper::offerKept(UiServices& ui) {
+    if (!store_) {
+        return false;
+    }
+    const KeptEditsStore::Loaded loaded = store_->load();
+    if (loaded.state == KeptEditsStore::State::Damaged) {
+        store_->remove(); // nothing in it can be brought back
+        return false;
+    }
+    if (loaded.state != KeptEditsStore::State::Kept) {
+        return false;
+    }
+    const KeptEdits& edits = loaded.edits;
+    const auto config = edits.configuration();
+    const int differing = KeptEditsStore::differingFields(edits, baseline_);
+    if (!config || differing <= 0) {
+        store_->remove();
+        return false;
+    }
+    const QString text =
+        QStringLiteral("Edits from last time were not saved or written to a modem.\n\n"
+                       "Kept: %1\nThe configuration was %2.\n"
+                       "%3 field(s) differ from the factory defaults shown now.\n\n"
+                       "Bring these edits back?")
+            .arg(When(edits.keptAt), Where(edits))
+            .arg(differing);
+    const UiServices::Answer answer =
+        ui.messageBox(text, QStringLiteral("Unsaved edits"), UiServices::Icon::Information,
+                      UiServices::Buttons::YesNo, UiServices::Answer::Yes);
+    if (answer != UiServices::Answer::Yes) {
+        store_->remove();
+        return false;
+    }
+    TableState state = history_.recorded();
+    const ChannelTable table = TableOf(*config);
+    for (int c = 0; c < kChannelCount; ++c) {
+        for (int f = ChannelNumber; f <= kRecordFields; ++f) {
+            state.table.set(c, f, table.at(c, f));
+        }
+    }
+    if (config->band != state.band) {
+        state.frequencyLocked = DefaultFrequenciesLocked(config->band);
+    }
+    state.band = config->band;
+    state.port = config->port;
+    // Where the edits came from stays their origin; the table stays changed until saved.
+    origin_ = edits.origin;
+    source_ = edits.source;
+    sourceTime_ = edits.sourceTime;
+    kept_ = true;
+    history_.restore(state, QStringLiteral("Bring back edits from last time"));
+    return true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// Edits are never lost: while the table holds changes that are neither saved to a file nor
+// written to a modem, its state is kept in the per-user data folder (KeptEditsStore, written
+// atomically) after every change the table history records; a save, a complete write, a
+// complete read and an Open make the table "unchanged" again and remove the kept copy. At the
+// next start offerKept() asks once whether to bring the kept edits back. It also tells the
+// file name and whether the table has changed since, for the window to show.
+
+#include "core/files/ConfigDocument.h"
+#include "link/keptedits/KeptEditsStore.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class TableHistory;
+class UiServices;
+struct TableState;
+
+class EditKeeper : public QObject {
+    Q_OBJECT
+public:
+    // `keptPath` empty: nothing is kept on disk (the modified mark still works).
+    EditKeeper(TableHistory& history, const QString& keptPath, QObject* parent = nullptr);
+
+    // The table as it stands now is the start-up fill, a file's contents, or a modem's.
+    void startedFromFill();
+    void fromFile(const QString& fileName);
+    void fromModem(const QString& place);
+    // A complete write of `sent` to the modem at `place`.
+    void writtenToModem(const QString& place, const qz4t::Configuration& sent);
+
+    // The table holds changes that are neither saved nor written.
+    bool modified() const { return modified_; }
+    // The file last opened or saved; empty when none.
+    QString fileName() const { return fileName_; }
+
+    // At start: when edits were kept by an earlier run, a Yes/No box tells when, from where
+    // and how many fields differ from the start-up fill. Yes brings them back as one step of
+    // the history, No removes the kept copy. True when they were brought back.
+    bool offerKept(UiServices& ui);
+
+    static qz4t::Configuration ConfigurationOf(const TableState& state);
+
+signals:
+    // modified() or fileName() may have changed.
+    void documentChanged();
+
+private:
+    void follow();
+    void setBaseline(KeptEdits::Origin origin, const QString& source);
+
+    TableHistory& history_;
+    std::unique_ptr<KeptEditsStore> store_;
+    qz4t::Configuration baseline_;
+    KeptEdits::Origin origin_ = KeptEdits::Origin::StartupFill;
+    QString source_;
+    QDateTime sourceTime_;
+    QString fileName_;
+    bool modified_ = false;
+    bool kept_ = false; // a kept copy of this run is on disk
+};

@@ -138,6 +138,8 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
     mode_ = new ModeActions(locale, remoto, this);
     setFixedSize(sizeHint());
     fit_ = new ScreenFit(*this, *SSTab1);
+    // The status line is kept in view with the control that has the focus, where both fit.
+    fit_->setCompanions({info_[0], info_[1], info_[2], errMsg_[0], errMsg_[1], errMsg_[2]});
 }
 
 Form1::~Form1() = default;

@@ -36,17 +36,59 @@ ScreenFit::ScreenFit(QMainWindow& window, QWidget& content)
     });
 }
 
+QRect ScreenFit::placeOf(const QWidget& widget) const {
+    return {widget.mapTo(&content_, QPoint(0, 0)), widget.size()};
+}
+
+void ScreenFit::showTogether(const QRect& control, const QWidget& companion) {
+    const QRect both = control.united(placeOf(companion));
+    // The control's width counts, the companion's may be cut at the sides.
+    if (both.height() + 2 * kControlMargin <= scroll_->viewport()->height()) {
+        show(QRect(control.left(), both.top(), control.width(), both.height()));
+    }
+}
+
 void ScreenFit::bringIntoView(const QWidget& control) {
     if (scroll_ == nullptr) {
         return;
     }
     // The whole control, not only a text box's caret as QScrollArea::ensureWidgetVisible does.
-    const QPoint centre = control.mapTo(&content_, control.rect().center());
+    const QRect place = placeOf(control);
+    show(place);
+    for (const QWidget* companion : companions_) {
+        if (companion != &control && companion->isVisible()) {
+            showTogether(place, *companion);
+        }
+    }
+}
+
+void ScreenFit::setCompanions(const QList<QWidget*>& companions) {
+    companions_ = companions;
+    for (QWidget* companion : companions_) {
+        companion->installEventFilter(this);
+    }
+}
+
+bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && scroll_ != nullptr) {
+        // A new message is seen first; the focused control stays in view where both fit.
+        const auto& companion = static_cast<const QWidget&>(*watched);
+        show(placeOf(companion));
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus != nullptr && content_.isAncestorOf(focus)) {
+            showTogether(placeOf(*focus), companion);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ScreenFit::show(const QRect& place) {
     // One wider (higher) than the view shows its middle.
     const QSize view = scroll_->viewport()->size();
+    const QPoint centre = place.center();
     scroll_->ensureVisible(centre.x(), centre.y(),
-                           std::min(control.width() / 2 + kControlMargin, view.width() / 2),
-                           std::min(control.height() / 2 + kControlMargin, view.height() / 2));
+                           std::min(place.width() / 2 + kControlMargin, view.width() / 2),
+                           std::min(place.height() / 2 + kControlMargin, view.height() / 2));
 }
 
 QSize ScreenFit::RoomOn(const QScreen& screen, const QWidget& window) {

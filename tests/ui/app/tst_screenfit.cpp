@@ -149,6 +149,19 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(QApplication::focusWidget(), form->ReadData);
         QCOMPARE(ShownPart(*area(), *form->ReadData).size(), form->ReadData->size());
+        // The status line below the buttons comes into view with them.
+        QLabel* helpLine = form->statusLine().Info1();
+        QCOMPARE(ShownPart(*area(), *helpLine).height(), helpLine->height());
+        // Channel 1 and the status line do not fit the view together: channel 1 wins.
+        first->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        QCOMPARE(ShownPart(*area(), *first).size(), first->size());
+        // A new message on the status line is brought into view.
+        QVERIFY(ShownPart(*area(), *helpLine).isEmpty());
+        form->statusLine().setErrMsg1(QStringLiteral("Wait - Reading in progress"));
+        QCoreApplication::processEvents();
+        QLabel* message = form->statusLine().ErrMsg1();
+        QCOMPARE(ShownPart(*area(), *message).height(), message->height());
     }
 
     // With room enough again the window is whole once more, at its full size.

@@ -1,7 +1,7 @@
 // Takes the pictures that the manual shows, on the offscreen platform: the main window's tabs,
-// a failure on the status line, the port selector, "Step 1" of the link test while it reads and
-// "Step 2" after a short test against a simulated modem, the remote address dialog, and the
-// window on a dark theme. Run from the build tree:
+// the window on a small screen, a failure on the status line, the port selector, "Step 1" of the
+// link test while it reads and "Step 2" after a short test against a simulated modem, the remote
+// address dialog, and the window on a dark theme. Run from the build tree:
 // ./doc/manual/qz4t-screenshots <folder>.
 
 #include "core/remote/RemoteEntries.h"
@@ -11,6 +11,7 @@
 #include "ui/app/Form1.h"
 #include "ui/app/Main.h"
 #include "ui/app/MainWindow.h"
+#include "ui/app/ScreenFit.h"
 #include "ui/app/StatusLine.h"
 #include "ui/app/UiServices.h"
 #include "ui/link/Form2.h"
@@ -105,6 +106,17 @@ int main(int argc, char* argv[]) {
             return 1;
         }
     }
+
+    // On a screen with too little room: the tabs scroll, the focused "Read" in view.
+    const QSize full = form->screenFit().fullSize();
+    form->SSTab1->setCurrentIndex(Form1::BasicTab);
+    form->screenFit().fitInto(QSize(600, 400));
+    form->activateWindow();
+    form->ReadData->setFocus();
+    if (!Take(*form, folder, "small-screen.png")) {
+        return 1;
+    }
+    form->screenFit().fitInto(full);
 
     // A failure on the status line, with its mark.
     form->SSTab1->setCurrentIndex(Form1::BasicTab);

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -23,6 +24,23 @@ bool PlatformDrawsFrames() {
     const QString platform = QGuiApplication::platformName();
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
+
+// Moving the content between the window and the scroll area takes the focus from it for a
+// moment: the control that had it gets it back.
+class FocusKeeper {
+public:
+    explicit FocusKeeper(const QWidget& window) : focus_(window.focusWidget()) {}
+    ~FocusKeeper() {
+        if (focus_ != nullptr && focus_->isVisible() && focus_->window()->isActiveWindow()) {
+            focus_->setFocus(Qt::OtherFocusReason);
+        }
+    }
+    FocusKeeper(const FocusKeeper&) = delete;
+    FocusKeeper& operator=(const FocusKeeper&) = delete;
+
+private:
+    QPointer<QWidget> focus_;
+};
 
 } // namespace
 
@@ -149,6 +167,7 @@ void ScreenFit::wrap() {
     window_.layout()->activate();
     const QSize size = content_.size();
     contentMinimum_ = content_.minimumSize();
+    const FocusKeeper focus(window_);
     window_.takeCentralWidget();
     scroll_ = new QScrollArea;
     scroll_->setObjectName(QStringLiteral("ScreenFitArea"));
@@ -166,6 +185,7 @@ void ScreenFit::unwrap() {
     if (scroll_ == nullptr) {
         return;
     }
+    const FocusKeeper focus(window_);
     scroll_->takeWidget();
     content_.setMinimumSize(contentMinimum_);
     window_.setCentralWidget(&content_); // deletes the scroll area

@@ -170,6 +170,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         const QSize full = form->screenFit().fullSize();
         const QRect readPlace = form->ReadData->geometry();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        form->grid().RxFreq[2]->setFocus(Qt::OtherFocusReason);
         form->screenFit().fitInto(full);
         QCoreApplication::processEvents();
         QVERIFY(area() == nullptr);
@@ -181,6 +184,8 @@ private slots:
         QCOMPARE(form->size(), full);
         QCOMPARE(form->minimumSize(), form->maximumSize());
         QCOMPARE(form->ReadData->geometry(), readPlace);
+        // The box that had the focus has it still.
+        QCOMPARE(QApplication::focusWidget(), form->grid().RxFreq[2]);
         QCOMPARE(form->SSTab1->size(), full - QSize(0, form->menuBar()->height()));
         // The status line still works on its page.
         form->statusLine().setErrMsg1(QStringLiteral("Reading in progress"));

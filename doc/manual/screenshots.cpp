@@ -1,15 +1,20 @@
 // Takes the pictures that the manual shows, on the offscreen platform: the main window's tabs,
-// "Step 2" of the link test after a short test against a simulated modem, and the remote
-// address dialog. Run from the build tree:
+// the window on a small screen, a failure on the status line, the port selector, "Step 1" of the
+// link test while it reads and "Step 2" after a short test against a simulated modem, the remote
+// address dialog, and the window on a dark theme. Run from the build tree:
 // ./doc/manual/qz4t-screenshots <folder>.
 
 #include "core/remote/RemoteEntries.h"
 #include "link/simulator/SimulatorMode.h"
+#include "ui/app/ChannelGrid.h"
+#include "ui/app/ClickableLabel.h"
 #include "ui/app/Form1.h"
 #include "ui/app/Main.h"
 #include "ui/app/MainWindow.h"
+#include "ui/app/ScreenFit.h"
 #include "ui/app/StatusLine.h"
 #include "ui/app/UiServices.h"
+#include "ui/link/Form2.h"
 #include "ui/linktest/LinkTestAttach.h"
 #include "ui/linktest/LinkTestWizard.h"
 #include "ui/remote/Form5.h"
@@ -20,7 +25,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QList>
+#include <QPalette>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QThread>
@@ -46,6 +53,31 @@ bool WaitFor(const std::function<bool()>& done) {
         QThread::msleep(5);
     }
     return true;
+}
+
+// A dark desktop theme (the colours of Fusion's dark variant).
+QPalette DarkPalette() {
+    QPalette p;
+    const QColor window(53, 53, 53);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, Qt::white);
+    p.setColor(QPalette::Base, QColor(42, 42, 42));
+    p.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
+    p.setColor(QPalette::ToolTipBase, window);
+    p.setColor(QPalette::ToolTipText, Qt::white);
+    p.setColor(QPalette::Text, Qt::white);
+    p.setColor(QPalette::Button, window);
+    p.setColor(QPalette::ButtonText, Qt::white);
+    p.setColor(QPalette::BrightText, Qt::red);
+    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    p.setColor(QPalette::HighlightedText, Qt::black);
+    p.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
+    p.setColor(QPalette::Light, QColor(90, 90, 90));
+    p.setColor(QPalette::Midlight, QColor(70, 70, 70));
+    p.setColor(QPalette::Mid, QColor(40, 40, 40));
+    p.setColor(QPalette::Dark, QColor(30, 30, 30));
+    p.setColor(QPalette::Shadow, Qt::black);
+    return p;
 }
 
 } // namespace
@@ -75,6 +107,34 @@ int main(int argc, char* argv[]) {
         }
     }
 
+    // On a screen with too little room: the tabs scroll, the focused "Read" in view.
+    const QSize full = form->screenFit().fullSize();
+    form->SSTab1->setCurrentIndex(Form1::BasicTab);
+    form->screenFit().fitInto(QSize(600, 400));
+    form->activateWindow();
+    form->ReadData->setFocus();
+    if (!Take(*form, folder, "small-screen.png")) {
+        return 1;
+    }
+    form->screenFit().fitInto(full);
+
+    // A failure on the status line, with its mark.
+    form->SSTab1->setCurrentIndex(Form1::BasicTab);
+    form->statusLine().setErrMsg1(QStringLiteral("Device unavailable, change serial port"));
+    if (!Take(*form->statusLine().ErrMsg1(), folder, "status-failure.png")) {
+        return 1;
+    }
+    form->statusLine().setErrMsg1(QString());
+
+    // The port selector, COM 1 (the simulated modem) selected.
+    {
+        Form2 selector(1, form.get());
+        selector.show();
+        if (!Take(selector, folder, "port-selector.png")) {
+            return 1;
+        }
+    }
+
     // Step 2 after a short test against the simulated modem and a distant one that echoes
     // (every sixth frame lost), so that the counters, the figures and the strip show values.
     LinkTestWizard* wizard = &form.linkTest();
@@ -86,7 +146,15 @@ int main(int argc, char* argv[]) {
     form->LTSSTab2->setCurrentWidget(form->LTStep1);
     wizard->LTSaveCfg->setFocus();
     wizard->LTSaveCfg->click();
-    if (!WaitFor([&] { return wizard->LTFrameMask->isHidden() && form.linkIdle(); })) {
+    // "Step 1" while it reads, its bar part way.
+    bool reading = false;
+    if (!WaitFor([&] {
+            if (!reading && wizard->LTProgress1->isVisible() && wizard->LTProgress1->value() >= 3) {
+                reading = Take(*form, folder, "linktest-step1.png");
+            }
+            return wizard->LTFrameMask->isHidden() && form.linkIdle();
+        }) ||
+        !reading) {
         return 1;
     }
     wizard->LTGoToPg2->click();
@@ -112,7 +180,18 @@ int main(int argc, char* argv[]) {
     remote.RemoteDigiText = "12";
     remote.RemoteTargetText = "9";
     remote.RemotePwSavOffText = "0";
-    Form5 dialog(remote, form->statusLine(), form.get());
-    dialog.show();
-    return Take(dialog, folder, "remote-address.png") ? 0 : 1;
+    {
+        Form5 dialog(remote, form->statusLine(), form.get());
+        dialog.show();
+        if (!Take(dialog, folder, "remote-address.png")) {
+            return 1;
+        }
+    }
+
+    // The window on a dark theme.
+    QApplication::setPalette(DarkPalette());
+    form->SSTab1->setCurrentIndex(Form1::BasicTab);
+    form->grid().SysCode[0]->setFocus();
+    form->statusLine().setErrMsg1(QStringLiteral("All Channels are succesfully read"));
+    return Take(*form, folder, "basic-dark.png") ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include "ui/app/Accessibility.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/ClickableLabel.h"
+#include "ui/app/ScreenFit.h"
 #include "ui/app/StatusLine.h"
 #include "ui/app/Theme.h"
 
@@ -15,6 +16,7 @@
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -29,10 +31,11 @@
 
 namespace {
 
+// `caption` may mark its mnemonic with '&'; the accessible name is the caption as shown.
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QString::fromLatin1(name));
-    button->setAccessibleName(caption);
+    button->setAccessibleName(QString(caption).remove(QLatin1Char('&')));
     return button;
 }
 
@@ -134,6 +137,9 @@ Form1::Form1(QWidget* parent) : QMainWindow(parent) {
                                                  std::array<QFrame*, 2>{Shape1, Shape2});
     mode_ = new ModeActions(locale, remoto, this);
     setFixedSize(sizeHint());
+    fit_ = new ScreenFit(*this, *SSTab1);
+    // The status line is kept in view with the control that has the focus, where both fit.
+    fit_->setCompanions({info_[0], info_[1], info_[2], errMsg_[0], errMsg_[1], errMsg_[2]});
 }
 
 Form1::~Form1() = default;
@@ -143,6 +149,8 @@ void Form1::buildMenus() {
     file->setObjectName(QStringLiteral("file"));
     open = makeAction(file, "open", QStringLiteral("&Open"));
     save = makeAction(file, "save", QStringLiteral("&Save"));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     saveas = makeAction(file, "saveas", QStringLiteral("Save &As"));
     recentFiles = file->addMenu(QStringLiteral("&Recent files"));
     recentFiles->setObjectName(QStringLiteral("recentFiles"));
@@ -231,11 +239,11 @@ QWidget* Form1::buildGridTab(WindowTab tab) {
     layout->addWidget(gridPage);
 
     auto* buttons = new QHBoxLayout;
-    QPushButton* read = makeButton(page, basic ? "ReadData" : "ReadData2", QStringLiteral("Read"));
+    QPushButton* read = makeButton(page, basic ? "ReadData" : "ReadData2", QStringLiteral("&Read"));
     QPushButton* write =
-        makeButton(page, basic ? "WriteData" : "WriteData2", QStringLiteral("Write"));
+        makeButton(page, basic ? "WriteData" : "WriteData2", QStringLiteral("&Write"));
     QPushButton* loadDef =
-        makeButton(page, basic ? "LoadDef" : "LoadDef2", QStringLiteral("Load Default"));
+        makeButton(page, basic ? "LoadDef" : "LoadDef2", QStringLiteral("&Load Default"));
     QPushButton* exitButton =
         makeButton(page, basic ? "Uscita" : "Uscita2", QStringLiteral("Exit"));
     auto* frame = new QFrame(page);
@@ -362,6 +370,7 @@ void Form1::closeEvent(QCloseEvent* event) {
 void Form1::showEvent(QShowEvent* event) {
     if (!placed_ && !event->spontaneous()) {
         placed_ = true;
+        fit_->fitToScreen();
         if (const QScreen* shownOn = screen()) {
             const QRect available = shownOn->availableGeometry();
             QRect frame = frameGeometry();

@@ -22,6 +22,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTabWidget;
+class ScreenFit;
 class StatusLine;
 
 class Form1 : public QMainWindow {
@@ -47,6 +48,8 @@ public:
     LinkTestTabs linkTestTabs() const { return {SSTab1, LTSSTab2, {LTStep1, LTStep2, LTStep3}}; }
     TabButtons tabButtons(WindowTab tab) const;
     QAction* portSelectorAction() const { return configport; }
+    // Keeps the window on the screen it opens on (a scroll area when it is too large).
+    ScreenFit& screenFit() { return *fit_; }
 
     // Remote mode: the `remoto` entry carries the check mark.
     bool isRemoteMode() const;
@@ -108,7 +111,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // The first time the window is shown it is centred on its screen.
+    // The first time the window is shown it is fitted to its screen and centred on it.
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -126,6 +129,7 @@ private:
     LinkButtons* linkButtons_ = nullptr;
     std::unique_ptr<ProgressFrames> progress_;
     ModeActions* mode_ = nullptr;
+    ScreenFit* fit_ = nullptr;
     std::function<void()> exitHandler_;
     bool placed_ = false;
 };

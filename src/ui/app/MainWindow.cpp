@@ -1,22 +1,32 @@
 #include "ui/app/MainWindow.h"
 
+#include "core/files/ConfigFormat.h"
 #include "core/model/Bands.h"
 #include "core/model/ChannelTable.h"
+#include "link/history/HistoryRecorder.h"
+#include "link/history/HistoryStore.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
 #include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 #include "ui/app/HelpMenu.h"
+#include "ui/compare/GridCompare.h"
 #include "ui/editor/ChannelEditor.h"
 #include "ui/editor/OptionRules.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/files/FileCommands.h"
+#include "ui/history/HistoryWindow.h"
 #include "ui/link/LinkController.h"
 #include "ui/linktest/LinkTestAttach.h"
 #include "ui/model/ModelSelection.h"
 #include "ui/remote/RemoteController.h"
+#include "ui/remote/RemoteIndicator.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
 
@@ -33,6 +43,10 @@ struct MainWindow::Parts {
     FileCommands* fileCommands = nullptr;
     HelpMenu* help = nullptr;
     LinkTestWizard* linkTest = nullptr;
+    HistoryStore* history = nullptr;
+    QPointer<HistoryWindow> historyWindow;
+    GridCompare* compare = nullptr;
+    RemoteIndicator* remoteIndicator = nullptr;
 
     ~Parts() { form.reset(); }
 };
@@ -78,6 +92,10 @@ void WireExchangeOutcomes(Parts& p) {
     LinkEngine& engine = p.link->engine();
     const ChannelMenu menu = form.channelMenu();
     QObject::connect(&engine, &LinkEngine::readFinished, &form, [&p, menu](bool bandChanged) {
+        // A read for a compare went into a table of its own.
+        if (p.compare != nullptr && p.compare->readingModem()) {
+            return;
+        }
         if (bandChanged) {
             menu.disablePaste();
         }
@@ -121,6 +139,79 @@ void BuildFilesAndHelp(Parts& p, UiServices& ui) {
     p.linkTest = CreateLinkTest(wizard, *p.configFiles, p.link->engine(), *p.conversion, &form);
 }
 
+// The one place a whole configuration replaces the table and the grid (a history entry).
+bool ApplyConfiguration(Parts& p, const qz4t::Configuration& config) {
+    if (!p.link->engine().idle()) {
+        return false;
+    }
+    qz4t::ModelState& model = *p.model;
+    if (config.band != model.currentBand) {
+        p.form->channelMenu().disablePaste();
+    }
+    model.currentBand = config.band;
+    model.comPort = config.port;
+    qz4t::ApplyRecords(model.table, config.records);
+    p.modelSelection->CheckBandMenu();
+    p.conversion->TableToForm();
+    return true;
+}
+
+HistoryWindow& ShowableHistoryWindow(Parts& p) {
+    if (!p.historyWindow) {
+        auto* window = new HistoryWindow(
+            *p.history, [&p] { return p.compare->gridConfiguration(); }, p.form.get());
+        window->setWindowFlag(Qt::Window);
+        LinkEngine& engine = p.link->engine();
+        window->setLinkIdle(engine.idle());
+        QObject::connect(&engine, &LinkEngine::idleChanged, window, &HistoryWindow::setLinkIdle);
+        QObject::connect(window, &HistoryWindow::loadIntoGridRequested, window,
+                         [&p](const HistoryEntry&, const qz4t::Configuration& config) {
+                             ApplyConfiguration(p, config);
+                         });
+        QObject::connect(window, &HistoryWindow::compareRequested, window,
+                         [&p](const HistoryEntry&, const qz4t::Configuration& config) {
+                             p.compare->compareWith(config, QStringLiteral("the history entry"));
+                         });
+        QObject::connect(p.compare, &GridCompare::gridChanged, window,
+                         &HistoryWindow::refreshDifferences);
+        p.historyWindow = window;
+    }
+    return *p.historyWindow;
+}
+
+// The modem history of every exchange, compare in the window, and the remote indicator beside
+// the link buttons; their entries in a menu after the others.
+void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
+    Form1& form = *p.form;
+    LinkEngine& engine = p.link->engine();
+    p.history = new HistoryStore(QString(), HistoryStore::kHistoryLimit, &form);
+    new HistoryRecorder(*p.history, engine, {}, &form);
+    const GridCompare::Parts compare{
+        form.grid(), ui,
+        engine,      form.modeActions(),
+        *p.model,    [remote = p.remote](qz4t::ModelState& model) { remote->readInto(model); },
+        &form};
+    p.compare = new GridCompare(compare, &form);
+    p.remoteIndicator = new RemoteIndicator(form.modeActions(), engine, &form);
+    const auto& labels = p.remoteIndicator->labels();
+    form.linkButtonRows().place(std::array<QWidget*, 2>{labels[0], labels[1]});
+
+    QMenu* tools = form.menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("tools"));
+    tools->setWindowTitle(QStringLiteral("Tools"));
+    QAction* history = tools->addAction(QStringLiteral("&History..."));
+    history->setObjectName(QStringLiteral("history"));
+    QObject::connect(history, &QAction::triggered, &form, [&p] {
+        HistoryWindow& window = ShowableHistoryWindow(p);
+        window.refresh();
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+    tools->addSeparator();
+    p.compare->addActions(tools);
+}
+
 // The load sequence: the start values of the shell, then the start-up fill.
 void Load(Parts& p) {
     Form1& form = *p.form;
@@ -161,6 +252,7 @@ MainWindow CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
     BuildLink(p, ui, options);
     WireExchangeOutcomes(p);
     BuildFilesAndHelp(p, ui);
+    BuildHistoryAndCompare(p, ui);
     Load(p);
     NoticeUnrestoredLinkTest(ui, p.form->statusLine());
     return window;
@@ -225,4 +317,24 @@ HelpMenu& MainWindow::help() const {
 
 ChannelEditor& MainWindow::editor() const {
     return *parts_->editor;
+}
+
+HistoryStore& MainWindow::history() const {
+    return *parts_->history;
+}
+
+HistoryWindow& MainWindow::historyWindow() const {
+    return ShowableHistoryWindow(*parts_);
+}
+
+GridCompare& MainWindow::compare() const {
+    return *parts_->compare;
+}
+
+RemoteIndicator& MainWindow::remoteIndicator() const {
+    return *parts_->remoteIndicator;
+}
+
+bool MainWindow::applyConfiguration(const qz4t::Configuration& config) const {
+    return ApplyConfiguration(*parts_, config);
 }

@@ -14,18 +14,23 @@ class ConfigFiles;
 class FileCommands;
 class Form1;
 class FormConversion;
+class GridCompare;
 class HelpMenu;
+class HistoryStore;
+class HistoryWindow;
 class LinkController;
 class LinkEngine;
 class LinkTestWizard;
 class ModelSelection;
 class OptionRules;
 class RemoteController;
+class RemoteIndicator;
 class SerialPort;
 class UiServices;
 namespace qz4t {
 struct ModelState;
-}
+struct Configuration;
+} // namespace qz4t
 
 struct MainWindowOptions {
     // Added to by the subsystems that need start-up options (for example the serial link).
@@ -68,6 +73,16 @@ public:
     LinkTestWizard& linkTest() const;
     HelpMenu& help() const;
     ChannelEditor& editor() const;
+    HistoryStore& history() const;
+    // The History window (made when first asked for; Tools > History shows it).
+    HistoryWindow& historyWindow() const;
+    GridCompare& compare() const;
+    RemoteIndicator& remoteIndicator() const;
+
+    // Puts a whole configuration into the table and the grid, as a file load does (the band,
+    // the port, fields 1..26, the model menu's tick, paste disabled on a change of band).
+    // Nothing happens while an exchange runs; false then.
+    bool applyConfiguration(const qz4t::Configuration& config) const;
 
     // What the assembly keeps (MainWindow.cpp).
     struct Parts;

@@ -4,6 +4,7 @@
 #include "ui/app/Twips.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QFrame>
 #include <QPushButton>
 #include <QTabWidget>
@@ -33,6 +34,13 @@ void LinkButtons::focusRead() {
 
 void LinkButtons::focusWrite() {
     write_[tabShown_() == AdvancedTab ? 1 : 0]->setFocus();
+}
+
+void LinkButtonRows::place(const std::array<QWidget*, 2>& widgets) const {
+    constexpr int kAfterProgressFrame = 4;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i]->insertWidget(kAfterProgressFrame, widgets[i]);
+    }
 }
 
 ProgressFrames::ProgressFrames(std::array<QFrame*, 2> frames, std::array<QFrame*, 2> bars)

@@ -12,6 +12,7 @@
 
 class ClickableLabel;
 class QAction;
+class QBoxLayout;
 class QFrame;
 class QMenu;
 class QPushButton;
@@ -54,6 +55,13 @@ struct TabButtons {
     QPushButton* write;
     QPushButton* loadDefault;
     QPushButton* exit;
+};
+
+// The rows of the link buttons on "Basic" and "Advanced": a feature's own widget for each tab
+// goes right after Read, Write, Load Default and the progress frame.
+struct LinkButtonRows {
+    std::array<QBoxLayout*, 2> rows;
+    void place(const std::array<QWidget*, 2>& widgets) const;
 };
 
 // The progress frames Frame1 / Frame2 and their bars Shape1 / Shape2.

@@ -1,0 +1,86 @@
+#include "ui/remote/RemoteIndicator.h"
+
+#include "link/engine/LinkEngine.h"
+#include "ui/app/Accessibility.h"
+#include "ui/app/Theme.h"
+#include "ui/app/WindowParts.h"
+
+#include <QLabel>
+#include <QPalette>
+
+namespace {
+
+QString AddressText(const LinkTransfer& transfer) {
+    QString text = QStringLiteral("system ") + QString::number(transfer.remoteSystem);
+    if (!transfer.digipeaters.empty()) {
+        QStringList digis;
+        for (const int digi : transfer.digipeaters) {
+            digis << QString::number(digi);
+        }
+        text += QStringLiteral(", via ") + digis.join(QLatin1Char(','));
+    }
+    return text + QStringLiteral(", target ") + QString::number(transfer.remoteTarget);
+}
+
+} // namespace
+
+RemoteIndicator::RemoteIndicator(ModeActions& mode, LinkEngine& engine, QObject* parent)
+    : QObject(parent), mode_(mode) {
+    const char* names[] = {"RemoteIndicator1", "RemoteIndicator2"};
+    for (std::size_t i = 0; i < labels_.size(); ++i) {
+        auto* label = new QLabel;
+        label->setObjectName(QString::fromLatin1(names[i]));
+        label->setTextFormat(Qt::PlainText);
+        label->setAlignment(Qt::AlignCenter);
+        label->setAutoFillBackground(true);
+        label->setMargin(3);
+        QFont font = label->font();
+        font.setBold(true);
+        label->setFont(font);
+        MarkValueLabel(label, QStringLiteral("Remote mode"));
+        // The desktop's own highlight: it stands out, and reads, in light and dark themes.
+        Theme::Follow(label, [label] {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::Window, palette.color(QPalette::Highlight));
+            palette.setColor(QPalette::WindowText, palette.color(QPalette::HighlightedText));
+            label->setPalette(palette);
+        });
+        label->setVisible(false);
+        labels_[i] = label;
+    }
+    connect(&mode_, &ModeActions::changed, this, &RemoteIndicator::follow);
+    connect(&engine, &LinkEngine::transferEnded, this, [this](const LinkTransfer& transfer) {
+        if (transfer.remote) {
+            show(TransferText(transfer));
+        }
+    });
+    follow(mode_.isRemote());
+}
+
+QString RemoteIndicator::TransferText(const LinkTransfer& transfer) {
+    const bool read = transfer.direction == LinkTransfer::Direction::Read;
+    QString text = QString::fromLatin1(kRemoteModeText) + QStringLiteral(": ");
+    if (transfer.outcome == LinkTransfer::Outcome::Complete) {
+        text += read ? QStringLiteral("read from ") : QStringLiteral("written to ");
+    } else {
+        text += read ? QStringLiteral("read not completed from ")
+                     : QStringLiteral("write not completed to ");
+    }
+    return text + AddressText(transfer);
+}
+
+void RemoteIndicator::follow(bool remote) {
+    for (QLabel* label : labels_) {
+        label->setVisible(remote);
+    }
+    show(QString::fromLatin1(kRemoteModeText));
+}
+
+void RemoteIndicator::show(const QString& text) {
+    text_ = text;
+    for (QLabel* label : labels_) {
+        label->setText(text);
+        label->setToolTip(text);
+        AnnounceValueLabel(label, text);
+    }
+}

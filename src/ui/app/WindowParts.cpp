@@ -89,20 +89,24 @@ bool ModeActions::isRemote() const {
 }
 
 void ModeActions::selectLocal() {
-    const bool was = isRemote();
     local_->setChecked(true);
     remote_->setChecked(false);
-    if (was) {
-        emit changed(false);
-    }
+    follow();
 }
 
 void ModeActions::selectRemote() {
-    const bool was = isRemote();
     remote_->setChecked(true);
     local_->setChecked(false);
-    if (!was) {
-        emit changed(true);
+    follow();
+}
+
+// A menu click has ticked its entry before `triggered` arrives: the mode is compared with the
+// one last announced, not with the tick.
+void ModeActions::follow() {
+    const bool remote = isRemote();
+    if (remote != announced_) {
+        announced_ = remote;
+        emit changed(remote);
     }
 }
 

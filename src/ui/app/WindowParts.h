@@ -101,8 +101,11 @@ signals:
     void changed(bool remote);
 
 private:
+    void follow();
+
     QAction* local_;
     QAction* remote_;
+    bool announced_ = false;
 };
 
 // File > Open, Save, Save As.

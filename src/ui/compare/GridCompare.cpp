@@ -144,6 +144,11 @@ qz4t::Configuration GridCompare::gridConfiguration() const {
                 continue;
             }
             QWidget* control = cell(column.name, c);
+            // A box a rule has disabled (Repeat without Ack, say) is not the user's to set: the
+            // table's value stands.
+            if (control == nullptr || control->testAttribute(Qt::WA_ForceDisabled)) {
+                continue;
+            }
             QString text;
             if (auto* box = qobject_cast<QLineEdit*>(control)) {
                 text = box->text();

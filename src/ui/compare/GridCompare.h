@@ -47,7 +47,8 @@ public:
     ~GridCompare() override;
 
     // The configuration the grid shows: the window's table with every cell the grid holds
-    // taken from its control (a cell whose text the table cannot take keeps the table's value).
+    // taken from its control. A cell whose text the table cannot take, and one whose control
+    // a rule has disabled, keep the table's value.
     qz4t::Configuration gridConfiguration() const;
 
     // Marks the cells in which `other` differs and lists the differences; `otherName` names it

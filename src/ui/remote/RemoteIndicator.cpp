@@ -1,6 +1,7 @@
 #include "ui/remote/RemoteIndicator.h"
 
 #include "link/engine/LinkEngine.h"
+#include "link/history/HistoryStore.h"
 #include "ui/app/Accessibility.h"
 #include "ui/app/Theme.h"
 #include "ui/app/WindowParts.h"
@@ -32,11 +33,14 @@ RemoteIndicator::RemoteIndicator(ModeActions& mode, LinkEngine& engine, QObject*
         label->setObjectName(QString::fromLatin1(names[i]));
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
         label->setAutoFillBackground(true);
         label->setMargin(3);
         QFont font = label->font();
         font.setBold(true);
         label->setFont(font);
+        // Room for the mode and the place reached while a progress frame shares the row.
+        label->setMinimumHeight(4 * label->fontMetrics().lineSpacing() + 2 * label->margin());
         MarkValueLabel(label, QStringLiteral("Remote mode"));
         // The desktop's own highlight: it stands out, and reads, in light and dark themes.
         Theme::Follow(label, [label] {
@@ -59,14 +63,13 @@ RemoteIndicator::RemoteIndicator(ModeActions& mode, LinkEngine& engine, QObject*
 
 QString RemoteIndicator::TransferText(const LinkTransfer& transfer) {
     const bool read = transfer.direction == LinkTransfer::Direction::Read;
-    QString text = QString::fromLatin1(kRemoteModeText) + QStringLiteral(": ");
-    if (transfer.outcome == LinkTransfer::Outcome::Complete) {
-        text += read ? QStringLiteral("read from ") : QStringLiteral("written to ");
-    } else {
-        text += read ? QStringLiteral("read not completed from ")
-                     : QStringLiteral("write not completed to ");
+    QString text = QString::fromLatin1(kRemoteModeText) + QLatin1Char('\n') +
+                   (read ? QStringLiteral("Read from ") : QStringLiteral("Written to ")) +
+                   AddressText(transfer);
+    if (transfer.outcome != LinkTransfer::Outcome::Complete) {
+        text += QStringLiteral(": ") + OutcomeName(transfer.outcome);
     }
-    return text + AddressText(transfer);
+    return text;
 }
 
 void RemoteIndicator::follow(bool remote) {
@@ -81,6 +84,6 @@ void RemoteIndicator::show(const QString& text) {
     for (QLabel* label : labels_) {
         label->setText(text);
         label->setToolTip(text);
-        AnnounceValueLabel(label, text);
+        AnnounceValueLabel(label, QString(text).replace(QLatin1Char('\n'), QStringLiteral(". ")));
     }
 }

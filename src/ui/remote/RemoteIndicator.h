@@ -23,7 +23,8 @@ public:
     const std::array<QLabel*, 2>& labels() const { return labels_; }
     QString text() const { return text_; }
 
-    // The label of a remote exchange that ended with `transfer`.
+    // The label of a remote exchange that ended with `transfer`: "REMOTE MODE", then on a line
+    // of its own "Read from system 5, target 20" (the outcome added when it is not complete).
     static QString TransferText(const LinkTransfer& transfer);
     static constexpr const char* kRemoteModeText = "REMOTE MODE";
 

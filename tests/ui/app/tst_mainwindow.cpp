@@ -102,7 +102,14 @@ private slots:
                  (QStringList{"&Local", "&Remote", "&Serial port selector", "&Model selector"}));
         QCOMPARE(captions(form->help), (QStringList{"&Index   F1", "&About"}));
         QCOMPARE(captions(form->edit), (QStringList{"Copy", "Paste", "Paste to all channels"}));
-        QCOMPARE(form->menuBar()->actions().size(), 3); // "Edit" stays out of the menu bar
+        // The window's own menus first, in their order; then the added "Tools". "Edit" stays
+        // out of the menu bar.
+        const QList<QAction*> bar = form->menuBar()->actions();
+        QCOMPARE(bar.size(), 4);
+        QCOMPARE(bar.at(0)->menu(), form->file);
+        QCOMPARE(bar.at(1)->menu(), form->options);
+        QCOMPARE(bar.at(2)->menu(), form->help);
+        QCOMPARE(bar.at(3)->text(), QStringLiteral("&Tools"));
         QCOMPARE(captions(form->bandselector),
                  (QStringList{"VX18 - VM18  (169.4-169.475 MHz)", "VX41 - VM41  (390-410 MHz)",
                               "VX42 - VM42  (410-430 MHz)", "VX44 - VM44  (430-450 MHz)",

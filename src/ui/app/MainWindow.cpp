@@ -186,11 +186,11 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     LinkEngine& engine = p.link->engine();
     p.history = new HistoryStore(QString(), HistoryStore::kHistoryLimit, &form);
     new HistoryRecorder(*p.history, engine, {}, &form);
-    const GridCompare::Parts compare{
-        form.grid(), ui,
-        engine,      form.modeActions(),
-        *p.model,    [remote = p.remote](qz4t::ModelState& model) { remote->readInto(model); },
-        &form};
+    const auto remoteRead = [remote = p.remote](qz4t::ModelState& model) {
+        remote->readInto(model);
+    };
+    const GridCompare::Parts compare{form.grid(),        form.statusLine(), ui,         engine,
+                                     form.modeActions(), *p.model,          remoteRead, &form};
     p.compare = new GridCompare(compare, &form);
     p.remoteIndicator = new RemoteIndicator(form.modeActions(), engine, &form);
     const auto& labels = p.remoteIndicator->labels();

@@ -5,6 +5,7 @@
 #include "link/local/LocalLink.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/ClickableLabel.h"
+#include "ui/app/StatusLine.h"
 #include "ui/app/UiServices.h"
 #include "ui/app/WindowParts.h"
 #include "ui/compare/GridMarks.h"
@@ -185,6 +186,13 @@ void GridCompare::compareWith(const qz4t::Configuration& other, const QString& o
                      QStringLiteral("differs: ") + otherName + QStringLiteral(" has ") +
                          DescribedValue(difference));
     }
+    const std::size_t fields = qz4t::DifferingFieldCount(shown, other);
+    parts_.status.setErrMsg1(fields == 0 ? QStringLiteral("Compared with ") + otherName +
+                                               QStringLiteral(": the same")
+                                         : QStringLiteral("Compared with ") + otherName +
+                                               QStringLiteral(": ") + QString::number(fields) +
+                                               (fields == 1 ? QStringLiteral(" field differs")
+                                                            : QStringLiteral(" fields differ")));
     showDifferences();
     emit compared();
 }
@@ -203,7 +211,7 @@ bool GridCompare::compareWithFile() {
         parts_.ui.messageBox(error, kCompareTitle, UiServices::Icon::Critical);
         return false;
     }
-    compareWith(*config, QStringLiteral("the file"));
+    compareWith(*config, QStringLiteral("file ") + QFileInfo(*path).fileName());
     return true;
 }
 
@@ -260,7 +268,8 @@ void GridCompare::showDifferences() {
     if (!last_) {
         text = QStringLiteral("Nothing compared yet.");
     } else if (lines_.isEmpty()) {
-        text = QStringLiteral("The grid and ") + otherName_ + QStringLiteral(" are the same.");
+        text = QStringLiteral("No differences between the grid and ") + otherName_ +
+               QStringLiteral(".");
     } else {
         text = lines_;
     }

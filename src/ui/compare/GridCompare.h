@@ -24,6 +24,7 @@ class QAction;
 class QMenu;
 class QPlainTextEdit;
 class QWidget;
+class StatusLine;
 class UiServices;
 struct LinkTransfer;
 
@@ -36,6 +37,7 @@ public:
 
     struct Parts {
         ChannelGrid& grid;
+        StatusLine& status; // tells the outcome of a compare on ErrMsg1
         UiServices& ui;
         LinkEngine& engine;
         ModeActions& mode;
@@ -52,7 +54,8 @@ public:
     qz4t::Configuration gridConfiguration() const;
 
     // Marks the cells in which `other` differs and lists the differences; `otherName` names it
-    // in the marks' descriptions ("modem": "differs: modem has 20").
+    // in the marks' descriptions ("modem": "differs: modem has 20"). ErrMsg1 says how many
+    // fields differ.
     void compareWith(const qz4t::Configuration& other, const QString& otherName);
     // Asks for a ".rmn" file and compares with it; false when nothing was compared.
     bool compareWithFile();

@@ -16,6 +16,8 @@
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/Form1.h"
 #include "ui/app/MainWindow.h"
+#include "ui/app/StatusLine.h"
+#include "ui/app/Theme.h"
 #include "ui/compare/GridCompare.h"
 #include "ui/compare/GridMarks.h"
 #include "ui/history/HistoryWindow.h"
@@ -183,6 +185,8 @@ private slots:
                      QStringLiteral("Channel 3\tSysCode\t") + sysCode + "\t20\n" +
                      QStringLiteral("Channel 6\tTimeDtx\t") + timeDtx + "\t3\n");
         QCOMPARE(compare().differencesView()->toPlainText(), compare().differenceLines());
+        QCOMPARE(form_->statusLine().errMsg1(),
+                 QStringLiteral("Compared with modem: 3 fields differ"));
         // The read is in the history as any read is.
         QCOMPARE(form_.history().entries().size(), std::size_t(1));
 
@@ -223,8 +227,10 @@ private slots:
             window.findChild<QPushButton*>(QStringLiteral("markInGrid"))->click();
         }
         const QString other1 =
-            fromFile ? QStringLiteral("the file") : QStringLiteral("the history entry");
+            fromFile ? QStringLiteral("file other.rmn") : QStringLiteral("the history entry");
         QCOMPARE(compare().marks().count(), 2);
+        QCOMPARE(form_->statusLine().errMsg1(),
+                 QStringLiteral("Compared with ") + other1 + QStringLiteral(": 2 fields differ"));
         QVERIFY(compare().marks().isMarked(grid().TimeDtx[4]));
         QVERIFY(compare().marks().isMarked(grid().Cts485[1]));
         QVERIFY(grid().TimeDtx[4]->accessibleDescription().startsWith(
@@ -334,6 +340,16 @@ private slots:
 
         form_->locale->trigger();
         QVERIFY(basic->isHidden() && advanced->isHidden());
+    }
+
+    void marksReadOnLightAndDarkBoxes() {
+        for (const QColor& base : {QColor(Qt::white), QColor(0x2a, 0x2a, 0x2a), QColor(Qt::black),
+                                   QColor(0xe0, 0x60, 0x00)}) {
+            QPalette palette;
+            palette.setColor(QPalette::Base, base);
+            QVERIFY(Theme::ContrastRatio(GridMarks::MarkColour(palette), base) >=
+                    Theme::kGraphicContrast);
+        }
     }
 
     // The labels fit beside the buttons of the window, whose size is fixed.

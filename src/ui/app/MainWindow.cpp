@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 struct MainWindow::Parts {
     // The model outlives the window, whose features refer to it.
@@ -172,8 +173,15 @@ HistoryWindow& ShowableHistoryWindow(Parts& p) {
                          [&p](const HistoryEntry&, const qz4t::Configuration& config) {
                              p.compare->compareWith(config, QStringLiteral("the history entry"));
                          });
-        QObject::connect(p.compare, &GridCompare::gridChanged, window,
-                         &HistoryWindow::refreshDifferences);
+        // A read or a load changes every cell: the differences are worked out once after it.
+        auto* later = new QTimer(window);
+        later->setSingleShot(true);
+        QObject::connect(later, &QTimer::timeout, window, &HistoryWindow::refreshDifferences);
+        QObject::connect(p.compare, &GridCompare::gridChanged, later, [window, later] {
+            if (window->isVisible()) {
+                later->start(0);
+            }
+        });
         p.historyWindow = window;
     }
     return *p.historyWindow;

@@ -357,17 +357,18 @@ private slots:
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
         form_->selectRemoteMode();
-        auto* basic = form_->findChild<QLabel*>(QStringLiteral("RemoteIndicator1"));
-        basic->setText(
-            QStringLiteral("REMOTE MODE\nWritten to system 63, via 255,17, target 255: no answer"));
         form_->progress().setShown(true);
-        QApplication::processEvents();
-        if (qEnvironmentVariableIsSet("QZ4T_SHOT")) {
-            form_->grab().save(qEnvironmentVariable("QZ4T_SHOT"));
+        const QString longest =
+            QStringLiteral("REMOTE MODE\nWritten to system 63, via 255,17, target 255: no answer");
+        for (const WindowTab tab : {BasicTab, AdvancedTab}) {
+            form_->SSTab1->setCurrentIndex(tab);
+            QLabel* label = form_.remoteIndicator().labels()[tab == BasicTab ? 0 : 1];
+            label->setText(longest);
+            QApplication::processEvents();
+            QVERIFY(label->isVisible());
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QString::number(label->height())));
         }
-        QVERIFY(basic->isVisible());
-        QVERIFY2(basic->height() >= basic->heightForWidth(basic->width()),
-                 qPrintable(QString::number(basic->height())));
     }
 };
 

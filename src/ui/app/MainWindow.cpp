@@ -200,7 +200,11 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     const GridCompare::Parts compare{form.grid(),        form.statusLine(), ui,         engine,
                                      form.modeActions(), *p.model,          remoteRead, &form};
     p.compare = new GridCompare(compare, &form);
-    p.remoteIndicator = new RemoteIndicator(form.modeActions(), engine, &form);
+    const TabButtons basic = form.tabButtons(BasicTab);
+    const TabButtons advanced = form.tabButtons(AdvancedTab);
+    p.remoteIndicator =
+        new RemoteIndicator(form.modeActions(), engine,
+                            {basic.read, basic.write, advanced.read, advanced.write}, &form);
     const auto& labels = p.remoteIndicator->labels();
     form.linkButtonRows().place(std::array<QWidget*, 2>{labels[0], labels[1]});
 

@@ -8,6 +8,7 @@
 
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 
 namespace {
 
@@ -25,8 +26,12 @@ QString AddressText(const LinkTransfer& transfer) {
 
 } // namespace
 
-RemoteIndicator::RemoteIndicator(ModeActions& mode, LinkEngine& engine, QObject* parent)
-    : QObject(parent), mode_(mode) {
+RemoteIndicator::RemoteIndicator(ModeActions& mode, LinkEngine& engine,
+                                 std::array<QPushButton*, 4> buttons, QObject* parent)
+    : QObject(parent), mode_(mode), buttons_(buttons) {
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        ownDescriptions_[i] = buttons_[i]->accessibleDescription();
+    }
     const char* names[] = {"RemoteIndicator1", "RemoteIndicator2"};
     for (std::size_t i = 0; i < labels_.size(); ++i) {
         auto* label = new QLabel;
@@ -81,9 +86,18 @@ void RemoteIndicator::follow(bool remote) {
 
 void RemoteIndicator::show(const QString& text) {
     text_ = text;
+    const QString spoken = QString(text).replace(QLatin1Char('\n'), QStringLiteral(". "));
     for (QLabel* label : labels_) {
         label->setText(text);
         label->setToolTip(text);
-        AnnounceValueLabel(label, QString(text).replace(QLatin1Char('\n'), QStringLiteral(". ")));
+        AnnounceValueLabel(label, spoken);
+    }
+    const bool remote = mode_.isRemote();
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const QString& own = ownDescriptions_[i];
+        buttons_[i]->setAccessibleDescription(!remote ? own
+                                              : own.isEmpty()
+                                                  ? spoken
+                                                  : spoken + QStringLiteral("; ") + own);
     }
 }

@@ -12,13 +12,17 @@
 class LinkEngine;
 class ModeActions;
 class QLabel;
+class QPushButton;
 struct LinkTransfer;
 
 class RemoteIndicator : public QObject {
     Q_OBJECT
 public:
     // The two labels are made here; whoever lays out the window places them (`labels()`).
-    RemoteIndicator(ModeActions& mode, LinkEngine& engine, QObject* parent = nullptr);
+    // `buttons` (Read and Write of both tabs) also tell a screen reader the label's text, before
+    // their own description, while remote mode is on.
+    RemoteIndicator(ModeActions& mode, LinkEngine& engine, std::array<QPushButton*, 4> buttons,
+                    QObject* parent = nullptr);
 
     const std::array<QLabel*, 2>& labels() const { return labels_; }
     QString text() const { return text_; }
@@ -34,5 +38,7 @@ private:
 
     ModeActions& mode_;
     std::array<QLabel*, 2> labels_{};
+    std::array<QPushButton*, 4> buttons_{};
+    std::array<QString, 4> ownDescriptions_;
     QString text_;
 };

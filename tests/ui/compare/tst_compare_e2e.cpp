@@ -312,10 +312,14 @@ private slots:
         QCOMPARE(basic->parentWidget(), form_->ReadData->parentWidget());
         QCOMPARE(advanced->parentWidget(), form_->ReadData2->parentWidget());
         QVERIFY(basic->isHidden() && advanced->isHidden());
+        const QString writeHelp = form_->WriteData2->accessibleDescription();
+        QVERIFY(!writeHelp.isEmpty());
         form_->remoto->trigger();
         QVERIFY(!basic->isHidden() && !advanced->isHidden());
         QCOMPARE(basic->text(), QStringLiteral("REMOTE MODE"));
         QVERIFY(spoken(basic).contains(QStringLiteral("REMOTE MODE")));
+        QCOMPARE(form_->WriteData2->accessibleDescription(),
+                 QStringLiteral("REMOTE MODE; ") + writeHelp);
 
         qz4tsim::DistantModemConfig config;
         config.address = 20;
@@ -338,8 +342,11 @@ private slots:
         QCOMPARE(basic->text(),
                  QStringLiteral("REMOTE MODE\nWritten to system 5, target 9: no answer"));
 
+        QVERIFY(form_->ReadData->accessibleDescription().startsWith(
+            QStringLiteral("REMOTE MODE. Written to system 5, target 9: no answer; ")));
         form_->locale->trigger();
         QVERIFY(basic->isHidden() && advanced->isHidden());
+        QCOMPARE(form_->WriteData2->accessibleDescription(), writeHelp);
     }
 
     void marksReadOnLightAndDarkBoxes() {

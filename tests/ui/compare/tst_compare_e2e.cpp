@@ -187,6 +187,8 @@ private slots:
         QCOMPARE(compare().differencesView()->toPlainText(), compare().differenceLines());
         QCOMPARE(form_->statusLine().errMsg1(),
                  QStringLiteral("Compared with modem: 3 fields differ"));
+        QCOMPARE(StatusLine::KindOf(form_->statusLine().errMsg1()),
+                 StatusLine::MessageKind::Success);
         // The read is in the history as any read is.
         QCOMPARE(form_.history().entries().size(), std::size_t(1));
 

@@ -267,6 +267,7 @@ QWidget* Form1::buildGridTab(WindowTab tab) {
 
     auto* statusCell = new QGridLayout;
     const std::size_t slot = basic ? 0 : 1;
+    buttonRows_[slot] = buttons;
     info_[slot] = makeHelpLabel(page, basic ? "Info1" : "Info2");
     errMsg_[slot] = makeMessageLabel(page, basic ? "ErrMsg1" : "ErrMsg2");
     statusCell->addWidget(info_[slot], 0, 0);

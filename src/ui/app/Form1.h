@@ -17,6 +17,7 @@
 class ChannelGrid;
 class ClickableLabel;
 class QAction;
+class QBoxLayout;
 class QFrame;
 class QLabel;
 class QMenu;
@@ -47,6 +48,7 @@ public:
     HelpActions helpActions() const { return {italiano, about, {Image1, Image2, Image3}}; }
     LinkTestTabs linkTestTabs() const { return {SSTab1, LTSSTab2, {LTStep1, LTStep2, LTStep3}}; }
     TabButtons tabButtons(WindowTab tab) const;
+    LinkButtonRows linkButtonRows() const { return {buttonRows_}; }
     QAction* portSelectorAction() const { return configport; }
     // Keeps the window on the screen it opens on (a scroll area when it is too large).
     ScreenFit& screenFit() { return *fit_; }
@@ -125,6 +127,7 @@ private:
     ChannelGrid* grid_ = nullptr;
     std::array<ClickableLabel*, 3> errMsg_{}; // ErrMsg1..3
     std::array<QLabel*, 3> info_{};           // Info1..3
+    std::array<QBoxLayout*, 2> buttonRows_{};
     StatusLine* status_ = nullptr;
     LinkButtons* linkButtons_ = nullptr;
     std::unique_ptr<ProgressFrames> progress_;

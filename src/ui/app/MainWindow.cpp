@@ -1,13 +1,17 @@
 #include "ui/app/MainWindow.h"
 
+#include "core/files/ConfigFormat.h"
 #include "core/model/Bands.h"
 #include "core/model/ChannelTable.h"
 #include "link/engine/LinkEngine.h"
+#include "link/history/HistoryRecorder.h"
+#include "link/history/HistoryStore.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
 #include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 #include "ui/app/HelpMenu.h"
+#include "ui/compare/GridCompare.h"
 #include "ui/editor/ChannelEditor.h"
 #include "ui/editor/GridFocus.h"
 #include "ui/editor/OptionRules.h"
@@ -17,10 +21,12 @@
 #include "ui/files/FileCommands.h"
 #include "ui/files/FileDrop.h"
 #include "ui/files/RecentFiles.h"
+#include "ui/history/HistoryWindow.h"
 #include "ui/link/LinkController.h"
 #include "ui/linktest/LinkTestAttach.h"
 #include "ui/model/ModelSelection.h"
 #include "ui/remote/RemoteController.h"
+#include "ui/remote/RemoteIndicator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,8 +34,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 struct MainWindow::Parts {
     // The model outlives the window, whose features refer to it.
@@ -48,6 +56,10 @@ struct MainWindow::Parts {
     TableHistory* history = nullptr;
     EditKeeper* keeper = nullptr;
     UiServices* ui = nullptr;
+    HistoryStore* modemHistory = nullptr;
+    QPointer<HistoryWindow> historyWindow;
+    GridCompare* compare = nullptr;
+    RemoteIndicator* remoteIndicator = nullptr;
 
     ~Parts() { form.reset(); }
 };
@@ -93,6 +105,10 @@ void WireExchangeOutcomes(Parts& p) {
     LinkEngine& engine = p.link->engine();
     const ChannelMenu menu = form.channelMenu();
     QObject::connect(&engine, &LinkEngine::readFinished, &form, [&p, menu](bool bandChanged) {
+        // A read for a compare went into a table of its own.
+        if (p.compare != nullptr && p.compare->readingModem()) {
+            return;
+        }
         if (bandChanged) {
             menu.disablePaste();
         }
@@ -270,6 +286,92 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     BuildDocumentLabel(p);
 }
 
+// The one place a whole configuration replaces the table and the grid (a history entry).
+bool ApplyConfiguration(Parts& p, const qz4t::Configuration& config) {
+    if (!p.link->engine().idle()) {
+        return false;
+    }
+    qz4t::ModelState& model = *p.model;
+    if (config.band != model.currentBand) {
+        p.form->channelMenu().disablePaste();
+    }
+    model.currentBand = config.band;
+    model.comPort = config.port;
+    qz4t::ApplyRecords(model.table, config.records);
+    p.modelSelection->CheckBandMenu();
+    p.conversion->TableToForm();
+    // One step of the undo history.
+    p.history->record(QStringLiteral("Load from history"));
+    return true;
+}
+
+HistoryWindow& ShowableHistoryWindow(Parts& p) {
+    if (!p.historyWindow) {
+        auto* window = new HistoryWindow(
+            *p.modemHistory, [&p] { return p.compare->gridConfiguration(); }, p.form.get());
+        window->setWindowFlag(Qt::Window);
+        LinkEngine& engine = p.link->engine();
+        window->setLinkIdle(engine.idle());
+        QObject::connect(&engine, &LinkEngine::idleChanged, window, &HistoryWindow::setLinkIdle);
+        QObject::connect(window, &HistoryWindow::loadIntoGridRequested, window,
+                         [&p](const HistoryEntry&, const qz4t::Configuration& config) {
+                             ApplyConfiguration(p, config);
+                         });
+        QObject::connect(window, &HistoryWindow::compareRequested, window,
+                         [&p](const HistoryEntry&, const qz4t::Configuration& config) {
+                             p.compare->compareWith(config, QStringLiteral("the history entry"));
+                         });
+        // A read or a load changes every cell: the differences are worked out once after it.
+        auto* later = new QTimer(window);
+        later->setSingleShot(true);
+        QObject::connect(later, &QTimer::timeout, window, &HistoryWindow::refreshDifferences);
+        QObject::connect(p.compare, &GridCompare::gridChanged, later, [window, later] {
+            if (window->isVisible()) {
+                later->start(0);
+            }
+        });
+        p.historyWindow = window;
+    }
+    return *p.historyWindow;
+}
+
+// The modem history of every exchange, compare in the window, and the remote indicator beside
+// the link buttons; their entries in a menu after the others.
+void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
+    Form1& form = *p.form;
+    LinkEngine& engine = p.link->engine();
+    p.modemHistory = new HistoryStore(QString(), HistoryStore::kHistoryLimit, &form);
+    new HistoryRecorder(*p.modemHistory, engine, {}, &form);
+    const auto remoteRead = [remote = p.remote](qz4t::ModelState& model) {
+        remote->readInto(model);
+    };
+    const GridCompare::Parts compare{form.grid(),        form.statusLine(), ui,         engine,
+                                     form.modeActions(), *p.model,          remoteRead, &form};
+    p.compare = new GridCompare(compare, &form);
+    const TabButtons basic = form.tabButtons(BasicTab);
+    const TabButtons advanced = form.tabButtons(AdvancedTab);
+    p.remoteIndicator =
+        new RemoteIndicator(form.modeActions(), engine,
+                            {basic.read, basic.write, advanced.read, advanced.write}, &form);
+    const auto& labels = p.remoteIndicator->labels();
+    form.linkButtonRows().place(std::array<QWidget*, 2>{labels[0], labels[1]});
+
+    QMenu* tools = form.menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools->setObjectName(QStringLiteral("tools"));
+    tools->setWindowTitle(QStringLiteral("Tools"));
+    QAction* history = tools->addAction(QStringLiteral("&History..."));
+    history->setObjectName(QStringLiteral("history"));
+    QObject::connect(history, &QAction::triggered, &form, [&p] {
+        HistoryWindow& window = ShowableHistoryWindow(p);
+        window.refresh();
+        window.show();
+        window.raise();
+        window.activateWindow();
+    });
+    tools->addSeparator();
+    p.compare->addActions(tools);
+}
+
 // The load sequence: the start values of the shell, then the start-up fill.
 void Load(Parts& p) {
     Form1& form = *p.form;
@@ -316,6 +418,7 @@ MainWindow CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
     BuildFileSources(p);
     BuildTableHistory(p, options);
     p.ui = &ui;
+    BuildHistoryAndCompare(p, ui);
     Load(p);
     NoticeUnrestoredLinkTest(ui, p.form->statusLine());
     return window;
@@ -396,4 +499,24 @@ EditKeeper& MainWindow::keeper() const {
 
 bool MainWindow::offerKeptEdits() const {
     return parts_->keeper->offerKept(*parts_->ui);
+}
+
+HistoryStore& MainWindow::modemHistory() const {
+    return *parts_->modemHistory;
+}
+
+HistoryWindow& MainWindow::historyWindow() const {
+    return ShowableHistoryWindow(*parts_);
+}
+
+GridCompare& MainWindow::compare() const {
+    return *parts_->compare;
+}
+
+RemoteIndicator& MainWindow::remoteIndicator() const {
+    return *parts_->remoteIndicator;
+}
+
+bool MainWindow::applyConfiguration(const qz4t::Configuration& config) const {
+    return ApplyConfiguration(*parts_, config);
 }

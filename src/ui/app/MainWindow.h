@@ -15,7 +15,10 @@ class EditKeeper;
 class FileCommands;
 class Form1;
 class FormConversion;
+class GridCompare;
 class HelpMenu;
+class HistoryStore;
+class HistoryWindow;
 class LinkController;
 class LinkEngine;
 class LinkTestWizard;
@@ -23,12 +26,14 @@ class ModelSelection;
 class OptionRules;
 class RecentFiles;
 class RemoteController;
+class RemoteIndicator;
 class SerialPort;
 class TableHistory;
 class UiServices;
 namespace qz4t {
 struct ModelState;
-}
+struct Configuration;
+} // namespace qz4t
 
 struct MainWindowOptions {
     // Added to by the subsystems that need start-up options (for example the serial link).
@@ -79,6 +84,16 @@ public:
     EditKeeper& keeper() const;
     // Offers the edits kept by an earlier run (see EditKeeper::offerKept); true when taken.
     bool offerKeptEdits() const;
+    HistoryStore& modemHistory() const;
+    // The History window (made when first asked for; Tools > History shows it).
+    HistoryWindow& historyWindow() const;
+    GridCompare& compare() const;
+    RemoteIndicator& remoteIndicator() const;
+
+    // Puts a whole configuration into the table and the grid, as a file load does (the band,
+    // the port, fields 1..26, the model menu's tick, paste disabled on a change of band).
+    // Nothing happens while an exchange runs; false then.
+    bool applyConfiguration(const qz4t::Configuration& config) const;
 
     // What the assembly keeps (MainWindow.cpp).
     struct Parts;

@@ -66,6 +66,10 @@ StatusLine::MessageKind StatusLine::KindOf(const QString& text) {
             return MessageKind::Progress;
         }
     }
+    // A compare of the grid has done what was asked, whatever it found.
+    if (text.startsWith(QLatin1String("Compared with "))) {
+        return MessageKind::Success;
+    }
     // A remote exchange given up by the user (Escape) is the user's own doing.
     if (text == QLatin1String("Remote read cancelled") ||
         text == QLatin1String("Remote write cancelled")) {

@@ -4,6 +4,7 @@
 #include "ui/app/Twips.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QFrame>
 #include <QPushButton>
 #include <QTabWidget>
@@ -33,6 +34,13 @@ void LinkButtons::focusRead() {
 
 void LinkButtons::focusWrite() {
     write_[tabShown_() == AdvancedTab ? 1 : 0]->setFocus();
+}
+
+void LinkButtonRows::place(const std::array<QWidget*, 2>& widgets) const {
+    constexpr int kAfterProgressFrame = 4;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        rows[i]->insertWidget(kAfterProgressFrame, widgets[i]);
+    }
 }
 
 ProgressFrames::ProgressFrames(std::array<QFrame*, 2> frames, std::array<QFrame*, 2> bars)
@@ -81,20 +89,24 @@ bool ModeActions::isRemote() const {
 }
 
 void ModeActions::selectLocal() {
-    const bool was = isRemote();
     local_->setChecked(true);
     remote_->setChecked(false);
-    if (was) {
-        emit changed(false);
-    }
+    follow();
 }
 
 void ModeActions::selectRemote() {
-    const bool was = isRemote();
     remote_->setChecked(true);
     local_->setChecked(false);
-    if (!was) {
-        emit changed(true);
+    follow();
+}
+
+// A menu click has ticked its entry before `triggered` arrives: the mode is compared with the
+// one last announced, not with the tick.
+void ModeActions::follow() {
+    const bool remote = isRemote();
+    if (remote != announced_) {
+        announced_ = remote;
+        emit changed(remote);
     }
 }
 

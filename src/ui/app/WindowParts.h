@@ -12,6 +12,7 @@
 
 class ClickableLabel;
 class QAction;
+class QBoxLayout;
 class QFrame;
 class QMenu;
 class QPushButton;
@@ -56,6 +57,13 @@ struct TabButtons {
     QPushButton* exit;
 };
 
+// The rows of the link buttons on "Basic" and "Advanced": a feature's own widget for each tab
+// goes right after Read, Write, Load Default and the progress frame.
+struct LinkButtonRows {
+    std::array<QBoxLayout*, 2> rows;
+    void place(const std::array<QWidget*, 2>& widgets) const;
+};
+
 // The progress frames Frame1 / Frame2 and their bars Shape1 / Shape2.
 class ProgressFrames {
 public:
@@ -93,8 +101,11 @@ signals:
     void changed(bool remote);
 
 private:
+    void follow();
+
     QAction* local_;
     QAction* remote_;
+    bool announced_ = false;
 };
 
 // File > Open, Save, Save As.

@@ -39,7 +39,8 @@ HistoryWindow::HistoryWindow(HistoryStore& store, CurrentTable currentTable, QWi
     : QWidget(parent), store_(store), currentTable_(std::move(currentTable)),
       portFilter_(new QComboBox(this)), targetFilter_(new QComboBox(this)),
       list_(new QTreeWidget(this)), summary_(new QLabel(this)), differences_(new QTreeWidget(this)),
-      load_(new QPushButton(QStringLiteral("&Load into the grid"), this)) {
+      load_(new QPushButton(QStringLiteral("&Load into the grid"), this)),
+      mark_(new QPushButton(QStringLiteral("&Mark differences in the grid"), this)) {
     setObjectName(QStringLiteral("HistoryWindow"));
     setWindowTitle(QStringLiteral("History"));
 
@@ -69,6 +70,7 @@ HistoryWindow::HistoryWindow(HistoryStore& store, CurrentTable currentTable, QWi
                                    QStringLiteral("In the entry"), QStringLiteral("In the grid")});
     differences_->setRootIsDecorated(false);
     load_->setObjectName(QStringLiteral("loadIntoGrid"));
+    mark_->setObjectName(QStringLiteral("markInGrid"));
 
     auto* filters = new QHBoxLayout;
     filters->addWidget(portLabel);
@@ -86,6 +88,7 @@ HistoryWindow::HistoryWindow(HistoryStore& store, CurrentTable currentTable, QWi
     splitter->addWidget(lower);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
+    buttons->addWidget(mark_);
     buttons->addWidget(load_);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(filters);
@@ -105,6 +108,12 @@ HistoryWindow::HistoryWindow(HistoryStore& store, CurrentTable currentTable, QWi
     connect(list_, &QTreeWidget::itemSelectionChanged, this, &HistoryWindow::refreshDifferences);
     connect(list_, &QTreeWidget::itemActivated, this, [this] { requestLoad(); });
     connect(load_, &QPushButton::clicked, this, &HistoryWindow::requestLoad);
+    connect(mark_, &QPushButton::clicked, this, [this] {
+        const auto entry = selectedEntry();
+        if (const auto config = entry ? entry->configuration() : std::nullopt) {
+            emit compareRequested(*entry, *config);
+        }
+    });
     connect(&store_, &HistoryStore::changed, this, &HistoryWindow::refresh);
     refresh();
 }
@@ -255,6 +264,7 @@ void HistoryWindow::setLinkIdle(bool idle) {
 void HistoryWindow::updateLoadButton() {
     const auto entry = selectedEntry();
     load_->setEnabled(linkIdle_ && entry && entry->configuration());
+    mark_->setEnabled(entry && entry->configuration());
 }
 
 void HistoryWindow::requestLoad() {

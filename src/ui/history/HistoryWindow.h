@@ -47,6 +47,8 @@ public slots:
 
 signals:
     void loadIntoGridRequested(const HistoryEntry& entry, const qz4t::Configuration& configuration);
+    // "Mark differences in the grid": the grid is to be compared with the entry.
+    void compareRequested(const HistoryEntry& entry, const qz4t::Configuration& configuration);
 
 private:
     void fillFilters();
@@ -67,4 +69,5 @@ private:
     QLabel* summary_;
     QTreeWidget* differences_;
     QPushButton* load_;
+    QPushButton* mark_;
 };

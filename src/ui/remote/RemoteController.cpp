@@ -22,14 +22,18 @@ RemoteController::RemoteController(LinkController& link, ProgressFrames& progres
 }
 
 void RemoteController::readCommand() {
-    command(RemoteExchange::Operation::Read);
+    command(RemoteExchange::Operation::Read, model_);
+}
+
+void RemoteController::readInto(qz4t::ModelState& model) {
+    command(RemoteExchange::Operation::Read, model);
 }
 
 void RemoteController::writeCommand() {
-    command(RemoteExchange::Operation::Write);
+    command(RemoteExchange::Operation::Write, model_);
 }
 
-void RemoteController::command(RemoteExchange::Operation operation) {
+void RemoteController::command(RemoteExchange::Operation operation, qz4t::ModelState& model) {
     if (running_ || !link_.engine().idle()) {
         return;
     }
@@ -40,13 +44,13 @@ void RemoteController::command(RemoteExchange::Operation operation) {
     if (state_.RemoteDialogResult == qz4t::RemoteState::kDialogConfirmed) {
         window_->repaint();
         link_.DisableLinkButtons();
-        run(operation);
+        run(operation, model);
     }
     status_.setInfo(0, QString());
     status_.setInfo(1, QString());
 }
 
-void RemoteController::run(RemoteExchange::Operation operation) {
+void RemoteController::run(RemoteExchange::Operation operation, qz4t::ModelState& model) {
     std::function<void()> prepare;
     if (operation == RemoteExchange::Operation::Write) {
         prepare = [this] {
@@ -54,7 +58,7 @@ void RemoteController::run(RemoteExchange::Operation operation) {
             conversion_.EncodePowerSave();
         };
     }
-    auto exchange = std::make_unique<RemoteExchange>(operation, model_, state_, std::move(prepare));
+    auto exchange = std::make_unique<RemoteExchange>(operation, model, state_, std::move(prepare));
     RemoteExchange* remote = exchange.get();
     connect(remote, &RemoteExchange::waiting, this, [this](int attempt, int frames, int waitMs) {
         // Right after the wait message: it stays up 15 ticks of 2 s.
@@ -70,7 +74,7 @@ void RemoteController::run(RemoteExchange::Operation operation) {
     });
     running_ = remote;
     escape_->setEnabled(true);
-    if (!link_.engine().run(std::move(exchange), RemoteExchange::portUse(model_))) {
+    if (!link_.engine().run(std::move(exchange), RemoteExchange::portUse(model))) {
         running_ = nullptr;
         escape_->setEnabled(false);
         link_.EnableLinkButtons();

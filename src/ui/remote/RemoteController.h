@@ -31,6 +31,9 @@ public:
 
     void readCommand() override;
     void writeCommand() override;
+    // A remote read into `model` instead of the window's table (the address dialog first):
+    // the window's table and grid stay as they are. `model` must outlive the exchange.
+    void readInto(qz4t::ModelState& model);
     // Escape: a waiting remote exchange is cancelled; anything else is left alone.
     void cancel();
 
@@ -40,8 +43,8 @@ public:
     bool running() const { return running_ != nullptr; }
 
 private:
-    void command(RemoteExchange::Operation operation);
-    void run(RemoteExchange::Operation operation);
+    void command(RemoteExchange::Operation operation, qz4t::ModelState& model);
+    void run(RemoteExchange::Operation operation, qz4t::ModelState& model);
 
     LinkController& link_;
     StatusLine& status_;

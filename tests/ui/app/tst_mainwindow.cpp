@@ -102,13 +102,19 @@ private slots:
         QCOMPARE(captions(form->options),
                  (QStringList{"&Local", "&Remote", "&Serial port selector", "&Model selector"}));
         QCOMPARE(captions(form->help), (QStringList{"&Index   F1", "&About"}));
-        // The channel menu's own entries, then Undo and Redo; the menu bar's own menus, then
-        // the one for Undo and Redo ("edit", the channel menu, stays out of the bar).
+        // The channel menu's own entries, then Undo and Redo.
         QCOMPARE(captions(form->edit),
                  (QStringList{"Copy", "Paste", "Paste to all channels", "-", "&Undo", "&Redo"}));
-        QCOMPARE(form->menuBar()->actions().size(), 4);
-        QCOMPARE(form->menuBar()->actions().at(3)->text(), QStringLiteral("&Edit"));
-        QVERIFY(form->menuBar()->actions().at(3)->menu() != form->edit);
+        // The window's own menus first, in their order; then the added "Edit" and "Tools".
+        // "edit", the channel menu, stays out of the menu bar.
+        const QList<QAction*> bar = form->menuBar()->actions();
+        QCOMPARE(bar.size(), 5);
+        QCOMPARE(bar.at(0)->menu(), form->file);
+        QCOMPARE(bar.at(1)->menu(), form->options);
+        QCOMPARE(bar.at(2)->menu(), form->help);
+        QCOMPARE(bar.at(3)->text(), QStringLiteral("&Edit"));
+        QVERIFY(bar.at(3)->menu() != form->edit);
+        QCOMPARE(bar.at(4)->text(), QStringLiteral("&Tools"));
         QCOMPARE(captions(form->bandselector),
                  (QStringList{"VX18 - VM18  (169.4-169.475 MHz)", "VX41 - VM41  (390-410 MHz)",
                               "VX42 - VM42  (410-430 MHz)", "VX44 - VM44  (430-450 MHz)",

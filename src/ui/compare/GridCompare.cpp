@@ -1,0 +1,301 @@
+#include "ui/compare/GridCompare.h"
+
+#include "link/engine/LinkEngine.h"
+#include "link/files/FileStore.h"
+#include "link/local/LocalLink.h"
+#include "ui/app/ChannelGrid.h"
+#include "ui/app/ClickableLabel.h"
+#include "ui/app/StatusLine.h"
+#include "ui/app/UiServices.h"
+#include "ui/app/WindowParts.h"
+#include "ui/compare/GridMarks.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 kMaxFileBytes = 1024 * 1024;
+const QString kCompareTitle = QStringLiteral("Compare");
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// What a cell holds, in the words of a configuration's cell text.
+QString DescribedValue(const qz4t::CellDifference& cell) {
+    const qz4t::Column* column = qz4t::FindColumn(cell.column);
+    if (column != nullptr && column->kind == qz4t::ColumnKind::Flag) {
+        return cell.second == "1" ? QStringLiteral("ticked") : QStringLiteral("not ticked");
+    }
+    return cell.second.empty() ? QStringLiteral("nothing") : Text(cell.second);
+}
+
+// Reads a configuration file in any of the forms qz4t-cli writes (by its extension; ".rmn"
+// otherwise). The reason for a refusal in `error`.
+std::optional<qz4t::Configuration> ReadConfiguration(const QString& path, QString& error) {
+    const QString notAFile = FileStore::notAFileReason(path);
+    if (!notAFile.isEmpty()) {
+        error = notAFile;
+        return std::nullopt;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes) {
+        error = QStringLiteral("File too large");
+        return std::nullopt;
+    }
+    const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const qz4t::DocumentParse parse = suffix == QLatin1String("json")  ? qz4t::FromJson(text)
+                                      : suffix == QLatin1String("csv") ? qz4t::FromCsv(text)
+                                                                       : qz4t::FromRmn(text);
+    if (!parse.error.empty()) {
+        error = Text(parse.error);
+        return std::nullopt;
+    }
+    if (!parse.problems.empty()) {
+        error = Text(qz4t::DescribeProblem(parse.problems.front()));
+        return std::nullopt;
+    }
+    return parse.config;
+}
+
+} // namespace
+
+GridCompare::GridCompare(const Parts& parts, QObject* parent)
+    : QObject(parent), parts_(parts), marks_(new GridMarks(this)) {
+    setObjectName(QStringLiteral("GridCompare"));
+    watchGrid();
+    connect(&parts_.engine, &LinkEngine::transferEnded, this, &GridCompare::onTransferEnded);
+    connect(&parts_.engine, &LinkEngine::idleChanged, this, [this](bool idle) {
+        if (idle) {
+            sideRead_ = false;
+        }
+    });
+}
+
+GridCompare::~GridCompare() {
+    delete list_.data();
+}
+
+void GridCompare::watchGrid() {
+    const auto changed = [this] {
+        if (!marks_->empty()) {
+            marks_->clear();
+        }
+        emit gridChanged();
+    };
+    ChannelGrid& grid = parts_.grid;
+    for (const qz4t::Column& column : qz4t::Columns()) {
+        const QString name = QString::fromLatin1(column.name);
+        if (const TextColumn* boxes = grid.textColumn(name)) {
+            for (QLineEdit* box : *boxes) {
+                connect(box, &QLineEdit::textChanged, this, changed);
+            }
+        } else if (const CheckColumn* checks = grid.checkColumn(name)) {
+            for (QCheckBox* check : *checks) {
+                connect(check, &QCheckBox::toggled, this, changed);
+            }
+        }
+    }
+}
+
+QWidget* GridCompare::cell(const std::string& column, int channel) const {
+    if (channel < 0 || channel >= kGridChannels) {
+        return nullptr;
+    }
+    const auto at = static_cast<std::size_t>(channel);
+    const QString name = Text(column);
+    const ChannelGrid& grid = parts_.grid;
+    if (const TextColumn* boxes = grid.textColumn(name)) {
+        return (*boxes)[at];
+    }
+    if (const CheckColumn* checks = grid.checkColumn(name)) {
+        return (*checks)[at];
+    }
+    if (name == QLatin1String("ParityLabel")) {
+        return grid.ParityLabel[at];
+    }
+    return nullptr;
+}
+
+qz4t::Configuration GridCompare::gridConfiguration() const {
+    const qz4t::ModelState& model = parts_.model;
+    qz4t::Configuration config =
+        qz4t::ConfigurationFromTable(model.table, model.currentBand, model.comPort);
+    for (int c = 0; c < kGridChannels; ++c) {
+        for (const qz4t::Column& column : qz4t::Columns()) {
+            if (column.kind == qz4t::ColumnKind::ChannelNo) {
+                continue;
+            }
+            if (column.kind == qz4t::ColumnKind::Ticks) {
+                // Worked out from PwSavOff, as a write encodes it.
+                qz4t::StoreCell(config, c, column, {});
+                continue;
+            }
+            QWidget* control = cell(column.name, c);
+            // A box a rule has disabled (Repeat without Ack, say) is not the user's to set: the
+            // table's value stands.
+            if (control == nullptr || control->testAttribute(Qt::WA_ForceDisabled)) {
+                continue;
+            }
+            QString text;
+            if (auto* box = qobject_cast<QLineEdit*>(control)) {
+                text = box->text();
+            } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+                text = check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+            } else if (auto* label = qobject_cast<QLabel*>(control)) {
+                text = label->text();
+            } else {
+                continue;
+            }
+            const QByteArray latin = text.toLatin1();
+            qz4t::Configuration attempt = config;
+            if (qz4t::StoreCell(attempt, c, column,
+                                std::string_view(latin.constData(), latin.size()))
+                    .empty()) {
+                config = attempt;
+            }
+        }
+    }
+    return config;
+}
+
+void GridCompare::compareWith(const qz4t::Configuration& other, const QString& otherName) {
+    marks_->clear();
+    const qz4t::Configuration shown = gridConfiguration();
+    last_ = qz4t::CompareConfigurations(shown, other, false);
+    lines_ = Text(qz4t::DifferenceLines(shown, other, false));
+    otherName_ = otherName;
+    for (const qz4t::CellDifference& difference : last_->cells) {
+        if (!difference.inGrid) {
+            continue;
+        }
+        marks_->mark(cell(difference.column, difference.channel),
+                     QStringLiteral("differs: ") + otherName + QStringLiteral(" has ") +
+                         DescribedValue(difference));
+    }
+    const std::size_t fields = qz4t::DifferingFieldCount(shown, other);
+    parts_.status.setErrMsg1(fields == 0 ? QStringLiteral("Compared with ") + otherName +
+                                               QStringLiteral(": the same")
+                                         : QStringLiteral("Compared with ") + otherName +
+                                               QStringLiteral(": ") + QString::number(fields) +
+                                               (fields == 1 ? QStringLiteral(" field differs")
+                                                            : QStringLiteral(" fields differ")));
+    showDifferences();
+    emit compared();
+}
+
+bool GridCompare::compareWithFile() {
+    if (!parts_.engine.idle()) {
+        return false;
+    }
+    const std::optional<QString> path = parts_.ui.openFileName(QStringLiteral("*.rmn"));
+    if (!path || path->isEmpty()) {
+        return false;
+    }
+    QString error;
+    const std::optional<qz4t::Configuration> config = ReadConfiguration(*path, error);
+    if (!config) {
+        parts_.ui.messageBox(error, kCompareTitle, UiServices::Icon::Critical);
+        return false;
+    }
+    compareWith(*config, QStringLiteral("file ") + QFileInfo(*path).fileName());
+    return true;
+}
+
+bool GridCompare::compareWithModem() {
+    if (!parts_.engine.idle()) {
+        return false;
+    }
+    side_ = parts_.model;
+    sideRead_ = true;
+    if (parts_.mode.isRemote()) {
+        if (parts_.remoteRead) {
+            parts_.remoteRead(side_);
+        }
+    } else {
+        StartLocalRead(parts_.engine, side_);
+    }
+    if (parts_.engine.idle()) {
+        sideRead_ = false;
+    }
+    return sideRead_;
+}
+
+void GridCompare::onTransferEnded(const LinkTransfer& transfer) {
+    if (!sideRead_) {
+        return;
+    }
+    sideRead_ = false;
+    if (transfer.direction == LinkTransfer::Direction::Read &&
+        transfer.outcome == LinkTransfer::Outcome::Complete && transfer.configuration) {
+        compareWith(*transfer.configuration, QStringLiteral("modem"));
+    }
+}
+
+void GridCompare::clearMarks() {
+    marks_->clear();
+}
+
+void GridCompare::showDifferences() {
+    if (!list_) {
+        auto* list = new QWidget(parts_.window, Qt::Window);
+        list->setObjectName(QStringLiteral("CompareDifferences"));
+        list->setWindowTitle(QStringLiteral("Differences"));
+        auto* layout = new QVBoxLayout(list);
+        view_ = new QPlainTextEdit(list);
+        view_->setObjectName(QStringLiteral("differenceLines"));
+        view_->setReadOnly(true);
+        view_->setLineWrapMode(QPlainTextEdit::NoWrap);
+        view_->setAccessibleName(QStringLiteral("Differences"));
+        layout->addWidget(view_);
+        list->resize(520, 320);
+        list_ = list;
+    }
+    QString text;
+    if (!last_) {
+        text = QStringLiteral("Nothing compared yet.");
+    } else if (lines_.isEmpty()) {
+        text = QStringLiteral("No differences between the grid and ") + otherName_ +
+               QStringLiteral(".");
+    } else {
+        text = lines_;
+    }
+    view_->setPlainText(text);
+    list_->setWindowTitle(last_ ? QStringLiteral("Differences: the grid and ") + otherName_
+                                : QStringLiteral("Differences"));
+    list_->show();
+    list_->raise();
+}
+
+void GridCompare::addActions(QMenu* menu) {
+    const auto add = [this, menu](const char* name, const QString& caption, auto slot) {
+        QAction* action = menu->addAction(caption);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    QAction* file =
+        add("compareFile", QStringLiteral("Compare with &File..."), [this] { compareWithFile(); });
+    QAction* modem =
+        add("compareModem", QStringLiteral("Compare with &Modem"), [this] { compareWithModem(); });
+    add("showDifferences", QStringLiteral("Show &Differences"), [this] { showDifferences(); });
+    add("clearMarks", QStringLiteral("&Clear Marks"), [this] { clearMarks(); });
+    // Nothing is compared while an exchange runs.
+    connect(&parts_.engine, &LinkEngine::idleChanged, this, [file, modem](bool idle) {
+        file->setEnabled(idle);
+        modem->setEnabled(idle);
+    });
+}

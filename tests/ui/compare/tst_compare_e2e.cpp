@@ -1,0 +1,385 @@
+// Compare, the modem history and the remote indicator of the main window, against the modem
+// simulator over a real pseudo-terminal.
+
+#include "FakeUi.h"
+
+#include "core/compare/ConfigCompare.h"
+#include "core/files/ConfigDocument.h"
+#include "core/model/ChannelTable.h"
+#include "core/model/Codes.h"
+#include "link/engine/LinkEngine.h"
+#include "link/history/HistoryStore.h"
+#include "link/port/PortMap.h"
+#include "link/port/SerialPort.h"
+#include "link/port/SystemSerialPort.h"
+#include "sim/ModemSimulator.h"
+#include "ui/app/ChannelGrid.h"
+#include "ui/app/Form1.h"
+#include "ui/app/MainWindow.h"
+#include "ui/app/StatusLine.h"
+#include "ui/app/Theme.h"
+#include "ui/compare/GridCompare.h"
+#include "ui/compare/GridMarks.h"
+#include "ui/history/HistoryWindow.h"
+#include "ui/model/ModelSelection.h"
+#include "ui/remote/Form5.h"
+#include "ui/remote/RemoteIndicator.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace qz4t;
+
+namespace {
+
+constexpr int kTimeoutMs = 15000;
+
+// Every text and tick of the grid, and the table's bytes: what a compare must leave alone.
+struct Snapshot {
+    QStringList cells;
+    ChannelTable table;
+    int band = 0;
+
+    static Snapshot Of(MainWindow& window) {
+        Snapshot shot;
+        ChannelGrid& grid = window->grid();
+        for (const Column& column : Columns()) {
+            const QString name = QString::fromLatin1(column.name);
+            for (int c = 0; c < kGridChannels; ++c) {
+                if (const TextColumn* boxes = grid.textColumn(name)) {
+                    shot.cells << (*boxes)[c]->text();
+                } else if (const CheckColumn* checks = grid.checkColumn(name)) {
+                    shot.cells << QString::number((*checks)[c]->isChecked());
+                }
+            }
+        }
+        shot.table = window.model().table;
+        shot.band = window.model().currentBand;
+        return shot;
+    }
+    bool operator==(const Snapshot& other) const {
+        return cells == other.cells && table.raw() == other.table.raw() && band == other.band;
+    }
+};
+
+} // namespace
+
+class TestCompareEndToEnd : public QObject {
+    Q_OBJECT
+
+    FakeUi ui_;
+    std::unique_ptr<QTemporaryDir> data_;
+    std::unique_ptr<ModemSimulator> sim_;
+    MainWindow form_;
+
+    LinkEngine& engine() { return form_.engine(); }
+    ChannelGrid& grid() { return form_->grid(); }
+    GridCompare& compare() { return form_.compare(); }
+
+    bool idleAgain() {
+        return QTest::qWaitFor([this] { return form_.linkIdle(); }, kTimeoutMs);
+    }
+    bool press(QPushButton* button) {
+        button->click();
+        return !button->isEnabled() && idleAgain();
+    }
+    // Answers the address dialog that `action` opens, then waits for the exchange's end.
+    bool remotely(const std::function<void()>& action, const char* system, const char* target) {
+        bool shown = false;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* dialog = qobject_cast<Form5*>(QApplication::activeModalWidget())) {
+                shown = true;
+                dialog->R_System->setText(QString::fromLatin1(system));
+                dialog->R_Digi->setText(QString());
+                dialog->R_Target->setText(QString::fromLatin1(target));
+                dialog->R_PwSavOff->setText(QStringLiteral("0"));
+                dialog->RemoteOk->click();
+            }
+        });
+        action();
+        return shown && idleAgain();
+    }
+    static QString spoken(QWidget* widget) {
+        return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
+    }
+    QAction* toolsEntry(const char* name) {
+        return form_->menuBar()->findChild<QAction*>(QString::fromLatin1(name));
+    }
+
+private slots:
+    void init() {
+        // Each run keeps its history apart.
+        data_ = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_DATA_HOME", data_->path().toLocal8Bit());
+        sim_ = std::make_unique<ModemSimulator>(3);
+        sim_->setPacing(false);
+        QVERIFY(sim_->start());
+        PortMap::setOverride(1, sim_->devicePath());
+        ui_.reset();
+        MainWindowOptions options;
+        options.makeSerialPort = [] { return MakeSystemSerialPort(); };
+        form_ = CreateMainWindow(ui_, options);
+        QVERIFY(form_.modemHistory().path().startsWith(data_->path()));
+    }
+    void cleanup() {
+        form_.reset();
+        sim_.reset();
+        PortMap::clearOverrides();
+        data_.reset();
+    }
+
+    void gridIsReadAsItShows() {
+        const Configuration table = ConfigurationFromTable(
+            form_.model().table, form_.model().currentBand, form_.model().comPort);
+        QCOMPARE(compare().gridConfiguration(), table);
+        grid().TimeDtx[3]->setText(QStringLiteral("77"));
+        grid().Echo[6]->setChecked(!grid().Echo[6]->isChecked());
+        const Configuration shown = compare().gridConfiguration();
+        QCOMPARE(CellText(shown, 3, *FindColumn("TimeDtx")), std::string("77"));
+        QCOMPARE(CellText(shown, 6, *FindColumn("Echo")),
+                 CellText(table, 6, *FindColumn("Echo")) == "1" ? std::string("0")
+                                                                : std::string("1"));
+        QCOMPARE(DifferingFieldCount(shown, table), std::size_t(2));
+        // Nothing of it reached the table.
+        QCOMPARE(ConfigurationFromTable(form_.model().table, 3, 1), table);
+    }
+
+    // The modem is read into a table of its own: exactly the differing cells are marked, the
+    // grid and the table stay as they were, and the list has the lines of qz4t-cli diff.
+    void modemCompareMarksExactlyTheDifferences() {
+        sim_->channels().set(2, SysCodeField, 20);
+        sim_->channels().set(5, TimeDtxField, 3);
+        grid().ItsAdr[0]->setText(QStringLiteral("77")); // typed, not yet in the table
+        const Snapshot before = Snapshot::Of(form_);
+        const QString sysCode = grid().SysCode[2]->text();
+        const QString timeDtx = grid().TimeDtx[5]->text();
+        const QString itsAdr = QString::number(sim_->channels().at(0, ItsAdrField));
+
+        QVERIFY(compare().compareWithModem());
+        QVERIFY(compare().readingModem());
+        QVERIFY(idleAgain());
+        QVERIFY(!compare().readingModem());
+
+        QVERIFY(Snapshot::Of(form_) == before);
+        GridMarks& marks = compare().marks();
+        QCOMPARE(marks.count(), 3);
+        QVERIFY(marks.isMarked(grid().SysCode[2]));
+        QVERIFY(marks.isMarked(grid().TimeDtx[5]));
+        QVERIFY(marks.isMarked(grid().ItsAdr[0]));
+        QVERIFY(grid().SysCode[2]->accessibleDescription().startsWith(
+            QStringLiteral("differs: modem has 20")));
+        QCOMPARE(compare().differenceLines(),
+                 QStringLiteral("Channel 1\tItsAdr\t77\t") + itsAdr + "\n" +
+                     QStringLiteral("Channel 3\tSysCode\t") + sysCode + "\t20\n" +
+                     QStringLiteral("Channel 6\tTimeDtx\t") + timeDtx + "\t3\n");
+        QCOMPARE(compare().differencesView()->toPlainText(), compare().differenceLines());
+        QCOMPARE(form_->statusLine().errMsg1(),
+                 QStringLiteral("Compared with modem: 3 fields differ"));
+        QCOMPARE(StatusLine::KindOf(form_->statusLine().errMsg1()),
+                 StatusLine::MessageKind::Success);
+        // The read is in the history as any read is.
+        QCOMPARE(form_.modemHistory().entries().size(), std::size_t(1));
+
+        // The next edit clears the marks, and the boxes' own descriptions are back.
+        const QString help = grid().TimeDtx[0]->accessibleDescription();
+        grid().TimeDtx[1]->setText(QStringLiteral("12"));
+        QVERIFY(marks.empty());
+        QVERIFY(!grid().SysCode[2]->accessibleDescription().startsWith(QStringLiteral("differs")));
+        QCOMPARE(grid().TimeDtx[0]->accessibleDescription(), help);
+    }
+
+    void fileAndHistoryCompare_data() {
+        QTest::addColumn<bool>("fromFile");
+        QTest::newRow("file") << true;
+        QTest::newRow("history entry") << false;
+    }
+    void fileAndHistoryCompare() {
+        QFETCH(bool, fromFile);
+        Configuration other = compare().gridConfiguration();
+        other.set(4, TimeDtxField, 99);
+        other.set(1, ChannelOptions, other.at(1, ChannelOptions) ^ Cts485Bit);
+        if (fromFile) {
+            const QString path = data_->filePath(QStringLiteral("other.rmn"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray::fromStdString(ToRmn(other)));
+            file.close();
+            ui_.openAnswers.enqueue(path);
+            toolsEntry("compareFile")->trigger();
+            QCOMPARE(ui_.openPatterns.last(), QStringLiteral("*.rmn"));
+        } else {
+            HistoryEntry entry;
+            entry.setConfiguration(other);
+            QVERIFY(form_.modemHistory().append(entry));
+            HistoryWindow& window = form_.historyWindow();
+            window.refresh();
+            QVERIFY(window.selectEntry(window.listed().front().id));
+            window.findChild<QPushButton*>(QStringLiteral("markInGrid"))->click();
+        }
+        const QString other1 =
+            fromFile ? QStringLiteral("file other.rmn") : QStringLiteral("the history entry");
+        QCOMPARE(compare().marks().count(), 2);
+        QCOMPARE(form_->statusLine().errMsg1(),
+                 QStringLiteral("Compared with ") + other1 + QStringLiteral(": 2 fields differ"));
+        QVERIFY(compare().marks().isMarked(grid().TimeDtx[4]));
+        QVERIFY(compare().marks().isMarked(grid().Cts485[1]));
+        QVERIFY(grid().TimeDtx[4]->accessibleDescription().startsWith(
+            QStringLiteral("differs: ") + other1 + QStringLiteral(" has 99")));
+        toolsEntry("clearMarks")->trigger();
+        QVERIFY(compare().marks().empty());
+    }
+
+    void badFileIsRefused() {
+        const QString path = data_->filePath(QStringLiteral("bad.rmn"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("not a configuration\r\n");
+        file.close();
+        ui_.openAnswers.enqueue(path);
+        QVERIFY(!compare().compareWithFile());
+        QCOMPARE(ui_.boxes.size(), 1);
+        QCOMPARE(ui_.boxes[0].title, QStringLiteral("Compare"));
+        QVERIFY(compare().marks().empty());
+    }
+
+    // A read and a write of the window each leave an entry; loading the read fills the grid.
+    void historyOfTheWindowAndLoadingAnEntry() {
+        for (int c = 0; c < kChannelCount; ++c) {
+            sim_->channels().set(c, TimeDtxField, static_cast<std::uint8_t>(30 + c));
+        }
+        QVERIFY(press(form_->ReadData));
+        QVERIFY(press(form_->WriteData));
+        const std::vector<HistoryEntry> entries = form_.modemHistory().newestFirst();
+        QCOMPARE(entries.size(), std::size_t(2));
+        QCOMPARE(entries[0].direction, LinkTransfer::Direction::Write);
+        QCOMPARE(entries[1].direction, LinkTransfer::Direction::Read);
+        QCOMPARE(entries[1].outcome, LinkTransfer::Outcome::Complete);
+        QCOMPARE(entries[1].port, 1);
+
+        for (int c = 0; c < kChannelCount; ++c) {
+            grid().TimeDtx[c]->setText(QStringLiteral("5"));
+        }
+        form_->paste->setEnabled(true);
+        HistoryWindow& window = form_.historyWindow();
+        QVERIFY(window.selectEntry(entries[1].id));
+        auto* load = window.findChild<QPushButton*>(QStringLiteral("loadIntoGrid"));
+        QVERIFY(load->isEnabled());
+        load->click();
+        for (int c = 0; c < kChannelCount; ++c) {
+            QCOMPARE(grid().TimeDtx[c]->text(), QString::number(30 + c));
+            for (int f = 1; f <= kRecordFields; ++f) {
+                QCOMPARE(form_.model().table.at(c, f), entries[1].configuration()->at(c, f));
+            }
+        }
+        QVERIFY(form_->paste->isEnabled()); // the same band
+
+        // Nothing is loaded while an exchange runs.
+        form_->ReadData->click();
+        QVERIFY(!form_.linkIdle());
+        QVERIFY(!load->isEnabled());
+        QVERIFY(!form_.applyConfiguration(DefaultConfiguration(7)));
+        QVERIFY(idleAgain());
+        QVERIFY(load->isEnabled());
+    }
+
+    void loadOfAnotherBandAdoptsIt() {
+        form_->paste->setEnabled(true);
+        QVERIFY(form_.applyConfiguration(DefaultConfiguration(7)));
+        QCOMPARE(form_.model().currentBand, 7);
+        QVERIFY(form_.modelSelection().entry(7)->isChecked());
+        QVERIFY(!form_->paste->isEnabled());
+        QCOMPARE(compare().gridConfiguration(), DefaultConfiguration(7));
+    }
+
+    // The indicator shows only in remote mode, and after a remote exchange tells where it
+    // reached; a remote compare leaves the grid alone.
+    void remoteIndicatorFollowsTheMode() {
+        engine().setTimerScale(0.2);
+        RemoteIndicator& indicator = form_.remoteIndicator();
+        auto* basic = form_->findChild<QLabel*>(QStringLiteral("RemoteIndicator1"));
+        auto* advanced = form_->findChild<QLabel*>(QStringLiteral("RemoteIndicator2"));
+        QVERIFY(basic && advanced);
+        QCOMPARE(basic->parentWidget(), form_->ReadData->parentWidget());
+        QCOMPARE(advanced->parentWidget(), form_->ReadData2->parentWidget());
+        QVERIFY(basic->isHidden() && advanced->isHidden());
+        const QString writeHelp = form_->WriteData2->accessibleDescription();
+        QVERIFY(!writeHelp.isEmpty());
+        form_->remoto->trigger();
+        QVERIFY(!basic->isHidden() && !advanced->isHidden());
+        QCOMPARE(basic->text(), QStringLiteral("REMOTE MODE"));
+        QVERIFY(spoken(basic).contains(QStringLiteral("REMOTE MODE")));
+        QCOMPARE(form_->WriteData2->accessibleDescription(),
+                 QStringLiteral("REMOTE MODE; ") + writeHelp);
+
+        qz4tsim::DistantModemConfig config;
+        config.address = 20;
+        config.systemCode = 5;
+        config.band = 3;
+        config.hopDelayMs = 5;
+        qz4tsim::DistantModem* modem = sim_->addDistantModem(config);
+        modem->channels().set(3, TimeDtxField, 4);
+        const Snapshot before = Snapshot::Of(form_);
+        QVERIFY(remotely([this] { compare().compareWithModem(); }, "5", "20"));
+        QVERIFY(Snapshot::Of(form_) == before);
+        QVERIFY(compare().marks().isMarked(grid().TimeDtx[3]));
+        const QString reached = QStringLiteral("REMOTE MODE\nRead from system 5, target 20");
+        QCOMPARE(indicator.text(), reached);
+        QCOMPARE(advanced->text(), reached);
+        QVERIFY2(spoken(basic).contains(QStringLiteral("Read from system 5, target 20")),
+                 qPrintable(spoken(basic)));
+
+        QVERIFY(remotely([this] { form_->WriteData->click(); }, "5", "9"));
+        QCOMPARE(basic->text(),
+                 QStringLiteral("REMOTE MODE\nWritten to system 5, target 9: no answer"));
+
+        QVERIFY(form_->ReadData->accessibleDescription().startsWith(
+            QStringLiteral("REMOTE MODE. Written to system 5, target 9: no answer; ")));
+        form_->locale->trigger();
+        QVERIFY(basic->isHidden() && advanced->isHidden());
+        QCOMPARE(form_->WriteData2->accessibleDescription(), writeHelp);
+    }
+
+    void marksReadOnLightAndDarkBoxes() {
+        for (const QColor& base : {QColor(Qt::white), QColor(0x2a, 0x2a, 0x2a), QColor(Qt::black),
+                                   QColor(0xe0, 0x60, 0x00)}) {
+            QPalette palette;
+            palette.setColor(QPalette::Base, base);
+            QVERIFY(Theme::ContrastRatio(GridMarks::MarkColour(palette), base) >=
+                    Theme::kGraphicContrast);
+        }
+    }
+
+    // The labels fit beside the buttons of the window, whose size is fixed.
+    void indicatorFitsTheWindow() {
+        form_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        form_->selectRemoteMode();
+        form_->progress().setShown(true);
+        const QString longest =
+            QStringLiteral("REMOTE MODE\nWritten to system 63, via 255,17, target 255: no answer");
+        for (const WindowTab tab : {BasicTab, AdvancedTab}) {
+            form_->SSTab1->setCurrentIndex(tab);
+            QLabel* label = form_.remoteIndicator().labels()[tab == BasicTab ? 0 : 1];
+            label->setText(longest);
+            QApplication::processEvents();
+            QVERIFY(label->isVisible());
+            QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+                     qPrintable(QString::number(label->height())));
+        }
+    }
+};
+
+QTEST_MAIN(TestCompareEndToEnd)
+#include "tst_compare_e2e.moc"

@@ -21,8 +21,9 @@ for arg in "$@"; do
 done
 ./scripts/install-deps.sh
 export QT_QPA_PLATFORM=offscreen
-# The suites (and the end-to-end rows, each its own entry) run side by side, one per core.
-jobs="${CTEST_JOBS:-$(nproc)}"
+# The suites (and the end-to-end rows, each its own entry) run side by side, two per core:
+# most of them spend their time waiting on real answer windows and a paced line.
+jobs="${CTEST_JOBS:-$(($(nproc) * 2))}"
 export CTEST_PARALLEL_LEVEL="$jobs"
 if [ "$clang" -eq 0 ] && [ "$sanitize" -eq 0 ]; then
     ./scripts/build.sh

@@ -291,15 +291,7 @@ bool ApplyConfiguration(Parts& p, const qz4t::Configuration& config) {
     if (!p.link->engine().idle()) {
         return false;
     }
-    qz4t::ModelState& model = *p.model;
-    if (config.band != model.currentBand) {
-        p.form->channelMenu().disablePaste();
-    }
-    model.currentBand = config.band;
-    model.comPort = config.port;
-    qz4t::ApplyRecords(model.table, config.records);
-    p.modelSelection->CheckBandMenu();
-    p.conversion->TableToForm();
+    p.configFiles->applyConfiguration(config.band, config.port, config.records);
     // One step of the undo history.
     p.history->record(QStringLiteral("Load from history"));
     return true;

@@ -198,17 +198,21 @@ bool ConfigFiles::loadDocument(Form form) {
     return take(parse.config.band, parse.config.port, parse.config.records);
 }
 
+void ConfigFiles::applyConfiguration(int band, int port, const qz4t::ChannelRecords& records) {
+    qz4t::ModelState& model = parts_.model;
+    if (band != model.currentBand) {
+        parts_.channelMenu.disablePaste();
+    }
+    model.currentBand = band;
+    model.comPort = port;
+    qz4t::ApplyRecords(model.table, records);
+    parts_.modelSelection.CheckBandMenu();
+    parts_.conversion.TableToForm();
+}
+
 bool ConfigFiles::take(int band, int port, const qz4t::ChannelRecords& records) {
     try {
-        qz4t::ModelState& model = parts_.model;
-        if (band != model.currentBand) {
-            parts_.channelMenu.disablePaste();
-        }
-        model.currentBand = band;
-        model.comPort = port;
-        qz4t::ApplyRecords(model.table, records);
-        parts_.modelSelection.CheckBandMenu();
-        parts_.conversion.TableToForm();
+        applyConfiguration(band, port, records);
     } catch (const std::exception& e) {
         reportLoadFailure(QString::fromLocal8Bit(e.what()));
         return false;
@@ -217,22 +221,20 @@ bool ConfigFiles::take(int band, int port, const qz4t::ChannelRecords& records) 
     return true;
 }
 
-bool ConfigFiles::SaveForLinkTest(const QString& path) {
+bool ConfigFiles::withLinkTestFile(const QString& path, bool (ConfigFiles::*step)()) {
     savedFileName_ = currentFileName_;
     currentFileName_ = path;
     linkTestFile_ = true;
-    const bool saved = SaveConfigFile();
+    const bool done = (this->*step)();
     linkTestFile_ = false;
     currentFileName_ = savedFileName_;
-    return saved;
+    return done;
+}
+
+bool ConfigFiles::SaveForLinkTest(const QString& path) {
+    return withLinkTestFile(path, &ConfigFiles::SaveConfigFile);
 }
 
 bool ConfigFiles::LoadForLinkTest(const QString& path) {
-    savedFileName_ = currentFileName_;
-    currentFileName_ = path;
-    linkTestFile_ = true;
-    const bool loaded = LoadConfigFile();
-    linkTestFile_ = false;
-    currentFileName_ = savedFileName_;
-    return loaded;
+    return withLinkTestFile(path, &ConfigFiles::LoadConfigFile);
 }

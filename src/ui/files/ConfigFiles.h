@@ -73,6 +73,11 @@ public:
     bool SaveForLinkTest(const QString& path);
     bool LoadForLinkTest(const QString& path);
 
+    // What a load does to the table and the grid with a whole configuration: CurrentBand,
+    // ComPort and fields 1..26 replaced, the model menu ticked, paste disabled on a change of
+    // band, the grid refreshed (a history entry taken uses it too). May throw.
+    void applyConfiguration(int band, int port, const qz4t::ChannelRecords& records);
+
     // Only a regular file (or a link to one) is a configuration file: for anything else that
     // exists under the name (a folder, a named pipe, a device, a socket) the message refusing
     // it; empty for a regular file and for a name with nothing behind it.
@@ -88,6 +93,9 @@ signals:
     void saved(const QString& fileName);
 
 private:
+    // Runs `step` (the save or the load) on the link test's own file `path`, the user's name
+    // held aside meanwhile and back afterwards.
+    bool withLinkTestFile(const QString& path, bool (ConfigFiles::*step)());
     bool attemptSave(QString& failure);
     // Links are followed to a user's file, never to the link test's own.
     FileStore::Links linkTestLinks() const;

@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
 
 // A dark palette as desktops ship it (Fusion's colours).
@@ -55,7 +57,8 @@ QPalette DarkPalette() {
 }
 
 QPalette LightPalette() {
-    return QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette();
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    return fusion->standardPalette();
 }
 
 // The colour a widget's text is drawn in, and what lies under it.

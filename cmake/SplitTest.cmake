@@ -27,7 +27,7 @@ foreach(line IN LISTS lines)
     set(home "${HOME}/${index}")
     string(APPEND entries
         "add_test([==[${TEST_NAME}:${selector}]==] [==[${TEST_BINARY}]==] [==[${selector}]==])\n"
-        "set_tests_properties([==[${TEST_NAME}:${selector}]==] PROPERTIES TIMEOUT 300 ENVIRONMENT "
+        "set_tests_properties([==[${TEST_NAME}:${selector}]==] PROPERTIES TIMEOUT 300 COST 50 ENVIRONMENT "
         "[==[QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${home}/config;XDG_DATA_HOME=${home}/data]==])\n")
 endforeach()
 if(index EQUAL 0)

@@ -43,7 +43,6 @@ void RingKeeper::follow(QWidget* now) {
 void FocusRing::install() {
     if (keeper == nullptr) {
         keeper = new RingKeeper(qApp);
-        keeper->follow(QApplication::focusWidget());
     }
 }
 

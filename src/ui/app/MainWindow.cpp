@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
@@ -202,12 +203,10 @@ void RecordChanges(Parts& p, TableHistory* history) {
     Form1& form = *p.form;
     const ChannelMenu menu = form.channelMenu();
     GridFocus& focus = p.editor->focus();
-    history->setCommitEdit([&focus] { focus.commitEdit(); });
+    history->setCommitEdit([&focus]() -> const QObject* { return focus.commitEdit(); });
     // An edit committed as a command takes the grid in is a step of its own, before it.
-    p.conversion->setPendingEditCheck([&focus, history] {
-        focus.commitEdit();
-        history->record(history->editName(QApplication::focusWidget()));
-    });
+    p.conversion->setPendingEditCheck(
+        [&focus, history] { history->record(history->editName(focus.commitEdit())); });
     const auto recordAs = [history](const QString& name) {
         return [history, name] { history->record(name); };
     };

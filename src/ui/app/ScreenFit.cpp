@@ -92,7 +92,7 @@ bool ScreenFit::eventFilter(QObject* watched, QEvent* event) {
         // A new message is seen first; the focused control stays in view where both fit.
         const auto& companion = static_cast<const QWidget&>(*watched);
         show(placeOf(companion));
-        const QWidget* focus = QApplication::focusWidget();
+        const QWidget* focus = content_.window()->focusWidget();
         if (focus != nullptr && content_.isAncestorOf(focus)) {
             showTogether(placeOf(*focus), companion);
         }

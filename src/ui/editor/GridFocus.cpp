@@ -80,7 +80,7 @@ void GridFocus::executeReturn() {
             pending_ = nullptr;
             // The box the focus went to instead keeps it: it is entered now, and the refused
             // box's message is shown after that, so that it stays on the line.
-            auto* reached = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            auto* reached = qobject_cast<QLineEdit*>(box->window()->focusWidget());
             const bool enterReached = reached != nullptr && passedThrough_.contains(reached);
             passedThrough_.clear();
             if (enterReached) {
@@ -102,11 +102,11 @@ void GridFocus::executeReturn() {
     passedThrough_.clear();
 }
 
-void GridFocus::commitEdit() {
+QLineEdit* GridFocus::commitEdit() {
     QLineEdit* box = editing_;
     const auto it = boxes_.constFind(box);
     if (box == nullptr || it == boxes_.constEnd() || inHandler_) {
-        return;
+        return nullptr;
     }
     const Entry entry = *it;
     Reentry guard(inHandler_);
@@ -122,6 +122,7 @@ void GridFocus::commitEdit() {
     } else {
         editing_ = nullptr;
     }
+    return box;
 }
 
 void GridFocus::focusIn(QLineEdit* box, const Entry& entry, Qt::FocusReason reason) {

@@ -46,8 +46,8 @@ public:
     // another window taking the focus for a while is no leave) runs its leave check in place,
     // as if the focus had left it and come back, and is entered again afterwards (selected,
     // its message shown) while it is still the window's focus. Every command that uses the
-    // table runs this first.
-    void commitEdit();
+    // table runs this first. The box committed; nullptr when no box was being edited.
+    QLineEdit* commitEdit();
 
     // CheckForMouse: selects the whole text when nothing of it is selected.
     static void CheckForMouse(QLineEdit* box);

@@ -151,10 +151,7 @@ void TableHistory::undo() {
     if (!parts_.idle()) {
         return; // nothing is put back behind an exchange
     }
-    if (commitEdit_) {
-        commitEdit_();
-    }
-    record(editName(QApplication::focusWidget()));
+    record(editName(commitEdit_ ? commitEdit_() : nullptr));
     if (stack_->canUndo()) {
         stack_->undo();
     }
@@ -164,11 +161,8 @@ void TableHistory::redo() {
     if (!parts_.idle()) {
         return;
     }
-    if (commitEdit_) {
-        commitEdit_();
-    }
     // An edit committed now starts a new branch: there is nothing to redo after it.
-    record(editName(QApplication::focusWidget()));
+    record(editName(commitEdit_ ? commitEdit_() : nullptr));
     if (stack_->canRedo()) {
         stack_->redo();
     }

@@ -72,8 +72,9 @@ public:
     QAction* redoAction() const { return redoAction_; }
     QUndoStack& stack() const { return *stack_; }
 
-    // Commits the grid box being edited (GridFocus::commitEdit), for Undo and Redo.
-    void setCommitEdit(std::function<void()> commit) { commitEdit_ = std::move(commit); }
+    // Commits the grid box being edited (GridFocus::commitEdit), for Undo and Redo; gives the
+    // box committed (nullptr when none), whose edit is named for it.
+    void setCommitEdit(std::function<const QObject*()> commit) { commitEdit_ = std::move(commit); }
     // Records the committed edits of the grid's boxes, check boxes and parity labels, and
     // lets Undo and Redo's keys through the boxes (whose own undo would take them).
     void watchGrid(ChannelGrid& grid);
@@ -100,6 +101,6 @@ private:
     QAction* undoAction_;
     QAction* redoAction_;
     TableState recorded_;
-    std::function<void()> commitEdit_;
+    std::function<const QObject*()> commitEdit_;
     bool applying_ = false;
 };

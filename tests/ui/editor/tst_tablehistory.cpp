@@ -239,6 +239,23 @@ private slots:
         QCOMPARE(history().redoAction()->text(), QStringLiteral("&Redo Edit ItsAdr, channel 7"));
     }
 
+    // A box still being typed in that a command takes in while another program's window is
+    // active: its edit is a step of its own, named for that box.
+    void editTakenInWhileAnotherWindowIsActiveIsNamedForItsBox() {
+        QLineEdit* box = window_->grid().TimeDtx[0];
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("41"));
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(!box->hasFocus());
+        window_.conversion().FormToTable();
+        QCOMPARE(history().stack().undoText(), QStringLiteral("Edit TimeDtx, channel 1"));
+        QCOMPARE(int(window_.model().table.at(0, qz4t::TimeDtxField)), 41);
+    }
+
     void nothingIsUndoneDuringAnExchange() {
         Type(window_->grid().SysCode[0], QStringLiteral("55"));
         const QString edited = Line(history().current());

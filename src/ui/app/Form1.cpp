@@ -335,18 +335,6 @@ TabButtons Form1::tabButtons(WindowTab tab) const {
     return {ReadData, WriteData, LoadDef, Uscita};
 }
 
-bool Form1::isRemoteMode() const {
-    return mode_->isRemote();
-}
-
-void Form1::selectLocalMode() {
-    mode_->selectLocal();
-}
-
-void Form1::selectRemoteMode() {
-    mode_->selectRemote();
-}
-
 LinkTestStep Form1::linkTestStep() const {
     return linkTestTabs().shown();
 }

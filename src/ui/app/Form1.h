@@ -53,10 +53,6 @@ public:
     // Keeps the window on the screen it opens on (a scroll area when it is too large).
     ScreenFit& screenFit() { return *fit_; }
 
-    // Remote mode: the `remoto` entry carries the check mark.
-    bool isRemoteMode() const;
-    void selectLocalMode();
-    void selectRemoteMode();
     // The page of "Link Test" shown (None while another tab is shown).
     LinkTestStep linkTestStep() const;
 

@@ -287,7 +287,7 @@ private slots:
         form->locale->trigger();
         QVERIFY(form->locale->isChecked());
         QVERIFY(!form->remoto->isChecked());
-        QVERIFY(!form->isRemoteMode());
+        QVERIFY(!form->modeActions().isRemote());
     }
 
     void linkTestTabAlwaysStartsAtStep1() {

@@ -365,7 +365,7 @@ private slots:
     void indicatorFitsTheWindow() {
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
-        form_->selectRemoteMode();
+        form_->modeActions().selectRemote();
         form_->progress().setShown(true);
         const QString longest =
             QStringLiteral("REMOTE MODE\nWritten to system 63, via 255,17, target 255: no answer");

@@ -159,7 +159,7 @@ private slots:
         port_->respond = [](const QByteArray& frame) {
             return frame.size() == 4 ? ModemAnswer(3, frame[2] - '0') : QByteArray();
         };
-        form_->selectRemoteMode();
+        form_->modeActions().selectRemote();
         form_->ReadData->click();
         form_->WriteData2->click();
         QCOMPARE(remote.reads, 1);
@@ -173,9 +173,9 @@ private slots:
         }
 
         // Remote mode chosen while a local read runs hands nothing over; the read goes on.
-        form_->selectLocalMode();
+        form_->modeActions().selectLocal();
         controller.readCommand();
-        form_->selectRemoteMode();
+        form_->modeActions().selectRemote();
         controller.readCommand();
         controller.writeCommand();
         LinkEngine& engine = controller.engine();
@@ -193,7 +193,7 @@ private slots:
     void remoteModeWithoutRemoteExchangesDoesNothing() {
         form_.link().setRemoteBranch(nullptr);
         const QString before = form_->statusLine().errMsg1();
-        form_->selectRemoteMode();
+        form_->modeActions().selectRemote();
         form_->ReadData->click();
         form_->WriteData->click();
         QCOMPARE(port_->opens, 0);

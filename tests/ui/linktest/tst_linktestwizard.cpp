@@ -238,10 +238,10 @@ private slots:
 
     void step1SavesAndWritesTheTestConfiguration() {
         files->setCurrentFileName(QStringLiteral("/somewhere/user.rmn"));
-        form->selectRemoteMode();
+        form->modeActions().selectRemote();
         showStep(0);
         QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
-        QVERIFY(!form->isRemoteMode());
+        QVERIFY(!form->modeActions().isRemote());
         QCOMPARE(link.modemReads, 1);
         QVERIFY(!wizard->Timer3()->isActive());
 
@@ -606,9 +606,9 @@ private slots:
         QTest::mouseClick(wizard->LTExitRestore, Qt::LeftButton);
         QCOMPARE(form->LTSSTab2->currentIndex(), 2);
         files->setCurrentFileName(QStringLiteral("user.rmn"));
-        form->selectRemoteMode();
+        form->modeActions().selectRemote();
         QTest::mouseClick(wizard->LTRestoreCfg, Qt::LeftButton);
-        QVERIFY(!form->isRemoteMode());
+        QVERIFY(!form->modeActions().isRemote());
         QCOMPARE(int(form.model().table.at(0, SysCodeField)), 0x15);
         QCOMPARE(link.tableWrites, (QList<LinkTestStep>{LinkTestStep::Step1, LinkTestStep::Step3}));
         QCOMPARE(files->CurrentFileName(), QStringLiteral("user.rmn"));

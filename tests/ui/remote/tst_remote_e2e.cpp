@@ -79,7 +79,7 @@ private slots:
         options.makeSerialPort = [] { return MakeSystemSerialPort(); };
         form_ = CreateMainWindow(ui_, options);
         engine().setTimerScale(kTimerScale);
-        form_->selectRemoteMode();
+        form_->modeActions().selectRemote();
     }
     void cleanup() {
         form_.reset();

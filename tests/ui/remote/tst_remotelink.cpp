@@ -112,7 +112,7 @@ private slots:
         form_->show();
         form_->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-        form_->selectRemoteMode();
+        form_->modeActions().selectRemote();
     }
     void cleanup() { form_.reset(); }
 

@@ -4,6 +4,7 @@
 #include "ui/app/FileHandOver.h"
 #include "ui/app/FocusRing.h"
 #include "ui/app/Form1.h"
+#include "ui/app/LightStartStyle.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SingleInstance.h"
 #include "ui/app/UiServices.h"
@@ -16,6 +17,7 @@
 #include <QTimer>
 
 void ConfigureApplication() {
+    LightStartStyle::Install();
     QCoreApplication::setOrganizationName(QStringLiteral("qz4t"));
     QCoreApplication::setApplicationName(QStringLiteral("qz4t"));
     // The desktop entry the windows belong to (its name and icon in the shell).

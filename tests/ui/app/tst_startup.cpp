@@ -17,8 +17,11 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QMainWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QProcess>
+#include <QProxyStyle>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -81,6 +84,29 @@ private slots:
             const QColor caseColour = image.pixelColor(size * 84 / 128, size * 68 / 128);
             QVERIFY2(caseColour.blue() > caseColour.red() + 40, qPrintable(caseColour.name()));
         }
+    }
+
+    // The menu bar's overflow button keeps the style's own icon, read when it is first drawn:
+    // making it loads none of the image-format plugins (nor what they bring in).
+    void overflowIconIsTheStylesOwnReadWhenDrawn() {
+        const auto pluginsLoaded = [] {
+            QFile maps(QStringLiteral("/proc/self/maps"));
+            return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+        };
+        QVERIFY2(!pluginsLoaded(), "loaded before this test");
+        QMainWindow window;
+        window.menuBar()->addMenu(QStringLiteral("&File"));
+        const QIcon icon =
+            QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+        QVERIFY(!pluginsLoaded());
+
+        const auto* style = qobject_cast<const QProxyStyle*>(QApplication::style());
+        QVERIFY(style != nullptr);
+        const QIcon own =
+            style->baseStyle()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+        QVERIFY(!own.isNull());
+        QCOMPARE(icon.availableSizes(), own.availableSizes());
+        QCOMPARE(icon.pixmap(16).toImage(), own.pixmap(16).toImage());
     }
 
     void parsesOptionsAndOneFile_data() {

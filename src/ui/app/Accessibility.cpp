@@ -98,8 +98,11 @@ public:
     QVariant minimumStepSize() const override { return 1; }
 };
 
-QAccessibleInterface* factory(const QString&, QObject* object) {
-    if (object == nullptr || !object->isWidgetType()) {
+// Qt asks once for each class of the object's ancestry, its own class first: the marks are
+// looked up on that first call only.
+QAccessibleInterface* factory(const QString& className, QObject* object) {
+    if (object == nullptr || !object->isWidgetType() ||
+        className != QLatin1String(object->metaObject()->className())) {
         return nullptr;
     }
     if (object->property(kValueLabel).toBool()) {

@@ -44,8 +44,6 @@ RemoteIndicator::RemoteIndicator(ModeActions& mode, LinkEngine& engine,
         QFont font = label->font();
         font.setBold(true);
         label->setFont(font);
-        // Room for the mode and the place reached while a progress frame shares the row.
-        label->setMinimumHeight(4 * label->fontMetrics().lineSpacing() + 2 * label->margin());
         MarkValueLabel(label, QStringLiteral("Remote mode"));
         // The desktop's own highlight: it stands out, and reads, in light and dark themes.
         Theme::Follow(label, [label] {
@@ -79,6 +77,11 @@ QString RemoteIndicator::TransferText(const LinkTransfer& transfer) {
 
 void RemoteIndicator::follow(bool remote) {
     for (QLabel* label : labels_) {
+        if (remote) {
+            // Room for the mode and the place reached while a progress frame shares the row
+            // (measured when shown: the bold font is not loaded for a label that is not).
+            label->setMinimumHeight(4 * label->fontMetrics().lineSpacing() + 2 * label->margin());
+        }
         label->setVisible(remote);
     }
     show(QString::fromLatin1(kRemoteModeText));

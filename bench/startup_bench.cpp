@@ -2,7 +2,8 @@
 // the resident memory then, against a bare Qt window with one label built by the same program.
 //
 //   qz4t-startup-bench --app     starts as the utility starts (the start-up of main(): the
-//                                application's settings, the instance lock, the main window
+//                                font list read on a thread of its own, the application's
+//                                settings, the instance lock, the main window
 //                                with every subsystem, its load sequence), shows the window and
 //                                ends at once after its first paint
 //   qz4t-startup-bench --bare    the same with a bare window holding one label
@@ -18,6 +19,7 @@
 // Diagnostics on the standard error: STARTUP_BENCH_STEPS=1 the milliseconds of each step of a
 // run, STARTUP_BENCH_MAPS=1 the shared objects loaded by the first paint.
 
+#include "ui/app/FontPreload.h"
 #include "ui/app/Form1.h"
 #include "ui/app/Main.h"
 #include "ui/app/MainWindow.h"
@@ -125,6 +127,7 @@ int RunApp(int argc, char* argv[]) {
     Step("");
     QApplication app(argc, argv);
     Step("QApplication");
+    const FontPreload fonts;
     ConfigureApplication();
     Step("ConfigureApplication");
     QtUiServices ui;

@@ -2,6 +2,7 @@
 #include "link/keptedits/KeptEditsStore.h"
 #include "link/simulator/SimulatorMode.h"
 #include "ui/app/CommandLine.h"
+#include "ui/app/FontPreload.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SingleInstance.h"
 #include "ui/app/UiServices.h"
@@ -20,6 +21,7 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
+    const FontPreload fonts;
     ConfigureApplication();
     // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
     const CommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());

@@ -177,6 +177,7 @@ private slots:
     }
 
     void pagesAsTheyStart() {
+        showStep(0);
         const QList<QPair<QString, QString>> captions = {
             {"Label5", "To check-up the radio link use the following instructions"},
             {"Label4", "Switch off the power supply of the radio modem, connect pin 1 of power "
@@ -336,6 +337,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QStringList, digis);
         QFETCH(QString, cleared);
+        showStep(1);
         for (int i = 0; i < digis.size(); ++i) {
             wizard->LTDigiInput[std::size_t(i)]->setText(digis[i]);
         }
@@ -353,6 +355,7 @@ private slots:
 
     void testRunsCountsAndStops() {
         form.model().table.set(0, BaudRadioField, 2);
+        showStep(1);
         wizard->LTDigiInput[0]->setText("5");
         wizard->LTDigiInput[2]->setText("17");
         start();
@@ -448,6 +451,7 @@ private slots:
     }
 
     void emptyTextSendsZef330() {
+        showStep(1);
         wizard->LTTextInput->clear();
         start(QStringLiteral("200"));
         QCOMPARE(wizard->LTTextInput->toPlainText(), QStringLiteral("ZEF330"));
@@ -682,8 +686,8 @@ private slots:
     }
 
     void step3WithoutItsFileWritesNothing() {
-        wizard->LTRestoreCfg->setEnabled(true);
         showStep(2);
+        wizard->LTRestoreCfg->setEnabled(true);
         QTest::mouseClick(wizard->LTRestoreCfg, Qt::LeftButton);
         QCOMPARE(ui.boxes.size(), 1); // the load's own failure box
         QVERIFY(link.tableWrites.isEmpty());

@@ -459,6 +459,34 @@ bool LinkTestWizard::eventFilter(QObject* watched, QEvent* event) {
         }
         return QObject::eventFilter(watched, event);
     }
+    return controlEvent(watched, event);
+}
+
+void LinkTestWizard::focusEntered(QWidget* box, bool addressBox) {
+    // The hint follows the keyboard focus as it follows the mouse.
+    if (const QString hint = hintFor(box); !hint.isEmpty()) {
+        parts_.status.setInfo(LinkTestTab, hint);
+    }
+    if (addressBox) {
+        auto* line = static_cast<QLineEdit*>(box);
+        if (!line->hasSelectedText()) {
+            QTimer::singleShot(0, line, [line] {
+                if (line->hasFocus() && !line->hasSelectedText()) {
+                    line->selectAll();
+                }
+            });
+        }
+    } else if (box == LTTextInput && !LTTextInput->textCursor().hasSelection()) {
+        QTimer::singleShot(0, LTTextInput, [this] {
+            if (LTTextInput->hasFocus() && !LTTextInput->textCursor().hasSelection()) {
+                LTTextInput->selectAll();
+            }
+        });
+    }
+}
+
+bool LinkTestWizard::controlEvent(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
     // A text box's viewport is known by its parent (the only child of a box that is watched):
     // viewport() must not be called while a box is being destroyed and its children with it.
     QWidget* box = nullptr;
@@ -488,26 +516,7 @@ bool LinkTestWizard::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::FocusIn:
-        // The hint follows the keyboard focus as it follows the mouse.
-        if (const QString hint = hintFor(box); !hint.isEmpty()) {
-            parts_.status.setInfo(LinkTestTab, hint);
-        }
-        if (addressBox) {
-            auto* line = static_cast<QLineEdit*>(box);
-            if (!line->hasSelectedText()) {
-                QTimer::singleShot(0, line, [line] {
-                    if (line->hasFocus() && !line->hasSelectedText()) {
-                        line->selectAll();
-                    }
-                });
-            }
-        } else if (box == LTTextInput && !LTTextInput->textCursor().hasSelection()) {
-            QTimer::singleShot(0, LTTextInput, [this] {
-                if (LTTextInput->hasFocus() && !LTTextInput->textCursor().hasSelection()) {
-                    LTTextInput->selectAll();
-                }
-            });
-        }
+        focusEntered(box, addressBox);
         break;
     case QEvent::KeyPress:
         if (addressBox || box == LTTextInput) {
@@ -525,5 +534,5 @@ bool LinkTestWizard::eventFilter(QObject* watched, QEvent* event) {
     default:
         break;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }

@@ -155,6 +155,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // An event of a page or of one of its controls: the hints on Info3, the boxes' own keys,
+    // focus and clicks. True when it is taken.
+    bool controlEvent(QObject* watched, QEvent* event);
+    // A box has the keyboard focus: its hint, and its whole text selected.
+    void focusEntered(QWidget* box, bool addressBox);
+
     void sizePages();
     void buildStep1();
     void buildStep2();

@@ -415,7 +415,7 @@ void LinkTestWizard::restored() {
     QFile::remove(tempFile_);
     showMask(true);
     showRestoredNote(true);
-    if (built_) { // pages built later start so
+    if (built_) { // pages built later start so anyway
         LTSaveCfg->setEnabled(true);
         LTGoToPg2->setEnabled(true);
         LTRestoreCfg->setEnabled(false);

@@ -27,6 +27,11 @@ namespace {
 
 constexpr int kStep3 = 2;
 
+// The least sizes of "Step 1" and "Step 2" in twips ("Step 3" fits inside them).
+constexpr int kPageWidth = 11535;
+constexpr int kStep1Height = 5175;
+constexpr int kStep2Height = 5760;
+
 // Steps 1 and 3 both have the modem put into its configuration state first.
 QString PowerCycleInstruction() {
     return QStringLiteral("Switch off the power supply of the radio modem, connect pin 1 of power "
@@ -139,6 +144,47 @@ LinkTestFigure* MakeCounter(QWidget* page, const char* name, const QString& acce
 
 // ---- Pages -----------------------------------------------------------------------------
 
+void LinkTestWizard::sizePages() {
+    parts_.tabs.pages[0]->setMinimumSize(kPageWidth / kTwipsPerPixel,
+                                         kStep1Height / kTwipsPerPixel);
+    parts_.tabs.pages[1]->setMinimumSize(kPageWidth / kTwipsPerPixel,
+                                         kStep2Height / kTwipsPerPixel);
+    QSize pages;
+    for (QWidget* page : parts_.tabs.pages) {
+        pages = pages.expandedTo(page->minimumSize());
+    }
+    parts_.tabs.steps->setMinimumSize(
+        pages.width() + 8, pages.height() + parts_.tabs.steps->tabBar()->sizeHint().height() + 8);
+}
+
+void LinkTestWizard::buildPages() {
+    if (built_) {
+        return;
+    }
+    built_ = true;
+    parts_.tabs.steps->removeEventFilter(this);
+    buildStep1();
+    buildStep2();
+    buildStep3();
+    for (QWidget* page : parts_.tabs.pages) {
+        page->setMouseTracking(true);
+        page->installEventFilter(this);
+    }
+    setStartValues();
+    // A control made inside a page already shown stays hidden until shown itself: each one is
+    // shown as the page's show would have, unless it was hidden on purpose.
+    for (QWidget* page : parts_.tabs.pages) {
+        if (!page->isVisible()) {
+            continue;
+        }
+        for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+                control->show();
+            }
+        }
+    }
+}
+
 void LinkTestWizard::buildStep1() {
     QWidget* page = parts_.tabs.pages[0];
     Label5 = MakeLabel(page, "Label5",
@@ -179,7 +225,6 @@ void LinkTestWizard::buildStep1() {
 
     connect(LTSaveCfg, &QPushButton::clicked, this, &LinkTestWizard::saveClicked);
     connect(LTGoToPg2, &QPushButton::clicked, this, &LinkTestWizard::goToPage2Clicked);
-    page->setMinimumSize(11535 / kTwipsPerPixel, 5175 / kTwipsPerPixel);
 }
 
 void LinkTestWizard::buildStep2() {
@@ -262,7 +307,6 @@ void LinkTestWizard::buildStep2() {
     connect(LTCounterReset, &QPushButton::clicked, this, &LinkTestWizard::counterResetClicked);
     connect(LTExitRestore, &QPushButton::clicked, this,
             [this] { parts_.tabs.steps->setCurrentIndex(kStep3); });
-    page->setMinimumSize(11535 / kTwipsPerPixel, 5760 / kTwipsPerPixel);
 }
 
 void LinkTestWizard::buildStep3() {
@@ -294,16 +338,22 @@ void LinkTestWizard::showProgress(int linkChannel) {
     if (running_) {
         return; // the test's frames are not a read or write
     }
-    for (QProgressBar* bar : {LTProgress1, LTProgress3}) {
-        bar->setValue(std::clamp(linkChannel, 0, kChannelCount));
-        bar->show();
-    }
+    progress_ = std::clamp(linkChannel, 0, kChannelCount);
+    showProgressBars();
 }
 
 void LinkTestWizard::hideProgress() {
+    progress_.reset();
+    showProgressBars();
+}
+
+void LinkTestWizard::showProgressBars() {
+    if (!built_) {
+        return;
+    }
     for (QProgressBar* bar : {LTProgress1, LTProgress3}) {
-        bar->hide();
-        bar->setValue(0);
+        bar->setValue(progress_.value_or(0));
+        bar->setVisible(progress_.has_value());
     }
 }
 

@@ -57,20 +57,10 @@ LinkTestWizard::LinkTestWizard(const Parts& parts, ConfigFiles& files, LinkTestL
     timer3_->setObjectName(QStringLiteral("Timer3"));
     timer3_->setTimerType(Qt::PreciseTimer);
     connect(timer3_, &QTimer::timeout, this, &LinkTestWizard::tick);
-    buildStep1();
-    buildStep2();
-    buildStep3();
-    for (QWidget* page : parts_.tabs.pages) {
-        page->setMouseTracking(true);
-        page->installEventFilter(this);
-    }
-    setStartValues();
-    QSize pages;
-    for (QWidget* page : parts_.tabs.pages) {
-        pages = pages.expandedTo(page->minimumSize());
-    }
-    parts_.tabs.steps->setMinimumSize(
-        pages.width() + 8, pages.height() + parts_.tabs.steps->tabBar()->sizeHint().height() + 8);
+    sizePages();
+    // The controls are built as LTSSTab2 is first shown (by whatever brings "Link Test"
+    // forward), before anything of the tab is drawn.
+    parts_.tabs.steps->installEventFilter(this);
     // The window keeps a fixed size, from now on one that also fits these pages: settled when
     // the window is first shown (before that the layouts do not know the pages' sizes).
     parts_.window->installEventFilter(this);
@@ -91,7 +81,9 @@ QString LinkTestWizard::OwnTempFile(const QString& path, QString* notice) {
 }
 
 void LinkTestWizard::setStartValues() {
-    showMask(true);
+    showMask(maskShown_);
+    showRestoredNote(restoredNoteShown_);
+    showProgressBars();
     LTRestoreCfg->setEnabled(false);
     LTTextInput->setPlainText(QStringLiteral("This is the string which is transmitted\r\n"));
     targetChanged();
@@ -133,7 +125,7 @@ void LinkTestWizard::saveClicked() {
         }
     }
     parts_.mode.selectLocal();
-    LTRestoredNote->hide();
+    showRestoredNote(false);
     savePending_ = true;
     link_.readModem();
 }
@@ -287,6 +279,9 @@ void LinkTestWizard::judgeReceived(const QByteArray& received) {
 
 void LinkTestWizard::tick() {
     timer3_->stop();
+    if (!built_) {
+        return; // no save and no test without the pages
+    }
     // The tick after the save (a running test keeps its own ticks whatever the page shows).
     // "Step 1" still shown and its OK still the window's focus (which it stays while another
     // window is active): the test configuration goes into the modem.
@@ -399,7 +394,7 @@ void LinkTestWizard::restoreClicked() {
         return;
     }
     parts_.mode.selectLocal();
-    LTRestoredNote->hide();
+    showRestoredNote(false);
     // The port may have closed since Step 1 (a cable pulled during the test): it is opened
     // again here, so that the kept configuration can still go back.
     try {
@@ -416,18 +411,24 @@ void LinkTestWizard::restoreClicked() {
 }
 
 void LinkTestWizard::restored() {
-    LTSaveCfg->setEnabled(true);
-    LTGoToPg2->setEnabled(true);
-    showMask(true);
-    LTRestoreCfg->setEnabled(false);
     // The modem has its own configuration back: the kept copy has done its work.
     QFile::remove(tempFile_);
-    LTRestoredNote->show();
+    showMask(true);
+    showRestoredNote(true);
+    if (built_) { // pages built later start so anyway
+        LTSaveCfg->setEnabled(true);
+        LTGoToPg2->setEnabled(true);
+        LTRestoreCfg->setEnabled(false);
+    }
 }
 
 // ---- Events ----------------------------------------------------------------------------
 
 void LinkTestWizard::showMask(bool shown) {
+    maskShown_ = shown;
+    if (!built_) {
+        return;
+    }
     LTFrameMask->setVisible(shown);
     // What the mask covers is also out of reach of the keyboard and of a screen reader.
     for (QWidget* covered : {static_cast<QWidget*>(Label22), static_cast<QWidget*>(Label29),
@@ -436,8 +437,21 @@ void LinkTestWizard::showMask(bool shown) {
     }
 }
 
+void LinkTestWizard::showRestoredNote(bool shown) {
+    restoredNoteShown_ = shown;
+    if (built_) {
+        LTRestoredNote->setVisible(shown);
+    }
+}
+
 bool LinkTestWizard::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    if (watched == parts_.tabs.steps) {
+        if (type == QEvent::Show) {
+            buildPages();
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (watched == parts_.window) {
         if (type == QEvent::Show && !fitted_) {
             fitted_ = true;
@@ -445,6 +459,34 @@ bool LinkTestWizard::eventFilter(QObject* watched, QEvent* event) {
         }
         return QObject::eventFilter(watched, event);
     }
+    return controlEvent(watched, event);
+}
+
+void LinkTestWizard::focusEntered(QWidget* box, bool addressBox) {
+    // The hint follows the keyboard focus as it follows the mouse.
+    if (const QString hint = hintFor(box); !hint.isEmpty()) {
+        parts_.status.setInfo(LinkTestTab, hint);
+    }
+    if (addressBox) {
+        auto* line = static_cast<QLineEdit*>(box);
+        if (!line->hasSelectedText()) {
+            QTimer::singleShot(0, line, [line] {
+                if (line->hasFocus() && !line->hasSelectedText()) {
+                    line->selectAll();
+                }
+            });
+        }
+    } else if (box == LTTextInput && !LTTextInput->textCursor().hasSelection()) {
+        QTimer::singleShot(0, LTTextInput, [this] {
+            if (LTTextInput->hasFocus() && !LTTextInput->textCursor().hasSelection()) {
+                LTTextInput->selectAll();
+            }
+        });
+    }
+}
+
+bool LinkTestWizard::controlEvent(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
     // A text box's viewport is known by its parent (the only child of a box that is watched):
     // viewport() must not be called while a box is being destroyed and its children with it.
     QWidget* box = nullptr;
@@ -474,26 +516,7 @@ bool LinkTestWizard::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::FocusIn:
-        // The hint follows the keyboard focus as it follows the mouse.
-        if (const QString hint = hintFor(box); !hint.isEmpty()) {
-            parts_.status.setInfo(LinkTestTab, hint);
-        }
-        if (addressBox) {
-            auto* line = static_cast<QLineEdit*>(box);
-            if (!line->hasSelectedText()) {
-                QTimer::singleShot(0, line, [line] {
-                    if (line->hasFocus() && !line->hasSelectedText()) {
-                        line->selectAll();
-                    }
-                });
-            }
-        } else if (box == LTTextInput && !LTTextInput->textCursor().hasSelection()) {
-            QTimer::singleShot(0, LTTextInput, [this] {
-                if (LTTextInput->hasFocus() && !LTTextInput->textCursor().hasSelection()) {
-                    LTTextInput->selectAll();
-                }
-            });
-        }
+        focusEntered(box, addressBox);
         break;
     case QEvent::KeyPress:
         if (addressBox || box == LTTextInput) {
@@ -511,5 +534,5 @@ bool LinkTestWizard::eventFilter(QObject* watched, QEvent* event) {
     default:
         break;
     }
-    return QObject::eventFilter(watched, event);
+    return false;
 }

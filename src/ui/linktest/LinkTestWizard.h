@@ -55,9 +55,16 @@ public:
     // own (a link) stands there; `notice` then says so for the status line.
     static QString OwnTempFile(const QString& path, QString* notice);
 
-    // Fills LTStep1..3 of the window. `tempFile` is the full path of the temporary file.
+    // The wizard on LTStep1..3 of the window. `tempFile` is the full path of the temporary
+    // file. The pages keep their sizes from the start, their controls are built when the
+    // "Link Test" tab is first shown.
     LinkTestWizard(const Parts& parts, ConfigFiles& files, LinkTestLink& link, QString tempFile,
                    QObject* parent = nullptr);
+
+    // Builds the controls of the three pages now (nothing when they are built). The wizard
+    // does so itself as LTSSTab2 is first shown; until then every control below is null.
+    void buildPages();
+    bool pagesBuilt() const { return built_; }
 
     // Hooks the link calls (the window's glue connects them to its signals).
     // A read started by LTSaveCfg has stored all eight channels on "Step 1".
@@ -148,6 +155,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // An event of a page or of one of its controls: the hints on Info3, the boxes' own keys,
+    // focus and clicks. True when it is taken.
+    bool controlEvent(QObject* watched, QEvent* event);
+    // A box has the keyboard focus: its hint, and its whole text selected.
+    void focusEntered(QWidget* box, bool addressBox);
+
+    void sizePages();
     void buildStep1();
     void buildStep2();
     void buildStep3();
@@ -175,6 +189,9 @@ private:
     void setStartButtonColour(bool pink);
     // LTFrameMask shown over the second instruction of "Step 1", or hidden.
     void showMask(bool shown);
+    void showRestoredNote(bool shown);
+    // LTProgress1 and LTProgress3 as `progress_` says.
+    void showProgressBars();
     void fitWindow();
     // The hint of a box on Info3 (empty for a control without one).
     QString hintFor(const QWidget* box) const;
@@ -201,4 +218,9 @@ private:
     std::optional<int> periodOverride_;
     QString lastText_;
     bool fitted_ = false;
+    // What the pages show, kept while they are not built yet and applied when they are.
+    bool built_ = false;
+    bool maskShown_ = true;
+    bool restoredNoteShown_ = false;
+    std::optional<int> progress_; // channels done of the read or write under way
 };

@@ -9,6 +9,7 @@
 #include "ui/app/FormConversion.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/StatusLine.h"
+#include "ui/linktest/LinkTestWizard.h"
 #include "ui/model/ModelSelection.h"
 
 #include <QAction>
@@ -155,6 +156,34 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QCOMPARE(form->pos(), moved);
+    }
+
+    // The link test's pages are made when their tab is first shown, not at start-up. The
+    // window's fixed size stays, and is the one it has with the pages made before its show.
+    void linkTestPagesWaitForTheirTab() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QCoreApplication::processEvents();
+        LinkTestWizard& wizard = form.linkTest();
+        QVERIFY(!wizard.pagesBuilt());
+        QVERIFY(wizard.LTSaveCfg == nullptr && wizard.LTTargetInput == nullptr &&
+                wizard.LTRestoreCfg == nullptr);
+        for (QWidget* page : {form->LTStep1, form->LTStep2, form->LTStep3}) {
+            QVERIFY(page->findChildren<QWidget*>().isEmpty());
+        }
+        const QSize first = form->size();
+        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        QCoreApplication::processEvents();
+        QVERIFY(wizard.pagesBuilt());
+        QCOMPARE(form->size(), first);
+        QCOMPARE(form->minimumSize(), first);
+        QCOMPARE(form->maximumSize(), first);
+
+        const MainWindow eager = CreateMainWindow(ui);
+        eager.linkTest().buildPages();
+        eager->show();
+        QVERIFY(QTest::qWaitForWindowExposed(eager.get()));
+        QCOMPARE(eager->size(), first);
     }
 
     void startStateOfTheShell() {

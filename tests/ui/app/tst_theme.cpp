@@ -120,6 +120,10 @@ private:
         QVERIFY(wizard != nullptr);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        // The link test's pages are built as their tab is first shown: once, as by a user.
+        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        form->SSTab1->setCurrentIndex(Form1::BasicTab);
+        QVERIFY(wizard->pagesBuilt());
     }
 
     // Every text shown on the visible page, with its contrast; failures listed.

@@ -23,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
@@ -115,6 +116,50 @@ private:
     ConfigFiles* files_ = nullptr;
 };
 
+// Counts the paint events of a widget, and those before `ready` held.
+class PaintWatch : public QObject {
+public:
+    PaintWatch(QWidget* widget, std::function<bool()> ready) : ready_(std::move(ready)) {
+        widget->installEventFilter(this);
+    }
+    int paints = 0;
+    int early = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            early += ready_() ? 0 : 1;
+        }
+        return false;
+    }
+
+private:
+    std::function<bool()> ready_;
+};
+
+// What a page's controls look like: name, place, shown or not, enabled or not; in the order
+// of the window's focus chain.
+QStringList Looks(Form1& form) {
+    QStringList looks;
+    for (QWidget* w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain()) {
+        const QWidget* page = w->parentWidget();
+        if (page == form.LTStep1 || page == form.LTStep2 || page == form.LTStep3) {
+            const QRect place = w->geometry();
+            looks << QStringLiteral("%1 %2,%3 %4x%5 %6%7%8")
+                         .arg(w->objectName())
+                         .arg(place.x())
+                         .arg(place.y())
+                         .arg(place.width())
+                         .arg(place.height())
+                         .arg(w->isVisible() ? "visible" : "")
+                         .arg(w->isHidden() ? "hidden" : "")
+                         .arg(w->isEnabled() ? "" : " disabled");
+        }
+    }
+    return looks;
+}
+
 } // namespace
 
 class LinkTestWizardTest : public QObject {
@@ -177,6 +222,7 @@ private slots:
     }
 
     void pagesAsTheyStart() {
+        showStep(0);
         const QList<QPair<QString, QString>> captions = {
             {"Label5", "To check-up the radio link use the following instructions"},
             {"Label4", "Switch off the power supply of the radio modem, connect pin 1 of power "
@@ -234,6 +280,122 @@ private slots:
         form->SSTab1->setCurrentIndex(Form1::BasicTab);
         form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
         QCOMPARE(form->LTSSTab2->currentIndex(), 0);
+    }
+
+    // Nothing of the pages is made before "Link Test" is first brought forward, whichever way;
+    // then they are as they would have been if built with the window, before they are drawn.
+    void pagesBuiltWhenTheirTabIsFirstShown_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("setCurrentIndex") << "setCurrentIndex";
+        QTest::newRow("mouse on the tab") << "mouse";
+        QTest::newRow("arrow key on the tab bar") << "arrow";
+        QTest::newRow("Ctrl+Tab") << "ctrl+tab";
+    }
+    void pagesBuiltWhenTheirTabIsFirstShown() {
+        QFETCH(QString, how);
+        QCoreApplication::processEvents();
+        QVERIFY(!wizard->pagesBuilt());
+        QVERIFY(wizard->LTSaveCfg == nullptr && wizard->LTProgress3 == nullptr);
+        for (QWidget* page : {form->LTStep1, form->LTStep2, form->LTStep3}) {
+            QVERIFY(page->findChildren<QWidget*>().isEmpty());
+        }
+        const PaintWatch paints(form->LTStep1, [this] { return wizard->pagesBuilt(); });
+        QTabBar* bar = form->SSTab1->tabBar();
+        form->SSTab1->setCurrentIndex(Form1::AdvancedTab);
+        if (how == "setCurrentIndex") {
+            form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        } else if (how == "mouse") {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Form1::LinkTestTab).center());
+        } else if (how == "arrow") {
+            bar->setFocus();
+            QTRY_VERIFY(bar->hasFocus());
+            QTest::keyClick(bar, Qt::Key_Right);
+        } else {
+            form->ReadData2->setFocus();
+            QTRY_VERIFY(form->ReadData2->hasFocus());
+            QTest::keyClick(form->ReadData2, Qt::Key_Tab, Qt::ControlModifier);
+        }
+        QCOMPARE(form->SSTab1->currentIndex(), int(Form1::LinkTestTab));
+        QVERIFY(wizard->pagesBuilt());
+        QVERIFY(wizard->LTSaveCfg->isVisible());
+        QVERIFY(!wizard->LTFrameMask->isHidden());
+        QVERIFY(wizard->LTProgress1->isHidden() && wizard->LTProgress3->isHidden());
+        QVERIFY(wizard->LTRestoredNote->isHidden());
+        QTRY_VERIFY(paints.paints > 0);
+        QCOMPARE(paints.early, 0);
+
+        // The same window with the pages built before it was shown.
+        FakeLink twinLink;
+        WizardWindow twin;
+        twin.build(ui);
+        auto* eager = new LinkTestWizard({twin->linkTestTabs(), twin->statusLine(), ui,
+                                          twin->modeActions(), twin.model(), twin.get()},
+                                         twin.configFiles(), twinLink, temp, twin.get());
+        eager->buildPages();
+        twin->show();
+        QVERIFY(QTest::qWaitForWindowExposed(twin.get()));
+        twin->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        QCOMPARE(twin->size(), form->size());
+        for (int step = 0; step < form->LTSSTab2->count(); ++step) {
+            form->LTSSTab2->setCurrentIndex(step);
+            twin->LTSSTab2->setCurrentIndex(step);
+            QCOMPARE(Looks(*form), Looks(*twin));
+        }
+        qsizetype controls = 0;
+        for (QWidget* page : {form->LTStep1, form->LTStep2, form->LTStep3}) {
+            controls += page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size();
+        }
+        QCOMPARE(Looks(*form).size(), controls);
+    }
+
+    // A read or write under way before the tab is first shown has its progress on "Step 1"
+    // and "Step 3" at once.
+    void progressOfAnExchangeBeforeThePagesAreBuilt() {
+        wizard->showProgress(2);
+        wizard->showProgress(5);
+        QVERIFY(!wizard->pagesBuilt());
+        showStep(0);
+        QVERIFY(wizard->LTProgress1->isVisible());
+        QCOMPARE(wizard->LTProgress1->value(), 5);
+        showStep(2);
+        QVERIFY(wizard->LTProgress3->isVisible());
+        QCOMPARE(wizard->LTProgress3->value(), 5);
+        wizard->linkIdleAgain();
+        QVERIFY(wizard->LTProgress1->isHidden() && wizard->LTProgress3->isHidden());
+    }
+
+    // The link's hooks with the pages never built: the user's complete write of the kept
+    // configuration still removes the file, the rest waits for the pages or has nothing to do.
+    void hooksWithThePagesNeverBuilt() {
+        form.model().table.set(0, SysCodeField, 0x15);
+        QVERIFY(files->SaveForLinkTest(temp));
+        wizard->writeFinished(false);
+        QVERIFY(QFileInfo::exists(temp));
+        wizard->writeFinished(true);
+        QVERIFY(!QFileInfo::exists(temp));
+
+        wizard->readCompleted();
+        wizard->bytesArrived();
+        wizard->testCancelled();
+        wizard->tick();
+        wizard->showProgress(4);
+        wizard->linkIdleAgain();
+        wizard->configured();
+        QVERIFY(files->SaveForLinkTest(temp));
+        wizard->restored();
+        QVERIFY(!QFileInfo::exists(temp));
+        QVERIFY(!wizard->pagesBuilt());
+        QVERIFY(!wizard->Timer3()->isActive());
+        QVERIFY(link.tableWrites.isEmpty() && link.written.isEmpty() && link.reads == 0);
+
+        // Built later, the pages show what the hooks said: the wizard back at its start, the
+        // restore's note shown, no progress.
+        showStep(0);
+        QVERIFY(!wizard->LTFrameMask->isHidden() && wizard->LTGoToPg2->isHidden());
+        QVERIFY(wizard->LTSaveCfg->isEnabled() && !wizard->LTRestoreCfg->isEnabled());
+        QVERIFY(wizard->LTProgress1->isHidden());
+        showStep(2);
+        QVERIFY(wizard->LTRestoredNote->isVisible());
     }
 
     void step1SavesAndWritesTheTestConfiguration() {
@@ -336,6 +498,7 @@ private slots:
         QFETCH(QString, target);
         QFETCH(QStringList, digis);
         QFETCH(QString, cleared);
+        showStep(1);
         for (int i = 0; i < digis.size(); ++i) {
             wizard->LTDigiInput[std::size_t(i)]->setText(digis[i]);
         }
@@ -353,6 +516,7 @@ private slots:
 
     void testRunsCountsAndStops() {
         form.model().table.set(0, BaudRadioField, 2);
+        showStep(1);
         wizard->LTDigiInput[0]->setText("5");
         wizard->LTDigiInput[2]->setText("17");
         start();
@@ -448,6 +612,7 @@ private slots:
     }
 
     void emptyTextSendsZef330() {
+        showStep(1);
         wizard->LTTextInput->clear();
         start(QStringLiteral("200"));
         QCOMPARE(wizard->LTTextInput->toPlainText(), QStringLiteral("ZEF330"));
@@ -682,8 +847,8 @@ private slots:
     }
 
     void step3WithoutItsFileWritesNothing() {
-        wizard->LTRestoreCfg->setEnabled(true);
         showStep(2);
+        wizard->LTRestoreCfg->setEnabled(true);
         QTest::mouseClick(wizard->LTRestoreCfg, Qt::LeftButton);
         QCOMPARE(ui.boxes.size(), 1); // the load's own failure box
         QVERIFY(link.tableWrites.isEmpty());

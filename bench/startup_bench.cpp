@@ -2,7 +2,7 @@
 // the resident memory then, against a bare Qt window with one label built by the same program.
 //
 //   qz4t-startup-bench --app     starts as the utility starts (the start-up of main(): the
-//                                font list read on a thread of its own, the application's
+//                                fonts read on a thread of their own, the application's
 //                                settings, the instance lock, the main window
 //                                with every subsystem, its load sequence), shows the window and
 //                                ends at once after its first paint
@@ -125,9 +125,10 @@ int RunBare(int argc, char* argv[]) {
 
 int RunApp(int argc, char* argv[]) {
     Step("");
+    FontPreload fonts;
     QApplication app(argc, argv);
     Step("QApplication");
-    const FontPreload fonts;
+    const FontPreload::FontList fontList(fonts);
     ConfigureApplication();
     Step("ConfigureApplication");
     QtUiServices ui;

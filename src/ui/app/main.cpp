@@ -20,8 +20,9 @@ int main(int argc, char* argv[]) {
         return code;
     }
 
+    FontPreload fonts;
     QApplication app(argc, argv);
-    const FontPreload fonts;
+    const FontPreload::FontList fontList(fonts);
     ConfigureApplication();
     // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
     const CommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());

@@ -46,8 +46,9 @@ bool KeyNavigation::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     // A key the control ignores travels on to its parents; the window handles it once, when
-    // it reaches its first receiver.
-    QWidget* focused = QApplication::focusWidget();
+    // it reaches its first receiver: the window's own focus (kept while another program's
+    // window is active).
+    QWidget* focused = window_->focusWidget();
     if (focused != nullptr ? widget != focused : widget != window_) {
         return false;
     }
@@ -154,8 +155,9 @@ void KeyNavigation::sendTab(bool forward) {
             QApplication::activeModalWidget() != nullptr) {
             return;
         }
-        QWidget* target = QApplication::focusWidget();
-        if (target == nullptr || target->window() != window_) {
+        // The window's own focus: another program's window may have become active since.
+        QWidget* target = window_->focusWidget();
+        if (target == nullptr) {
             target = window_;
         }
         QKeyEvent press(QEvent::KeyPress, forward ? Qt::Key_Tab : Qt::Key_Backtab,

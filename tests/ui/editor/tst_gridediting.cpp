@@ -51,6 +51,7 @@ private slots:
 
     void enterWalksTheTabOrder_data();
     void enterWalksTheTabOrder();
+    void enterMovesOnWithAnotherWindowActive();
     void upAndDown_data();
     void upAndDown();
     void downFromARefusedSystemCodeStays();
@@ -524,6 +525,21 @@ void GridEditingTest::enterWalksTheTabOrder() {
         }
         QCOMPARE(next, all[i]);
     }
+}
+
+// Enter moves on in a step of its own; another program's window taking the focus before that
+// step leaves the window's own focus where Enter sends it, the next box.
+void GridEditingTest::enterMovesOnWithAnotherWindowActive() {
+    ChannelGrid& grid = f.grid();
+    f.enter(grid.SysCode[0]);
+    QTest::keyClick(grid.SysCode[0], Qt::Key_Return);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    EditorFixture::settle();
+    QCOMPARE(f.form->focusWidget(), grid.RxFreq[0]);
+    QCOMPARE(grid.SysCode[0]->text(), QStringLiteral("1"));
 }
 
 void GridEditingTest::upAndDown_data() {

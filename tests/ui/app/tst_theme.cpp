@@ -2,6 +2,7 @@
 // contrast of normal text against what lies under it, the colours the window names itself are
 // kept in the light theme, and they follow a theme changed while the utility runs.
 
+#include "DarkPalette.h"
 #include "FakeUi.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/ClickableLabel.h"
@@ -29,32 +30,6 @@
 #include <memory>
 
 namespace {
-
-// A dark palette as desktops ship it (Fusion's colours).
-QPalette DarkPalette() {
-    QPalette p;
-    const QColor window(53, 53, 53);
-    const QColor base(42, 42, 42);
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, Qt::white);
-    p.setColor(QPalette::Base, base);
-    p.setColor(QPalette::AlternateBase, QColor(66, 66, 66));
-    p.setColor(QPalette::ToolTipBase, window);
-    p.setColor(QPalette::ToolTipText, Qt::white);
-    p.setColor(QPalette::Text, Qt::white);
-    p.setColor(QPalette::Button, window);
-    p.setColor(QPalette::ButtonText, Qt::white);
-    p.setColor(QPalette::BrightText, Qt::red);
-    p.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    p.setColor(QPalette::HighlightedText, Qt::black);
-    p.setColor(QPalette::PlaceholderText, QColor(160, 160, 160));
-    p.setColor(QPalette::Light, QColor(90, 90, 90));
-    p.setColor(QPalette::Midlight, QColor(70, 70, 70));
-    p.setColor(QPalette::Mid, QColor(40, 40, 40));
-    p.setColor(QPalette::Dark, QColor(30, 30, 30));
-    p.setColor(QPalette::Shadow, Qt::black);
-    return p;
-}
 
 QPalette LightPalette() {
     const std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -108,8 +108,9 @@ int RunApp(int argc, char* argv[]) {
         std::fprintf(stderr, "another instance runs\n");
         return 1;
     }
+    Step("instance lock");
     MainWindow form = CreateMainWindow(ui, MainWindowOptions{});
-    Step("instance lock and CreateMainWindow");
+    Step("CreateMainWindow");
     FirstPaint paint(*form);
     form->show();
     Step("show()");

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 using namespace qz4t;
@@ -40,18 +41,24 @@ std::string_view View(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
+// A whole number within [low, high]; nullopt otherwise. The range is looked at before the
+// number is converted: a double beyond the range of the integer type has no conversion.
+template <typename Integer>
+std::optional<Integer> WholeWithin(double number, Integer low, Integer high) {
+    if (!(number >= static_cast<double>(low) && number <= static_cast<double>(high)) ||
+        std::floor(number) != number) {
+        return std::nullopt;
+    }
+    return static_cast<Integer>(number);
+}
+
 // A whole number of the object within [low, high]; nullopt when missing or out of range.
 std::optional<int> Number(const QJsonObject& object, const char* key, int low, int high) {
     const QJsonValue value = object.value(QLatin1String(key));
     if (!value.isDouble()) {
         return std::nullopt;
     }
-    const double number = value.toDouble();
-    if (number != static_cast<double>(static_cast<long long>(number)) || number < low ||
-        number > high) {
-        return std::nullopt;
-    }
-    return static_cast<int>(number);
+    return WholeWithin(value.toDouble(), low, high);
 }
 
 bool ReadRemote(const QJsonObject& object, HistoryEntry& entry) {
@@ -62,12 +69,11 @@ bool ReadRemote(const QJsonObject& object, HistoryEntry& entry) {
         return false;
     }
     for (const QJsonValue digi : digis.toArray()) {
-        const double number = digi.toDouble(-1);
-        if (!digi.isDouble() || number < 1 || number > 255 ||
-            number != static_cast<double>(static_cast<int>(number))) {
+        const auto number = WholeWithin(digi.toDouble(-1), 1, 255);
+        if (!digi.isDouble() || !number) {
             return false;
         }
-        entry.digipeaters.push_back(static_cast<int>(number));
+        entry.digipeaters.push_back(*number);
     }
     entry.remote = true;
     entry.remoteSystem = *system;
@@ -170,8 +176,10 @@ std::optional<HistoryEntry> HistoryStore::fromJsonLine(const QByteArray& line) {
     }
     const QJsonObject object = document.object();
     HistoryEntry entry;
-    const QJsonValue id = object.value(QStringLiteral("id"));
-    entry.id = static_cast<qint64>(id.toDouble(0));
+    // Ids stay within what a double holds exactly.
+    const auto id =
+        WholeWithin<qint64>(object.value(QStringLiteral("id")).toDouble(0), 1, qint64(1) << 53);
+    entry.id = id.value_or(0);
     entry.time =
         QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
     const QString direction = object.value(QStringLiteral("direction")).toString();

@@ -319,6 +319,39 @@ private slots:
         QCOMPARE(int(store.entries().size()), 5);
     }
 
+    // Numbers beyond the range of any integer are refused before they are converted (the
+    // sanitizer build stops at a conversion that overflows).
+    void numbersOutOfRangeAreDamaged_data() {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("id 1e300") << QByteArray("\"id\":7") << QByteArray("\"id\":1e300");
+        QTest::newRow("id -1e300") << QByteArray("\"id\":7") << QByteArray("\"id\":-1e300");
+        QTest::newRow("id 2^63") << QByteArray("\"id\":7")
+                                 << QByteArray("\"id\":9223372036854775808");
+        QTest::newRow("id 7.5") << QByteArray("\"id\":7") << QByteArray("\"id\":7.5");
+        QTest::newRow("port 1e19") << QByteArray("\"port\":1") << QByteArray("\"port\":1e19");
+        QTest::newRow("digipeater 1e300")
+            << QByteArray("\"digipeaters\":[7]") << QByteArray("\"digipeaters\":[1e300]");
+    }
+
+    void numbersOutOfRangeAreDamaged() {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        HistoryEntry entry = Entry(1);
+        entry.id = 7;
+        entry.time = QDateTime::currentDateTimeUtc();
+        entry.port = 1;
+        entry.remote = true;
+        entry.remoteSystem = 1;
+        entry.remoteTarget = 2;
+        entry.digipeaters = {7};
+        QByteArray line = HistoryStore::toJsonLine(entry);
+        QVERIFY(HistoryStore::fromJsonLine(line));
+        QVERIFY(line.contains(from));
+        line.replace(from, to);
+        QVERIFY(!HistoryStore::fromJsonLine(line));
+    }
+
     void damagedFileIsSurvived() {
         const QByteArray good = HistoryStore::toJsonLine([] {
             HistoryEntry entry = Entry(1);

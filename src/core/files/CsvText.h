@@ -12,6 +12,10 @@ namespace qz4t {
 // a quoted field does not end.
 bool SplitCsv(std::string_view text, std::vector<std::vector<std::string>>& rows,
               std::string& error);
+// The same, with the line of the file each row begins on (from 1; blank lines and line breaks
+// inside quoted fields counted).
+bool SplitCsv(std::string_view text, std::vector<std::vector<std::string>>& rows,
+              std::vector<int>& lines, std::string& error);
 
 // A field for a CSV row: in double quotes (inner quotes doubled) when it holds a comma, a
 // quote or a line break; as it stands otherwise.

@@ -1,6 +1,8 @@
 #include "ui/app/Main.h"
 
 #include "link/files/SettingsFiles.h"
+#include "link/history/HistoryStore.h"
+#include "link/keptedits/KeptEditsStore.h"
 #include "ui/app/FileHandOver.h"
 #include "ui/app/FocusRing.h"
 #include "ui/app/Form1.h"
@@ -74,6 +76,12 @@ int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& optio
     // Their boxes, if any, come over the window: first the edits kept by the last run, then
     // the file given at start.
     QTimer::singleShot(0, window.get(), [&window, &options] {
+        // What earlier runs, killed while they replaced the program's own files, left beside
+        // them (this is the only window, so nothing of its own is under way).
+        if (!options.keptEditsPath.isEmpty()) {
+            KeptEditsStore(options.keptEditsPath).removeLeftovers();
+        }
+        HistoryStore().removeLeftovers();
         window.offerKeptEdits();
         if (!options.fileToOpen.isEmpty()) {
             window.fileCommands().OpenFile(options.fileToOpen);

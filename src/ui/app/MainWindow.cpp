@@ -4,6 +4,7 @@
 #include "core/model/Bands.h"
 #include "core/model/ChannelTable.h"
 #include "link/engine/LinkEngine.h"
+#include "link/files/FileStore.h"
 #include "link/history/HistoryRecorder.h"
 #include "link/history/HistoryStore.h"
 #include "link/port/SerialPort.h"
@@ -11,6 +12,7 @@
 #include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 #include "ui/app/HelpMenu.h"
+#include "ui/app/StatusLine.h"
 #include "ui/compare/GridCompare.h"
 #include "ui/editor/ChannelEditor.h"
 #include "ui/editor/GridFocus.h"
@@ -332,7 +334,15 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     Form1& form = *p.form;
     LinkEngine& engine = p.link->engine();
     p.modemHistory = new HistoryStore(QString(), HistoryStore::kHistoryLimit, &form);
-    new HistoryRecorder(*p.modemHistory, engine, {}, &form);
+    p.modemHistory->setLockWait(FileLock::kWindowWaitMs);
+    auto* recorder = new HistoryRecorder(*p.modemHistory, engine, {}, &form);
+    // Beside the exchange's own result, which stays on the message line.
+    QObject::connect(recorder, &HistoryRecorder::recordFailed, &form,
+                     [status = &form.statusLine()](const QString& reason) {
+                         status->setInfo(status->tabShown(),
+                                         QStringLiteral("The modem history was not written: ") +
+                                             reason);
+                     });
     const auto remoteRead = [remote = p.remote](qz4t::ModelState& model) {
         remote->readInto(model);
     };

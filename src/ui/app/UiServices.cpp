@@ -1,4 +1,5 @@
 #include "ui/app/UiServices.h"
+#include "link/files/SettingsFiles.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -93,7 +94,7 @@ std::optional<QString> runFileDialog(QWidget* parent, QFileDialog::AcceptMode mo
         }
         const QFileInfo chosen(dialog.selectedFiles().constFirst());
         if (!IsPattern(chosen.fileName())) {
-            QSettings().setValue(kFolderKey, chosen.absolutePath());
+            SettingsFiles::write(kFolderKey, chosen.absolutePath());
             // A name typed without an extension while the JSON or CSV form is listed is saved
             // in that form.
             const QString filter = dialog.selectedNameFilter();

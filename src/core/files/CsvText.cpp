@@ -87,4 +87,18 @@ std::string CsvField(const std::string& text) {
     return out + "\"";
 }
 
+std::string CsvTextField(const std::string& text) {
+    if (text.empty() || std::string_view("=+-@\t\r").find(text.front()) == std::string_view::npos) {
+        return CsvField(text);
+    }
+    std::string out = "\"'";
+    for (const char ch : text) {
+        if (ch == '"') {
+            out += '"';
+        }
+        out += ch;
+    }
+    return out + "\"";
+}
+
 } // namespace qz4t

@@ -21,4 +21,10 @@ bool SplitCsv(std::string_view text, std::vector<std::vector<std::string>>& rows
 // quote or a line break; as it stands otherwise.
 std::string CsvField(const std::string& text);
 
+// A text cell of a sheet the programs write for people (a report, an export): as CsvField,
+// and one that begins with "=", "+", "-", "@", a tab or a CR (which a spreadsheet would run
+// as a formula) behind a single quote, in double quotes. The configuration forms' cells are
+// numbers and codes and go through CsvField, byte for byte.
+std::string CsvTextField(const std::string& text);
+
 } // namespace qz4t

@@ -18,7 +18,8 @@
 
 using namespace qz4t;
 
-const char* const kProvisionSynopsis = "provision TEMPLATE --roster UNITS.csv [PORTS] [OPTIONS]";
+const char* const kProvisionSynopsis =
+    "provision TEMPLATE --roster UNITS.csv [PORTS] [--log FILE] [OPTIONS]";
 
 const char* const kProvisionHelp =
     "Writes one configuration per unit of a roster into the modems connected, one after the\n"

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -45,16 +44,14 @@ std::optional<qz4t::Configuration> ReadConfiguration(const QString& path, QStrin
         error = notAFile;
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    const FileStore::Read read = FileStore::readAll(path, kMaxFileBytes);
+    if (!read.ok()) {
+        error = read.failure.startsWith(QLatin1String("Larger than"))
+                    ? QStringLiteral("File too large")
+                    : read.failure;
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes) {
-        error = QStringLiteral("File too large");
-        return std::nullopt;
-    }
+    const QByteArray& bytes = read.bytes;
     const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     const QString suffix = QFileInfo(path).suffix().toLower();
     const qz4t::DocumentParse parse = suffix == QLatin1String("json")  ? qz4t::FromJson(text)

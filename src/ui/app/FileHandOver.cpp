@@ -73,7 +73,9 @@ void FileHandOverServer::read(QLocalSocket* socket) {
     }
     const QByteArray line = socket->readLine(kLongest);
     disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
-    const QString file = QString::fromUtf8(line.chopped(line.endsWith('\n') ? 1 : 0));
+    // The name travels percent-encoded, so that one holding a line end arrives whole.
+    const QString file = QString::fromUtf8(
+        QByteArray::fromPercentEncoding(line.chopped(line.endsWith('\n') ? 1 : 0)));
     if (!line.endsWith('\n') || file.isEmpty() || QDir::isRelativePath(file)) {
         socket->abort();
         return;
@@ -88,7 +90,8 @@ bool HandOverFile(const QString& name, const QString& file, int timeoutMs) {
     if (name.isEmpty()) {
         return false;
     }
-    const QByteArray request = QFileInfo(file).absoluteFilePath().toUtf8() + '\n';
+    const QByteArray request =
+        QFileInfo(file).absoluteFilePath().toUtf8().toPercentEncoding("/") + '\n';
     if (request.size() > FileHandOverServer::kLongest) {
         return false;
     }

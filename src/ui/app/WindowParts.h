@@ -35,7 +35,8 @@ public:
 
     // EnableLinkButtons / DisableLinkButtons: the four buttons follow the engine's idle.
     void setEnabled(bool enabled);
-    // Focus to ReadData / WriteData, which lands on the twin of the visible tab.
+    // Focus to ReadData / WriteData, which lands on the twin of the visible tab (none while
+    // "Link Test" is shown).
     void focusRead();
     void focusWrite();
 

@@ -12,11 +12,14 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -81,6 +84,25 @@ GridCompare::GridCompare(const Parts& parts, QObject* parent)
         }
     });
 }
+
+namespace {
+
+// The difference lines under a header row, the band's and the port's (which have no channel)
+// moved under "Column".
+QString DifferencesTable(const QString& lines, const QString& otherName) {
+    QString other = otherName;
+    if (!other.isEmpty()) {
+        other[0] = other[0].toUpper();
+    }
+    QString table = QStringLiteral("Channel\tColumn\tGrid\t") + other + QLatin1Char('\n');
+    for (const QString& line : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        table += (line.startsWith(QLatin1String("Channel ")) ? QString() : QStringLiteral("\t")) +
+                 line + QLatin1Char('\n');
+    }
+    return table;
+}
+
+} // namespace
 
 GridCompare::~GridCompare() {
     delete list_.data();
@@ -248,9 +270,11 @@ void GridCompare::clearMarks() {
 
 void GridCompare::showDifferences() {
     if (!list_) {
-        auto* list = new QWidget(parts_.window, Qt::Window);
+        // A dialog of its own beside the main window (not modal); Escape closes it.
+        auto* list = new QDialog(parts_.window);
         list->setObjectName(QStringLiteral("CompareDifferences"));
         list->setWindowTitle(QStringLiteral("Differences"));
+        list->setSizeGripEnabled(true);
         auto* layout = new QVBoxLayout(list);
         view_ = new QPlainTextEdit(list);
         view_->setObjectName(QStringLiteral("differenceLines"));
@@ -268,8 +292,16 @@ void GridCompare::showDifferences() {
         text = QStringLiteral("No differences between the grid and ") + otherName_ +
                QStringLiteral(".");
     } else {
-        text = lines_;
+        text = DifferencesTable(lines_, otherName_);
     }
+    // The columns at tab stops wider than their widest text.
+    int widest = 0;
+    for (const QString& field :
+         QString(text).replace(QLatin1Char('\n'), QLatin1Char('\t')).split(QLatin1Char('\t'))) {
+        widest = std::max(widest, view_->fontMetrics().horizontalAdvance(field));
+    }
+    view_->setTabStopDistance(widest +
+                              view_->fontMetrics().horizontalAdvance(QStringLiteral("MM")));
     view_->setPlainText(text);
     list_->setWindowTitle(last_ ? QStringLiteral("Differences: the grid and ") + otherName_
                                 : QStringLiteral("Differences"));

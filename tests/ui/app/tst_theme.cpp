@@ -290,8 +290,8 @@ private slots:
         QTRY_VERIFY(FocusRing::current() != nullptr);
         FocusRing* ring = FocusRing::current();
         QCOMPARE(ring->target(), box);
-        QCOMPARE(ring->parentWidget(), box->parentWidget());
-        QVERIFY(ring->geometry().contains(box->geometry()));
+        QCOMPARE(ring->parentWidget(), box->window());
+        QVERIFY(ring->geometry().contains(QRect(box->mapTo(box->window(), QPoint()), box->size())));
         QVERIFY(ring->testAttribute(Qt::WA_TransparentForMouseEvents));
         form->ReadData->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(FocusRing::current()->target(), form->ReadData);

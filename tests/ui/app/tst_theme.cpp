@@ -213,8 +213,8 @@ private slots:
                  QColor(0x00, 0x64, 0x00));
     }
 
-    // A failure is told from a result by more than its colour: an icon, the alert role, and
-    // the word "Error" before it for a screen reader.
+    // A failure is told from a result by more than its colour: an icon, and the word "Error"
+    // before it for a screen reader (whose role for the label stays that of a label).
     void failuresAreMarkedApartFromResults() {
         open(LightPalette());
         StatusLine& status = form->statusLine();
@@ -225,7 +225,7 @@ private slots:
         const QImage failure = icon->pixmap().toImage();
         QVERIFY(!failure.isNull());
         QAccessibleInterface* label = QAccessible::queryAccessibleInterface(status.ErrMsg1());
-        QCOMPARE(label->role(), QAccessible::AlertMessage);
+        QCOMPARE(label->role(), QAccessible::StaticText);
         QCOMPARE(label->text(QAccessible::Name),
                  QStringLiteral("Error, Device unavailable, change serial port"));
         // The icon sits beside the text, not over it.

@@ -74,7 +74,8 @@ bool IsControl(const QWidget* widget) {
            qobject_cast<const QComboBox*>(widget) != nullptr ||
            qobject_cast<const QAbstractItemView*>(widget) != nullptr ||
            qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
-           qobject_cast<const QTabBar*>(widget) != nullptr;
+           qobject_cast<const QTabBar*>(widget) != nullptr ||
+           widget->objectName() == QLatin1String("ParityLabel");
 }
 
 // The controls a user can see and use in `window` now.

@@ -469,10 +469,14 @@ void GridEditingTest::stepping() {
             return out;
         };
         const QByteArray before = bytes();
+        QSignalSpy spoken(&f.status().announcer(), &Announcer::announced);
         for (int key : keys) {
             EditorFixture::press(static_cast<Qt::Key>(key));
         }
         QTEST(box->text(), "result");
+        // Each step is announced, the last one with the text the box shows.
+        QCOMPARE(spoken.count(), keys.size());
+        QCOMPARE(spoken.last().at(0).toString(), box->text());
         // Stepping changes the text only; the table follows when the box is left.
         QCOMPARE(bytes(), before);
     }

@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -112,6 +114,16 @@ std::optional<QString> runFileDialog(QWidget* parent, QFileDialog::AcceptMode mo
                                      const QString& pattern) {
     const std::unique_ptr<QFileDialog> owned(CreateFileDialog(parent, mode, pattern));
     QFileDialog& dialog = *owned;
+    // The window the dialog came from is active again once it closes, its focus where it was:
+    // the desktop may leave no window active after a name is typed and Enter pressed, and then
+    // the keyboard reaches nothing.
+    const QPointer<QWidget> window = parent != nullptr ? parent->window() : nullptr;
+    const auto reactivate = qScopeGuard([window] {
+        if (window && window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+        }
+    });
     const QString json = kJsonFilter;
     const QString csv = kCsvFilter;
     for (;;) {

@@ -9,6 +9,7 @@
 #include "link/history/HistoryStore.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
+#include "ui/app/Announcer.h"
 #include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 #include "ui/app/HelpMenu.h"
@@ -76,7 +77,7 @@ void BuildTable(Parts& p, UiServices& ui) {
     Form1& form = *p.form;
     qz4t::ModelState& model = *p.model;
     p.conversion = new FormConversion(model, form.grid(), form.statusLine(), ui, &form);
-    new OptionRules(form.grid(), model.table, &form);
+    new OptionRules(form.grid(), model.table, &form.statusLine().announcer(), &form);
     const ChannelMenu menu = form.channelMenu();
     p.modelSelection = new ModelSelection(
         form.bandselector, model, [conversion = p.conversion] { conversion->LoadDefaults(); },

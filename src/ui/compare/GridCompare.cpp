@@ -279,6 +279,7 @@ void GridCompare::showDifferences() {
         view_ = new QPlainTextEdit(list);
         view_->setObjectName(QStringLiteral("differenceLines"));
         view_->setReadOnly(true);
+        view_->setTabChangesFocus(true);
         view_->setLineWrapMode(QPlainTextEdit::NoWrap);
         view_->setAccessibleName(QStringLiteral("Differences"));
         layout->addWidget(view_);

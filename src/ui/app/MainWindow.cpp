@@ -223,6 +223,10 @@ void RecordChanges(Parts& p, TableHistory* history) {
     }
     QObject::connect(
         &p.link->engine(), &LinkEngine::transferEnded, history, [&p](const LinkTransfer& t) {
+            // A read for a compare went into a table of its own: the document is untouched.
+            if (p.compare != nullptr && p.compare->readingModem()) {
+                return;
+            }
             const QString place = ModemPlace(t);
             const bool read = t.direction == LinkTransfer::Direction::Read;
             // A write changes the table only when the modem has another band (its

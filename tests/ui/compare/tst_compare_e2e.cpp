@@ -20,6 +20,8 @@
 #include "ui/app/Theme.h"
 #include "ui/compare/GridCompare.h"
 #include "ui/compare/GridMarks.h"
+#include "ui/editor/TableHistory.h"
+#include "ui/files/EditKeeper.h"
 #include "ui/history/HistoryWindow.h"
 #include "ui/model/ModelSelection.h"
 #include "ui/remote/Form5.h"
@@ -36,6 +38,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <memory>
@@ -114,6 +117,18 @@ class TestCompareEndToEnd : public QObject {
     static QString spoken(QWidget* widget) {
         return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
     }
+    QString keptPath() const { return data_->filePath(QStringLiteral("kept-edits.json")); }
+    // Types `text` into `box` and leaves it, as the user does.
+    static void type(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    QString documentLabel() {
+        return form_->findChild<QLabel*>(QStringLiteral("documentState"))->accessibleName();
+    }
     QAction* toolsEntry(const char* name) {
         return form_->menuBar()->findChild<QAction*>(QString::fromLatin1(name));
     }
@@ -130,6 +145,7 @@ private slots:
         ui_.reset();
         MainWindowOptions options;
         options.makeSerialPort = [] { return MakeSystemSerialPort(); };
+        options.keptEditsPath = keptPath();
         form_ = CreateMainWindow(ui_, options);
         QVERIFY(form_.modemHistory().path().startsWith(data_->path()));
     }
@@ -198,6 +214,24 @@ private slots:
         QVERIFY(marks.empty());
         QVERIFY(!grid().SysCode[2]->accessibleDescription().startsWith(QStringLiteral("differs")));
         QCOMPARE(grid().TimeDtx[0]->accessibleDescription(), help);
+    }
+
+    // The modem read for a compare is no read into the window: the edits stay unsaved, kept
+    // on disk, and no step of the undo history is added.
+    void modemCompareLeavesTheDocumentAlone() {
+        form_->show();
+        type(grid().TimeDtx[2], QStringLiteral("44"));
+        type(grid().SysCode[5], QStringLiteral("9"));
+        QVERIFY(form_.keeper().modified());
+        QVERIFY(QFile::exists(keptPath()));
+        const int steps = form_.history().stack().count();
+        QVERIFY(compare().compareWithModem());
+        QVERIFY(idleAgain());
+        QCOMPARE(compare().marks().count(), 2);
+        QVERIFY(form_.keeper().modified());
+        QVERIFY(QFile::exists(keptPath()));
+        QVERIFY(documentLabel().endsWith(QStringLiteral(", modified")));
+        QCOMPARE(form_.history().stack().count(), steps);
     }
 
     void fileAndHistoryCompare_data() {

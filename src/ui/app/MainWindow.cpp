@@ -1,5 +1,6 @@
 #include "ui/app/MainWindow.h"
 
+#include "core/editor/ConfigChecks.h"
 #include "core/files/ConfigFormat.h"
 #include "core/model/Bands.h"
 #include "core/model/ChannelTable.h"
@@ -340,8 +341,12 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     const auto remoteRead = [remote = p.remote](qz4t::ModelState& model) {
         remote->readInto(model);
     };
-    const GridCompare::Parts compare{form.grid(),        form.statusLine(), ui,         engine,
-                                     form.modeActions(), *p.model,          remoteRead, &form};
+    const auto document = [&p] {
+        return qz4t::WriteForm(EditKeeper::ConfigurationOf(p.history->current()));
+    };
+    const GridCompare::Parts compare{form.grid(), form.statusLine(),  ui,
+                                     engine,      form.modeActions(), *p.model,
+                                     remoteRead,  document,           &form};
     p.compare = new GridCompare(compare, &form);
     const TabButtons basic = form.tabButtons(BasicTab);
     const TabButtons advanced = form.tabButtons(AdvancedTab);

@@ -131,45 +131,7 @@ QWidget* GridCompare::cell(const std::string& column, int channel) const {
 }
 
 qz4t::Configuration GridCompare::gridConfiguration() const {
-    const qz4t::ModelState& model = parts_.model;
-    qz4t::Configuration config =
-        qz4t::ConfigurationFromTable(model.table, model.currentBand, model.comPort);
-    for (int c = 0; c < kGridChannels; ++c) {
-        for (const qz4t::Column& column : qz4t::Columns()) {
-            if (column.kind == qz4t::ColumnKind::ChannelNo) {
-                continue;
-            }
-            if (column.kind == qz4t::ColumnKind::Ticks) {
-                // Worked out from PwSavOff, as a write encodes it.
-                qz4t::StoreCell(config, c, column, {});
-                continue;
-            }
-            QWidget* control = cell(column.name, c);
-            // A box a rule has disabled (Repeat without Ack, say) is not the user's to set: the
-            // table's value stands.
-            if (control == nullptr || control->testAttribute(Qt::WA_ForceDisabled)) {
-                continue;
-            }
-            QString text;
-            if (auto* box = qobject_cast<QLineEdit*>(control)) {
-                text = box->text();
-            } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-                text = check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-            } else if (auto* label = qobject_cast<QLabel*>(control)) {
-                text = label->text();
-            } else {
-                continue;
-            }
-            const QByteArray latin = text.toLatin1();
-            qz4t::Configuration attempt = config;
-            if (qz4t::StoreCell(attempt, c, column,
-                                std::string_view(latin.constData(), latin.size()))
-                    .empty()) {
-                config = attempt;
-            }
-        }
-    }
-    return config;
+    return parts_.document();
 }
 
 void GridCompare::compareWith(const qz4t::Configuration& other, const QString& otherName) {

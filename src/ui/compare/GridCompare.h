@@ -43,14 +43,16 @@ public:
         ModeActions& mode;
         const qz4t::ModelState& model; // the window's table, band and port: only read
         RemoteRead remoteRead;
+        // The window's configuration as its Write would send it (the grid taken in as a Write
+        // takes it, Repeat 0 without Ack, the power-save ticks worked out), touching nothing.
+        std::function<qz4t::Configuration()> document;
         QWidget* window; // the parent of the list of differences
     };
     explicit GridCompare(const Parts& parts, QObject* parent = nullptr);
     ~GridCompare() override;
 
-    // The configuration the grid shows: the window's table with every cell the grid holds
-    // taken from its control. A cell whose text the table cannot take, and one whose control
-    // a rule has disabled, keep the table's value.
+    // The configuration the grid shows, in the form a Write sends it: what every compare of the
+    // window compares.
     qz4t::Configuration gridConfiguration() const;
 
     // Marks the cells in which `other` differs and lists the differences; `otherName` names it

@@ -4,6 +4,7 @@
 #include "FakeUi.h"
 
 #include "core/compare/ConfigCompare.h"
+#include "core/editor/ConfigChecks.h"
 #include "core/files/ConfigDocument.h"
 #include "core/model/ChannelTable.h"
 #include "core/model/Codes.h"
@@ -141,6 +142,11 @@ private slots:
         sim_ = std::make_unique<ModemSimulator>(3);
         sim_->setPacing(false);
         QVERIFY(sim_->start());
+        // The modem holds what the window's Write sends of the start-up fill (no repetitions
+        // without Ack).
+        for (int c = 0; c < kChannelCount; ++c) {
+            sim_->channels().set(c, RepeatField, 0);
+        }
         PortMap::setOverride(1, sim_->devicePath());
         ui_.reset();
         MainWindowOptions options;
@@ -159,7 +165,7 @@ private slots:
     void gridIsReadAsItShows() {
         const Configuration table = ConfigurationFromTable(
             form_.model().table, form_.model().currentBand, form_.model().comPort);
-        QCOMPARE(compare().gridConfiguration(), table);
+        QCOMPARE(compare().gridConfiguration(), WriteForm(table));
         grid().TimeDtx[3]->setText(QStringLiteral("77"));
         grid().Echo[6]->setChecked(!grid().Echo[6]->isChecked());
         const Configuration shown = compare().gridConfiguration();
@@ -167,7 +173,8 @@ private slots:
         QCOMPARE(CellText(shown, 6, *FindColumn("Echo")),
                  CellText(table, 6, *FindColumn("Echo")) == "1" ? std::string("0")
                                                                 : std::string("1"));
-        QCOMPARE(DifferingFieldCount(shown, table), std::size_t(2));
+        // Echo's rule has unticked Broad: three fields as a Write would send them.
+        QCOMPARE(DifferingFieldCount(shown, WriteForm(table)), std::size_t(3));
         // Nothing of it reached the table.
         QCOMPARE(ConfigurationFromTable(form_.model().table, 3, 1), table);
     }
@@ -232,6 +239,30 @@ private slots:
         QVERIFY(QFile::exists(keptPath()));
         QVERIFY(documentLabel().endsWith(QStringLiteral(", modified")));
         QCOMPARE(form_.history().stack().count(), steps);
+    }
+
+    // What the window has just written is what the modem holds: no difference, whatever the
+    // table keeps behind boxes a rule disables (Repeat 5 of the defaults under Broad).
+    void compareAfterAWriteFindsNothing_data() {
+        QTest::addColumn<bool>("loadDefault");
+        QTest::newRow("start") << false;
+        QTest::newRow("Load Default") << true;
+    }
+    void compareAfterAWriteFindsNothing() {
+        QFETCH(bool, loadDefault);
+        if (loadDefault) {
+            form_->LoadDef->click();
+        }
+        QCOMPARE(form_.model().table.at(0, RepeatField), 5);
+        for (int c = 0; c < kChannelCount; ++c) {
+            sim_->channels().set(c, RepeatField, 5);
+        }
+        QVERIFY(press(form_->WriteData));
+        QVERIFY(compare().compareWithModem());
+        QVERIFY(idleAgain());
+        QCOMPARE(compare().differenceLines(), QString());
+        QVERIFY(compare().marks().empty());
+        QCOMPARE(form_->statusLine().errMsg1(), QStringLiteral("Compared with modem: the same"));
     }
 
     void fileAndHistoryCompare_data() {
@@ -334,7 +365,7 @@ private slots:
         QCOMPARE(form_.model().currentBand, 7);
         QVERIFY(form_.modelSelection().entry(7)->isChecked());
         QVERIFY(!form_->paste->isEnabled());
-        QCOMPARE(compare().gridConfiguration(), DefaultConfiguration(7));
+        QCOMPARE(compare().gridConfiguration(), WriteForm(DefaultConfiguration(7)));
     }
 
     // The indicator shows only in remote mode, and after a remote exchange tells where it

@@ -344,9 +344,13 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     const auto document = [&p] {
         return qz4t::WriteForm(EditKeeper::ConfigurationOf(p.history->current()));
     };
-    const GridCompare::Parts compare{form.grid(), form.statusLine(),  ui,
-                                     engine,      form.modeActions(), *p.model,
-                                     remoteRead,  document,           &form};
+    const auto commitEdit = [&p] {
+        GridFocus& focus = p.editor->focus();
+        p.history->record(p.history->editName(focus.commitEdit()));
+    };
+    const GridCompare::Parts compare{
+        form.grid(), form.statusLine(), ui,       engine,     form.modeActions(),
+        *p.model,    remoteRead,        document, commitEdit, &form};
     p.compare = new GridCompare(compare, &form);
     const TabButtons basic = form.tabButtons(BasicTab);
     const TabButtons advanced = form.tabButtons(AdvancedTab);

@@ -134,7 +134,14 @@ qz4t::Configuration GridCompare::gridConfiguration() const {
     return parts_.document();
 }
 
+void GridCompare::commitEdit() {
+    if (parts_.commitEdit) {
+        parts_.commitEdit();
+    }
+}
+
 void GridCompare::compareWith(const qz4t::Configuration& other, const QString& otherName) {
+    commitEdit();
     marks_->clear();
     const qz4t::Configuration shown = gridConfiguration();
     last_ = qz4t::CompareConfigurations(shown, other, false);
@@ -163,6 +170,7 @@ bool GridCompare::compareWithFile() {
     if (!parts_.engine.idle()) {
         return false;
     }
+    commitEdit();
     const std::optional<QString> path = parts_.ui.openFileName(QStringLiteral("*.rmn"));
     if (!path || path->isEmpty()) {
         return false;
@@ -181,6 +189,7 @@ bool GridCompare::compareWithModem() {
     if (!parts_.engine.idle()) {
         return false;
     }
+    commitEdit();
     side_ = parts_.model;
     sideRead_ = true;
     if (parts_.mode.isRemote()) {

@@ -46,6 +46,9 @@ public:
         // The window's configuration as its Write would send it (the grid taken in as a Write
         // takes it, Repeat 0 without Ack, the power-save ticks worked out), touching nothing.
         std::function<qz4t::Configuration()> document;
+        // Commits the edit in progress (its check, its undo step), as every command that uses
+        // the configuration does first.
+        std::function<void()> commitEdit;
         QWidget* window; // the parent of the list of differences
     };
     explicit GridCompare(const Parts& parts, QObject* parent = nullptr);
@@ -86,6 +89,7 @@ signals:
 
 private:
     void watchGrid();
+    void commitEdit();
     void onTransferEnded(const LinkTransfer& transfer);
     QWidget* cell(const std::string& column, int channel) const;
 

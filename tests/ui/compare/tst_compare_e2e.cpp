@@ -265,6 +265,35 @@ private slots:
         QCOMPARE(form_->statusLine().errMsg1(), QStringLiteral("Compared with modem: the same"));
     }
 
+    // The edit in progress is committed first, checked as leaving its box checks it, and is
+    // its own step of the undo history.
+    void compareTakesTheEditInProgress_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("in range") << "41"
+                                  << "41";
+        QTest::newRow("refused") << "300"
+                                 << "255";
+    }
+    void compareTakesTheEditInProgress() {
+        QFETCH(QString, typed);
+        QFETCH(QString, taken);
+        form_->show();
+        form_->activateWindow();
+        QLineEdit* box = grid().TimeDtx[1];
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QVERIFY(compare().compareWithModem());
+        QVERIFY(idleAgain());
+        QCOMPARE(box->text(), taken);
+        QCOMPARE(compare().differenceLines(),
+                 QStringLiteral("Channel 2\tTimeDtx\t") + taken + QStringLiteral("\t10\n"));
+        QVERIFY(compare().marks().isMarked(box));
+        QCOMPARE(form_.history().stack().undoText(), QStringLiteral("Edit TimeDtx, channel 2"));
+    }
+
     void fileAndHistoryCompare_data() {
         QTest::addColumn<bool>("fromFile");
         QTest::newRow("file") << true;

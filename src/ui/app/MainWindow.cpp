@@ -352,6 +352,7 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
         form.grid(), form.statusLine(), ui,       engine,     form.modeActions(),
         *p.model,    remoteRead,        document, commitEdit, &form};
     p.compare = new GridCompare(compare, &form);
+    QObject::connect(p.history, &TableHistory::changed, p.compare, &GridCompare::documentChanged);
     const TabButtons basic = form.tabButtons(BasicTab);
     const TabButtons advanced = form.tabButtons(AdvancedTab);
     p.remoteIndicator =

@@ -89,13 +89,15 @@ GridCompare::~GridCompare() {
     delete list_.data();
 }
 
+void GridCompare::documentChanged() {
+    if (!marks_->empty()) {
+        marks_->clear();
+    }
+    emit gridChanged();
+}
+
 void GridCompare::watchGrid() {
-    const auto changed = [this] {
-        if (!marks_->empty()) {
-            marks_->clear();
-        }
-        emit gridChanged();
-    };
+    const auto changed = [this] { documentChanged(); };
     ChannelGrid& grid = parts_.grid;
     for (const qz4t::Column& column : qz4t::Columns()) {
         const QString name = QString::fromLatin1(column.name);

@@ -71,6 +71,9 @@ public:
     bool readingModem() const { return sideRead_; }
 
     void clearMarks();
+    // The window's configuration has changed (a committed edit of any control, a parity
+    // included, or a whole new configuration): the marks are gone.
+    void documentChanged();
     GridMarks& marks() { return *marks_; }
     // The last comparison, and its lines as qz4t-cli diff prints them (empty when none).
     const std::optional<qz4t::Comparison>& lastComparison() const { return last_; }

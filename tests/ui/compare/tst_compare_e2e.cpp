@@ -15,6 +15,7 @@
 #include "link/port/SystemSerialPort.h"
 #include "sim/ModemSimulator.h"
 #include "ui/app/ChannelGrid.h"
+#include "ui/app/ClickableLabel.h"
 #include "ui/app/Form1.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/StatusLine.h"
@@ -292,6 +293,17 @@ private slots:
                  QStringLiteral("Channel 2\tTimeDtx\t") + taken + QStringLiteral("\t10\n"));
         QVERIFY(compare().marks().isMarked(box));
         QCOMPARE(form_.history().stack().undoText(), QStringLiteral("Edit TimeDtx, channel 2"));
+    }
+
+    // Any change of the configuration clears the marks, a parity's too.
+    void parityChangeClearsTheMarks() {
+        sim_->channels().set(0, DteFormat, 0x16); // 9600, even
+        QVERIFY(compare().compareWithModem());
+        QVERIFY(idleAgain());
+        QVERIFY(compare().marks().isMarked(grid().ParityLabel[0]));
+        QTest::mouseClick(grid().ParityLabel[0], Qt::LeftButton);
+        QCOMPARE(grid().ParityLabel[0]->text(), QStringLiteral("E"));
+        QVERIFY(compare().marks().empty());
     }
 
     void fileAndHistoryCompare_data() {

@@ -267,9 +267,16 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     Form1& form = *p.form;
     LinkEngine& engine = p.link->engine();
     const ChannelMenu menu = form.channelMenu();
-    auto* history = new TableHistory(
-        {*p.model, *p.conversion, *p.modelSelection, menu, [&engine] { return engine.idle(); }},
-        &form);
+    const auto fileName = [files = p.configFiles] { return files->userFileName(); };
+    const auto restoreFileName = [&p](const QString& name) {
+        p.configFiles->setCurrentFileName(name);
+        p.form->save->setEnabled(!name.isEmpty());
+        p.keeper->setFileName(name);
+    };
+    auto* history =
+        new TableHistory({*p.model, *p.conversion, *p.modelSelection, menu,
+                          [&engine] { return engine.idle(); }, fileName, restoreFileName},
+                         &form);
     p.history = history;
     p.keeper = new EditKeeper(*history, options.keptEditsPath, &form);
     history->watchGrid(form.grid());

@@ -24,17 +24,21 @@ public:
         : QUndoCommand(name), history_(history), before_(std::move(before)),
           after_(std::move(after)) {}
 
-    void undo() override { history_.apply(before_); }
+    // A step that changed the file (an Open) puts the file name back with the table; any
+    // other leaves the name as it is now (a Save As meanwhile).
+    void undo() override { history_.apply(before_, renames()); }
     void redo() override {
         // The change itself has been made already when the step is pushed.
         if (first_) {
             first_ = false;
             return;
         }
-        history_.apply(after_);
+        history_.apply(after_, renames());
     }
 
 private:
+    bool renames() const { return before_.fileName != after_.fileName; }
+
     TableHistory& history_;
     TableState before_;
     TableState after_;
@@ -89,6 +93,9 @@ TableState TableHistory::current() const {
     state.band = parts_.model.currentBand;
     state.port = parts_.model.comPort;
     state.frequencyLocked = parts_.conversion.frequencyLocked();
+    if (parts_.fileName) {
+        state.fileName = parts_.fileName();
+    }
     return state;
 }
 
@@ -98,6 +105,7 @@ bool TableHistory::record(const QString& name) {
     }
     TableState now = current();
     if (now == recorded_) {
+        recorded_.fileName = now.fileName; // a Save As names another file
         return false;
     }
     TableState before = recorded_;
@@ -125,7 +133,7 @@ void TableHistory::restore(const TableState& state, const QString& name) {
     }
 }
 
-void TableHistory::apply(const TableState& state) {
+void TableHistory::apply(const TableState& state, bool withFileName) {
     applying_ = true;
     ModelState& model = parts_.model;
     if (state.band != model.currentBand) {
@@ -140,6 +148,9 @@ void TableHistory::apply(const TableState& state) {
     model.currentBand = state.band;
     model.comPort = state.port;
     parts_.conversion.setFrequencyLocked(state.frequencyLocked);
+    if (withFileName && parts_.restoreFileName) {
+        parts_.restoreFileName(state.fileName);
+    }
     parts_.modelSelection.CheckBandMenu();
     parts_.conversion.TableToForm();
     applying_ = false;

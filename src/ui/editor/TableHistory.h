@@ -25,12 +25,15 @@ class QAction;
 class QUndoStack;
 
 // What the table holds as the grid shows it: fields 1..26 of every channel (the grid taken
-// in as FormToTable would take it), CurrentBand, ComPort and the frequency boxes' lock.
+// in as FormToTable would take it), CurrentBand, ComPort and the frequency boxes' lock; and
+// the file it belongs to, which an undo or redo puts back with it (a Save after undoing an
+// Open writes to the file named before it). The file name alone is no change of the table.
 struct TableState {
     qz4t::ChannelTable table;
     int band = 3;
     int port = 1;
     bool frequencyLocked = false;
+    QString fileName;
     bool operator==(const TableState& other) const;
     bool operator!=(const TableState& other) const { return !(*this == other); }
 };
@@ -44,6 +47,10 @@ public:
         ModelSelection& modelSelection;
         ChannelMenu channelMenu;
         IdleTest idle;
+        // The file the configuration belongs to (CurrentFileName), and its putting back by an
+        // undo or redo; empty: no file name is kept.
+        std::function<QString()> fileName = {};
+        std::function<void(const QString&)> restoreFileName = {};
     };
     explicit TableHistory(const Parts& parts, QObject* parent = nullptr);
 
@@ -84,8 +91,9 @@ public:
     // Enables Undo and Redo as the stack and the link allow.
     void updateActions();
 
-    // Puts `state` into the table and the grid (the steps' undo and redo).
-    void apply(const TableState& state);
+    // Puts `state` into the table and the grid (the steps' undo and redo), and its file name
+    // with it when `withFileName`.
+    void apply(const TableState& state, bool withFileName = false);
 
 signals:
     // The recorded state has changed: a step was pushed, undone or redone.

@@ -43,6 +43,9 @@ public:
     // CurrentFileName: the file to save or load (empty at start-up).
     QString CurrentFileName() const { return currentFileName_; }
     void setCurrentFileName(const QString& name) { currentFileName_ = name; }
+    // The user's file name: CurrentFileName, or SavedFileName while the link test's own file
+    // is being written or read.
+    QString userFileName() const { return linkTestFile_ ? savedFileName_ : currentFileName_; }
     // SavedFileName: the user's CurrentFileName, held aside while the link test uses its
     // temporary file; the link-test hooks put it back into CurrentFileName.
     QString SavedFileName() const { return savedFileName_; }

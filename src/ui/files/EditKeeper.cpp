@@ -60,6 +60,13 @@ void EditKeeper::fromFile(const QString& fileName) {
     setBaseline(KeptEdits::Origin::File, fileName);
 }
 
+void EditKeeper::setFileName(const QString& fileName) {
+    if (fileName_ != fileName) {
+        fileName_ = fileName;
+        emit documentChanged();
+    }
+}
+
 void EditKeeper::fromModem(const QString& place) {
     setBaseline(KeptEdits::Origin::Modem, place);
 }

@@ -35,6 +35,8 @@ public:
     bool modified() const { return modified_; }
     // The file last opened or saved; empty when none.
     QString fileName() const { return fileName_; }
+    // The file an undo or redo put back with the configuration.
+    void setFileName(const QString& fileName);
 
     // At start: when edits were kept by an earlier run, a Yes/No box tells when, from where
     // and how many fields differ from the start-up fill. Yes brings them back as one step of

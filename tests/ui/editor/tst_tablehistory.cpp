@@ -2,6 +2,7 @@
 // kept across a kill -9 of the program.
 #include "FakeUi.h"
 #include "LinkFakes.h"
+#include "core/files/ConfigDocument.h"
 #include "core/files/ConfigFormat.h"
 #include "core/model/Defaults.h"
 #include "link/keptedits/KeptEditsStore.h"
@@ -309,6 +310,39 @@ private slots:
         emit window_.engine().transferEnded(write);
         QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
         QCOMPARE(history().stack().undoText(), QStringLiteral("Edit SysCode, channel 2"));
+    }
+
+    // The file opened is part of what an undo takes back: a Save afterwards never writes the
+    // configuration from before the Open into the file opened.
+    void undoOfAnOpenTakesTheFileNameBack() {
+        auto* label = window_->findChild<QLabel*>(QStringLiteral("documentState"));
+        Type(window_->grid().SysCode[1], QStringLiteral("8"));
+        const QString path = dir_.filePath(QStringLiteral("site-b.rmn"));
+        const QByteArray siteB =
+            QByteArray::fromStdString(qz4t::ToRmn(qz4t::DefaultConfiguration(5)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(siteB);
+        file.close();
+        ui_.openAnswers.enqueue(path);
+        window_->open->trigger();
+        Settle();
+        QCOMPARE(window_.model().currentBand, 5);
+        QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
+
+        QTest::keyClick(window_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window_.model().currentBand, 3);
+        QCOMPARE(label->text(), QStringLiteral("Untitled *"));
+        QVERIFY(!window_->save->isEnabled());
+        QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), siteB);
+        file.close();
+
+        QTest::keyClick(window_.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(window_.model().currentBand, 5);
+        QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
+        QVERIFY(window_->save->isEnabled());
     }
 
     // Start, edit, kill -9, start again, accept: the same table. Declining removes the copy.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
@@ -28,6 +29,15 @@ UiServices::Answer QtUiServices::messageBox(const QString& text, const QString& 
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+    if (buttons == Buttons::RestoreDiscard) {
+        // No Escape: what was kept is given up only by the button that says so.
+        QPushButton* restore = box.addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+        QPushButton* discard =
+            box.addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(defaultAnswer == Answer::No ? discard : restore);
+        box.exec();
+        return box.clickedButton() == discard ? Answer::No : Answer::Yes;
     }
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();

@@ -14,7 +14,8 @@ class QWidget;
 class UiServices {
 public:
     enum class Icon { None, Critical, Information };
-    enum class Buttons { Ok, YesNo };
+    // RestoreDiscard: "Restore" answers Yes, "Discard" No.
+    enum class Buttons { Ok, YesNo, RestoreDiscard };
     enum class Answer { Ok, Yes, No };
 
     virtual ~UiServices() = default;

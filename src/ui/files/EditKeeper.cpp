@@ -126,7 +126,7 @@ bool EditKeeper::offerKept(UiServices& ui) {
             .arg(differing);
     const UiServices::Answer answer =
         ui.messageBox(text, QStringLiteral("Unsaved edits"), UiServices::Icon::Information,
-                      UiServices::Buttons::YesNo, UiServices::Answer::Yes);
+                      UiServices::Buttons::RestoreDiscard, UiServices::Answer::Yes);
     if (answer != UiServices::Answer::Yes) {
         store_->remove();
         return false;

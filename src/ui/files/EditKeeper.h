@@ -38,9 +38,9 @@ public:
     // The file an undo or redo put back with the configuration.
     void setFileName(const QString& fileName);
 
-    // At start: when edits were kept by an earlier run, a Yes/No box tells when, from where
-    // and how many fields differ from the start-up fill. Yes brings them back as one step of
-    // the history, No removes the kept copy. True when they were brought back.
+    // At start: when edits were kept by an earlier run, a box tells when, from where
+    // and how many fields differ from the start-up fill. "Restore" brings them back as one step of
+    // the history, "Discard" removes the kept copy. True when they were brought back.
     bool offerKept(UiServices& ui);
 
     static qz4t::Configuration ConfigurationOf(const TableState& state);

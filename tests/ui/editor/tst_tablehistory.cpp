@@ -378,7 +378,7 @@ private slots:
             const QString fill = Line(window.history().current());
             QCOMPARE(window.offerKeptEdits(), accept);
             QCOMPARE(ui.boxes.size(), 1);
-            QCOMPARE(ui.boxes.at(0).buttons, UiServices::Buttons::YesNo);
+            QCOMPARE(ui.boxes.at(0).buttons, UiServices::Buttons::RestoreDiscard);
             QVERIFY(ui.boxes.at(0).text.contains(QStringLiteral("2 field(s) differ")));
             QVERIFY(ui.boxes.at(0).text.contains(QStringLiteral("factory defaults")));
             if (accept) {

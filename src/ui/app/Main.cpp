@@ -73,11 +73,7 @@ int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& optio
     }
     // Their boxes, if any, come over the window: first the edits kept by the last run, then
     // the file given at start.
-    QTimer::singleShot(0, window.get(), [&window, &options] {
-        window.offerKeptEdits();
-        if (!options.fileToOpen.isEmpty()) {
-            window.fileCommands().OpenFile(options.fileToOpen);
-        }
-    });
+    QTimer::singleShot(0, window.get(),
+                       [&window, &options] { window.startUp(options.fileToOpen); });
     return QApplication::exec();
 }

@@ -12,6 +12,7 @@
 #include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 #include "ui/app/HelpMenu.h"
+#include "ui/app/UiServices.h"
 #include "ui/compare/GridCompare.h"
 #include "ui/editor/ChannelEditor.h"
 #include "ui/editor/GridFocus.h"
@@ -511,6 +512,22 @@ EditKeeper& MainWindow::keeper() const {
 
 bool MainWindow::offerKeptEdits() const {
     return parts_->keeper->offerKept(*parts_->ui);
+}
+
+void MainWindow::startUp(const QString& fileToOpen) const {
+    const bool restored = offerKeptEdits();
+    if (fileToOpen.isEmpty()) {
+        return;
+    }
+    if (restored) {
+        parts_->ui->messageBox(
+            QStringLiteral("The file %1 was not opened, so that the edits brought back are not "
+                           "replaced. Save them first, then open the file with File > Open.")
+                .arg(QFileInfo(fileToOpen).fileName()),
+            QStringLiteral("File not opened"), UiServices::Icon::Information);
+        return;
+    }
+    parts_->fileCommands->OpenFile(fileToOpen);
 }
 
 HistoryStore& MainWindow::modemHistory() const {

@@ -345,6 +345,49 @@ private slots:
         QVERIFY(window_->save->isEnabled());
     }
 
+    // Edits brought back at start are not replaced by a file given at start (a double-click
+    // in a file manager): the file is named as not opened. Discarded edits let it open.
+    void keptEditsWinOverAFileGivenAtStart() {
+        const QString kept = dir_.filePath(QStringLiteral("kept-edits.json"));
+        const QString other = dir_.filePath(QStringLiteral("other.rmn"));
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(qz4t::ToRmn(qz4t::DefaultConfiguration(5))));
+        file.close();
+        for (const bool restore : {true, false}) {
+            window_.reset();
+            {
+                FakeUi ui;
+                MainWindowOptions options;
+                options.keptEditsPath = kept;
+                MainWindow killed = CreateMainWindow(ui, options);
+                killed->show();
+                killed->windowHandle()->requestActivate();
+                QTRY_COMPARE(QGuiApplication::focusWindow(), killed->windowHandle());
+                Type(killed->grid().SysCode[2], QStringLiteral("12"));
+                QVERIFY(QFile::exists(kept));
+            } // gone as after a kill: the kept copy stays
+            FakeUi ui;
+            ui.answers.enqueue(restore ? UiServices::Answer::Yes : UiServices::Answer::No);
+            MainWindowOptions options;
+            options.keptEditsPath = kept;
+            MainWindow window = CreateMainWindow(ui, options);
+            window.startUp(other);
+            QCOMPARE(ui.boxes.size(), restore ? 2 : 1);
+            if (restore) {
+                QCOMPARE(ui.boxes.at(1).title, QStringLiteral("File not opened"));
+                QVERIFY(ui.boxes.at(1).text.contains(QStringLiteral("other.rmn")));
+                QCOMPARE(window->grid().SysCode[2]->text(), QStringLiteral("12"));
+                QCOMPARE(window.model().currentBand, 3);
+                QVERIFY(window.keeper().modified());
+                QVERIFY(QFile::exists(kept));
+            } else {
+                QCOMPARE(window.model().currentBand, 5);
+                QVERIFY(!QFile::exists(kept));
+            }
+        }
+    }
+
     // Start, edit, kill -9, start again, accept: the same table. Declining removes the copy.
     void keptEditsSurviveAKill() {
         const QString kept = KeptEditsStore::defaultPath();

@@ -385,6 +385,30 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     p.compare->addActions(tools);
 }
 
+void OpenHandedOver(Parts& p, const QString& file) {
+    Form1* form = p.form.get();
+    if (QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(250, form, [&p, file] { OpenHandedOver(p, file); });
+        return;
+    }
+    LinkEngine& engine = p.link->engine();
+    if (!engine.idle()) {
+        auto* wait = new QObject(form);
+        QObject::connect(&engine, &LinkEngine::idleChanged, wait, [&p, file, wait](bool idle) {
+            if (idle && wait->parent() != nullptr) {
+                wait->setParent(nullptr);
+                wait->deleteLater();
+                // Once the exchange's own end has been handled.
+                QTimer::singleShot(0, p.form.get(), [&p, file] { OpenHandedOver(p, file); });
+            }
+        });
+        return;
+    }
+    form->raise();
+    form->activateWindow();
+    p.fileCommands->OpenIfIdle(file);
+}
+
 // The load sequence: the start values of the shell, then the start-up fill.
 void Load(Parts& p) {
     Form1& form = *p.form;
@@ -528,6 +552,10 @@ void MainWindow::startUp(const QString& fileToOpen) const {
         return;
     }
     parts_->fileCommands->OpenFile(fileToOpen);
+}
+
+void MainWindow::openHandedOver(const QString& file) const {
+    OpenHandedOver(*parts_, file);
 }
 
 HistoryStore& MainWindow::modemHistory() const {

@@ -15,6 +15,7 @@
 #include "ui/editor/ChannelCopyPaste.h"
 #include "ui/editor/ChannelEditor.h"
 #include "ui/editor/TableHistory.h"
+#include "ui/files/ConfigFiles.h"
 #include "ui/files/EditKeeper.h"
 #include "ui/model/ModelSelection.h"
 
@@ -343,6 +344,28 @@ private slots:
         QCOMPARE(window_.model().currentBand, 5);
         QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
         QVERIFY(window_->save->isEnabled());
+    }
+
+    // A file handed over by a second start while an exchange runs waits for its end.
+    void fileHandedOverDuringAnExchangeOpensAfterIt() {
+        const QString path = dir_.filePath(QStringLiteral("handed.rmn"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(qz4t::ToRmn(qz4t::DefaultConfiguration(5))));
+        file.close();
+        LinkEngine& engine = window_.engine();
+        QTest::mouseClick(window_->ReadData, Qt::LeftButton);
+        QTRY_VERIFY(engine.Timer1()->isActive());
+        window_.openHandedOver(path);
+        Settle();
+        QCOMPARE(window_.configFiles().CurrentFileName(), QString());
+        for (int ticks = 0; ticks < 40 && !engine.idle(); ++ticks) {
+            engine.tick();
+        }
+        QVERIFY(engine.idle());
+        QCOMPARE(window_.model().currentBand, 4); // the modem's, read completely
+        QTRY_COMPARE(window_.configFiles().CurrentFileName(), path);
+        QCOMPARE(window_.model().currentBand, 5);
     }
 
     // Edits brought back at start are not replaced by a file given at start (a double-click

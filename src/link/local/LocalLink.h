@@ -61,6 +61,9 @@ protected:
 
 private:
     void ReadNextChannel(LinkEngine& engine);
+
+    // The channels as they arrive: only a complete read replaces the model's table.
+    qz4t::ChannelTable read_;
 };
 
 class LocalWrite : public LocalExchange {
@@ -105,8 +108,9 @@ public:
 
 // ---- Entries -----------------------------------------------------------------------------
 
-// The local Read command: reads channels 0..7 into model.table (ModemBand as each answer
-// comes), then CurrentBand := ModemBand. Nothing happens while the link is busy.
+// The local Read command: reads channels 0..7 (ModemBand as each answer comes); once all eight
+// have come, they replace fields 1..26 of model.table and CurrentBand := ModemBand. A read
+// that fails leaves the table as it was. Nothing happens while the link is busy.
 bool StartLocalRead(LinkEngine& engine, qz4t::ModelState& model,
                     LinkTestStep step = LinkTestStep::None);
 // The local Write command: `prepare` runs first (the window takes the grid into the table and

@@ -213,6 +213,10 @@ void RecordChanges(Parts& p, TableHistory* history) {
         return [history, name] { history->record(name); };
     };
     QObject::connect(menu.paste, &QAction::triggered, history, recordAs(QStringLiteral("Paste")));
+    // The port travels with the configuration (a file keeps it).
+    QObject::connect(p.link, &LinkController::portChosen, history, [history](int port) {
+        history->record(QStringLiteral("Serial port COM %1").arg(port));
+    });
     QObject::connect(menu.pasteToAll, &QAction::triggered, history,
                      recordAs(QStringLiteral("Paste to all channels")));
     QObject::connect(&form, &Form1::loadDefaultPressed, history,
@@ -231,10 +235,11 @@ void RecordChanges(Parts& p, TableHistory* history) {
             }
             const QString place = ModemPlace(t);
             const bool read = t.direction == LinkTransfer::Direction::Read;
-            // A write changes the table only when the modem has another band (its
-            // defaults come in); otherwise only the bytes it computes as it sends
-            // (the power-save ticks).
-            if (read || t.outcome == LinkTransfer::Outcome::BandMismatch) {
+            const bool complete = t.outcome == LinkTransfer::Outcome::Complete;
+            // Only a complete read replaces the table. A write changes it only when the
+            // modem has another band (its defaults come in); otherwise only the bytes it
+            // computes as it sends (the power-save ticks).
+            if ((read && complete) || t.outcome == LinkTransfer::Outcome::BandMismatch) {
                 p.history->record(
                     (read ? QStringLiteral("Read from ") : QStringLiteral("Write to ")) + place);
             } else {

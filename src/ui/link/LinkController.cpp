@@ -134,6 +134,10 @@ void LinkController::openPortSelector() {
     Form2 dialog(parts_.model.comPort, parts_.window);
     if (dialog.exec() == QDialog::Accepted) {
         engine_->closePort();
+        const int before = parts_.model.comPort;
         parts_.model.comPort = dialog.chosenPort();
+        if (parts_.model.comPort != before) {
+            emit portChosen(parts_.model.comPort);
+        }
     }
 }

@@ -17,6 +17,7 @@
 #include "ui/editor/TableHistory.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/files/EditKeeper.h"
+#include "ui/link/Form2.h"
 #include "ui/model/ModelSelection.h"
 
 #include <QAction>
@@ -29,6 +30,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -344,6 +347,51 @@ private slots:
         QCOMPARE(window_.model().currentBand, 5);
         QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
         QVERIFY(window_->save->isEnabled());
+    }
+
+    // Only a complete read replaces the configuration: one refused half-way or one whose port
+    // cannot be opened changes nothing, adds no step and leaves no mark. The port chosen is a
+    // step of its own.
+    void failedReadLeavesTheDocumentAlone() {
+        window_.reset();
+        FakePort* port = nullptr;
+        MainWindowOptions options;
+        options.makeSerialPort = [&port] {
+            auto made = std::make_unique<FakePort>();
+            made->respond = [](const QByteArray& request) {
+                const int channel = request.at(2) - '0';
+                return channel < 3 ? ModemAnswer(4, channel) : QByteArray("\x02garbage\r");
+            };
+            port = made.get();
+            return made;
+        };
+        window_ = CreateMainWindow(ui_, options);
+        window_->show();
+        auto* label = window_->findChild<QLabel*>(QStringLiteral("documentState"));
+        QTimer::singleShot(0, this, [] {
+            if (auto* dialog = qobject_cast<Form2*>(QApplication::activeModalWidget())) {
+                dialog->List1->setCurrentItem(dialog->List1->topLevelItem(1));
+                dialog->SelComOk->click();
+            }
+        });
+        window_->configport->trigger();
+        QCOMPARE(window_.model().comPort, 2);
+        QCOMPARE(history().stack().undoText(), QStringLiteral("Serial port COM 2"));
+        const int steps = history().stack().count();
+        const QString shown = label->text();
+        const qz4t::ChannelTable table = window_.model().table;
+
+        ReadFromModem(window_); // refused at channel 3
+        QVERIFY(window_.model().table == table);
+        QCOMPARE(window_.model().currentBand, 3);
+        port->failure = FakePort::Failure{FakePort::Op::Open, port->opens, 8002};
+        port->opened = false;
+        QTest::mouseClick(window_->ReadData, Qt::LeftButton);
+        QTRY_VERIFY(window_.engine().idle());
+        Settle();
+        QVERIFY(window_.model().table == table);
+        QCOMPARE(history().stack().count(), steps);
+        QCOMPARE(label->text(), shown);
     }
 
     // A file handed over by a second start while an exchange runs waits for its end.

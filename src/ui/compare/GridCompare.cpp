@@ -37,6 +37,16 @@ QString DescribedValue(const qz4t::CellDifference& cell) {
     return cell.second.empty() ? QStringLiteral("nothing") : Text(cell.second);
 }
 
+// A difference in the window's words: "Channel 4\tTime DTX\t10\t20", "Model (band)\t3\t4".
+QString WindowLine(const qz4t::FieldDifference& difference) {
+    QString line;
+    if (difference.channel >= 0) {
+        line = QStringLiteral("Channel %1\t").arg(difference.channel + 1);
+    }
+    return line + ChannelGrid::ColumnTitle(Text(difference.column)) + QLatin1Char('\t') +
+           Text(difference.first) + QLatin1Char('\t') + Text(difference.second);
+}
+
 // Reads a configuration file in any of the forms qz4t-cli writes (by its extension; ".rmn"
 // otherwise). The reason for a refusal in `error`.
 std::optional<qz4t::Configuration> ReadConfiguration(const QString& path, QString& error) {
@@ -142,12 +152,18 @@ void GridCompare::commitEdit() {
     }
 }
 
-void GridCompare::compareWith(const qz4t::Configuration& other, const QString& otherName) {
+void GridCompare::compareWith(const qz4t::Configuration& other, const QString& otherName,
+                              qz4t::Taken otherTaken) {
     commitEdit();
     marks_->clear();
-    const qz4t::Configuration shown = gridConfiguration();
-    last_ = qz4t::CompareConfigurations(shown, other, false);
-    lines_ = Text(qz4t::DifferenceLines(shown, other, false));
+    qz4t::CompareOptions options;
+    options.first = qz4t::Taken::AsWritten;
+    options.second = otherTaken;
+    last_ = qz4t::CompareConfigurations(gridConfiguration(), other, options);
+    lines_.clear();
+    for (const qz4t::FieldDifference& difference : last_->differences) {
+        lines_ += WindowLine(difference) + QLatin1Char('\n');
+    }
     otherName_ = otherName;
     for (const qz4t::CellDifference& difference : last_->cells) {
         if (!difference.inGrid) {
@@ -157,7 +173,7 @@ void GridCompare::compareWith(const qz4t::Configuration& other, const QString& o
                      QStringLiteral("differs: ") + otherName + QStringLiteral(" has ") +
                          DescribedValue(difference));
     }
-    const std::size_t fields = qz4t::DifferingFieldCount(shown, other);
+    const std::size_t fields = last_->count();
     parts_.status.setErrMsg1(fields == 0 ? QStringLiteral("Compared with ") + otherName +
                                                QStringLiteral(": the same")
                                          : QStringLiteral("Compared with ") + otherName +
@@ -183,7 +199,9 @@ bool GridCompare::compareWithFile() {
         parts_.ui.messageBox(error, kCompareTitle, UiServices::Icon::Critical);
         return false;
     }
-    compareWith(*config, QStringLiteral("file ") + QFileInfo(*path).fileName());
+    // A file stands for what a Write of it would send, as qz4t-cli diff takes it.
+    compareWith(*config, QStringLiteral("file ") + QFileInfo(*path).fileName(),
+                qz4t::Taken::AsWritten);
     return true;
 }
 

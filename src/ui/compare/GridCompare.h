@@ -61,7 +61,10 @@ public:
     // Marks the cells in which `other` differs and lists the differences; `otherName` names it
     // in the marks' descriptions ("modem": "differs: modem has 20"). ErrMsg1 says how many
     // fields differ.
-    void compareWith(const qz4t::Configuration& other, const QString& otherName);
+    // `other` is taken as given (a modem's, a history entry) or as a Write of it would send it
+    // (a file); the grid always as its Write sends it.
+    void compareWith(const qz4t::Configuration& other, const QString& otherName,
+                     qz4t::Taken otherTaken = qz4t::Taken::AsGiven);
     // Asks for a ".rmn" file and compares with it; false when nothing was compared.
     bool compareWithFile();
     // Reads the modem (the distant one in remote mode) into a table of its own and compares
@@ -75,7 +78,8 @@ public:
     // included, or a whole new configuration): the marks are gone.
     void documentChanged();
     GridMarks& marks() { return *marks_; }
-    // The last comparison, and its lines as qz4t-cli diff prints them (empty when none).
+    // The last comparison, and its lines as the Differences window lists them, each field named
+    // by the grid's column title (empty when none).
     const std::optional<qz4t::Comparison>& lastComparison() const { return last_; }
     QString differenceLines() const { return lines_; }
     // Shows the list of the last differences (a window of its own).

@@ -199,9 +199,9 @@ QString TableHistory::editName(const QObject* control) const {
     const QString where = QStringLiteral(", channel %1").arg(cell->channel + 1);
     if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
         return (box->isChecked() ? QStringLiteral("Tick ") : QStringLiteral("Untick ")) +
-               cell->column + where;
+               ChannelGrid::ColumnTitle(cell->column) + where;
     }
-    return QStringLiteral("Edit ") + cell->column + where;
+    return QStringLiteral("Edit ") + ChannelGrid::ColumnTitle(cell->column) + where;
 }
 
 void TableHistory::watchGrid(ChannelGrid& grid) {

@@ -85,8 +85,8 @@ public:
     // Records the committed edits of the grid's boxes, check boxes and parity labels, and
     // lets Undo and Redo's keys through the boxes (whose own undo would take them).
     void watchGrid(ChannelGrid& grid);
-    // The name of the step of an edit of `control` (a box, a check box): "Edit SysCode,
-    // channel 3", "Tick Broad, channel 1".
+    // The name of the step of an edit of `control` (a box, a check box), by the grid's column
+    // titles: "Edit System Code, channel 3", "Tick Flow Control, channel 1".
     QString editName(const QObject* control) const;
     // Enables Undo and Redo as the stack and the link allow.
     void updateActions();

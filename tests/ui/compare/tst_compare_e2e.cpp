@@ -205,9 +205,9 @@ private slots:
         QVERIFY(grid().SysCode[2]->accessibleDescription().startsWith(
             QStringLiteral("differs: modem has 20")));
         QCOMPARE(compare().differenceLines(),
-                 QStringLiteral("Channel 1\tItsAdr\t77\t") + itsAdr + "\n" +
-                     QStringLiteral("Channel 3\tSysCode\t") + sysCode + "\t20\n" +
-                     QStringLiteral("Channel 6\tTimeDtx\t") + timeDtx + "\t3\n");
+                 QStringLiteral("Channel 1\tIts Addr\t77\t") + itsAdr + "\n" +
+                     QStringLiteral("Channel 3\tSystem Code\t") + sysCode + "\t20\n" +
+                     QStringLiteral("Channel 6\tTime DTX\t") + timeDtx + "\t3\n");
         QCOMPARE(compare().differencesView()->toPlainText(), compare().differenceLines());
         QCOMPARE(form_->statusLine().errMsg1(),
                  QStringLiteral("Compared with modem: 3 fields differ"));
@@ -290,9 +290,9 @@ private slots:
         QVERIFY(idleAgain());
         QCOMPARE(box->text(), taken);
         QCOMPARE(compare().differenceLines(),
-                 QStringLiteral("Channel 2\tTimeDtx\t") + taken + QStringLiteral("\t10\n"));
+                 QStringLiteral("Channel 2\tTime DTX\t") + taken + QStringLiteral("\t10\n"));
         QVERIFY(compare().marks().isMarked(box));
-        QCOMPARE(form_.history().stack().undoText(), QStringLiteral("Edit TimeDtx, channel 2"));
+        QCOMPARE(form_.history().stack().undoText(), QStringLiteral("Edit Time DTX, channel 2"));
     }
 
     // Any change of the configuration clears the marks, a parity's too.

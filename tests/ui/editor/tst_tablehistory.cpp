@@ -138,13 +138,13 @@ private slots:
         };
         QTest::newRow("box edit") << nothing << Change([](MainWindow& w, FakeUi&) {
             Type(w->grid().SysCode[2], QStringLiteral("77"));
-        }) << "Edit SysCode, channel 3";
+        }) << "Edit System Code, channel 3";
         QTest::newRow("check box") << nothing << Change([](MainWindow& w, FakeUi&) {
             QTest::mouseClick(w->grid().Cts485[1], Qt::LeftButton);
-        }) << "Tick Cts485, channel 2";
+        }) << "Tick Flow Control, channel 2";
         QTest::newRow("check box with its rules") << nothing << Change([](MainWindow& w, FakeUi&) {
             QTest::mouseClick(w->grid().Broad[4], Qt::LeftButton);
-        }) << "Untick Broad, channel 5";
+        }) << "Untick Broad., channel 5";
         QTest::newRow("Paste") << copyEditedChannel1 << Change([](MainWindow& w, FakeUi&) {
             emit w->grid().LabelChan[5]->released(Qt::RightButton, QPoint(1, 1));
             QTRY_VERIFY(w->edit->isVisible());
@@ -241,7 +241,7 @@ private slots:
         QCOMPARE(box->text(), shown);
         QCOMPARE(history().stack().count(), 1);
         QCOMPARE(history().stack().index(), 0);
-        QCOMPARE(history().redoAction()->text(), QStringLiteral("&Redo Edit ItsAdr, channel 7"));
+        QCOMPARE(history().redoAction()->text(), QStringLiteral("&Redo Edit Its Addr, channel 7"));
     }
 
     // A box still being typed in that a command takes in while another program's window is
@@ -257,7 +257,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QVERIFY(!box->hasFocus());
         window_.conversion().FormToTable();
-        QCOMPARE(history().stack().undoText(), QStringLiteral("Edit TimeDtx, channel 1"));
+        QCOMPARE(history().stack().undoText(), QStringLiteral("Edit Time DTX, channel 1"));
         QCOMPARE(int(window_.model().table.at(0, qz4t::TimeDtxField)), 41);
     }
 
@@ -313,7 +313,7 @@ private slots:
         write.outcome = LinkTransfer::Outcome::Complete;
         emit window_.engine().transferEnded(write);
         QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
-        QCOMPARE(history().stack().undoText(), QStringLiteral("Edit SysCode, channel 2"));
+        QCOMPARE(history().stack().undoText(), QStringLiteral("Edit System Code, channel 2"));
     }
 
     // The file opened is part of what an undo takes back: a Save afterwards never writes the

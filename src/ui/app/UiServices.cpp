@@ -80,8 +80,11 @@ void ShowPattern(QFileDialog& dialog, const QString& pattern) {
 }
 
 std::optional<QString> runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
-                                     const QString& pattern) {
+                                     const QString& pattern, const QString& title = QString()) {
     QFileDialog dialog(parent);
+    if (!title.isEmpty()) {
+        dialog.setWindowTitle(title);
+    }
     dialog.setAcceptMode(mode);
     // Open too takes any name: a file that does not exist yet is reported by the load, and
     // the next Save creates it. The desktop's own open dialogs insist on an existing file, so
@@ -125,6 +128,11 @@ std::optional<QString> runFileDialog(QWidget* parent, QFileDialog::AcceptMode mo
 
 std::optional<QString> QtUiServices::openFileName(const QString& pattern) {
     return runFileDialog(parent_, QFileDialog::AcceptOpen, pattern);
+}
+
+std::optional<QString> QtUiServices::openFileNameTitled(const QString& pattern,
+                                                        const QString& title) {
+    return runFileDialog(parent_, QFileDialog::AcceptOpen, pattern, title);
 }
 
 std::optional<QString> QtUiServices::saveFileName(const QString& pattern) {

@@ -32,6 +32,12 @@ public:
     // cancels. A pattern typed as the name lists the files it matches instead.
     virtual std::optional<QString> openFileName(const QString& pattern) = 0;
     virtual std::optional<QString> saveFileName(const QString& pattern) = 0;
+    // The open dialog with a title of its own (for a command other than File > Open).
+    virtual std::optional<QString> openFileNameTitled(const QString& pattern,
+                                                      const QString& title) {
+        (void)title;
+        return openFileName(pattern);
+    }
 
     // Opens an address in the user's browser; false when no browser could be started.
     virtual bool openUrl(const QUrl& url) = 0;
@@ -55,6 +61,8 @@ public:
                       Answer defaultAnswer) override;
     std::optional<QString> openFileName(const QString& pattern) override;
     std::optional<QString> saveFileName(const QString& pattern) override;
+    std::optional<QString> openFileNameTitled(const QString& pattern,
+                                              const QString& title) override;
     bool openUrl(const QUrl& url) override;
     bool openUrlReporting(const QUrl& url, std::function<void()> failedLater) override;
 

@@ -189,7 +189,8 @@ bool GridCompare::compareWithFile() {
         return false;
     }
     commitEdit();
-    const std::optional<QString> path = parts_.ui.openFileName(QStringLiteral("*.rmn"));
+    const std::optional<QString> path =
+        parts_.ui.openFileNameTitled(QStringLiteral("*.rmn"), QStringLiteral("Compare with File"));
     if (!path || path->isEmpty()) {
         return false;
     }

@@ -325,6 +325,7 @@ private slots:
             ui_.openAnswers.enqueue(path);
             toolsEntry("compareFile")->trigger();
             QCOMPARE(ui_.openPatterns.last(), QStringLiteral("*.rmn"));
+            QCOMPARE(ui_.openTitles, QList<QString>{QStringLiteral("Compare with File")});
         } else {
             HistoryEntry entry;
             entry.setConfiguration(other);

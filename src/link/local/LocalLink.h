@@ -68,7 +68,7 @@ private:
 
 class LocalWrite : public LocalExchange {
 public:
-    // `prepare` runs first (the window's FormToTable and EncodePowerSave).
+    // `prepare` runs first (a caller's last word on the table; the window has none).
     LocalWrite(qz4t::ModelState& model, std::function<void()> prepare)
         : LocalExchange(model, LinkTransfer::Direction::Write), prepare_(std::move(prepare)) {}
 
@@ -113,11 +113,11 @@ public:
 // that fails leaves the table as it was. Nothing happens while the link is busy.
 bool StartLocalRead(LinkEngine& engine, qz4t::ModelState& model,
                     LinkTestStep step = LinkTestStep::None);
-// The local Write command: `prepare` runs first (the window takes the grid into the table and
-// encodes the power save there; a throw fails the command), then the eight frames.
+// The local Write command: `prepare` runs first, if given (a throw fails the command), then the
+// eight frames of the table as it then stands.
 bool StartLocalWrite(LinkEngine& engine, qz4t::ModelState& model,
                      std::function<void()> prepare = {});
-// WriteTableToModem: writes the table as it is (after `prepare`, the window's EncodePowerSave);
+// WriteTableToModem: writes the table as it is (after `prepare`, if given);
 // on "Step 1" the test configuration first. The port must be open.
 bool StartTableWrite(LinkEngine& engine, qz4t::ModelState& model, LinkTestStep step,
                      std::function<void()> prepare = {});

@@ -18,6 +18,7 @@
 #include "ui/editor/GridFocus.h"
 #include "ui/editor/OptionRules.h"
 #include "ui/editor/TableHistory.h"
+#include "ui/editor/WholeConfiguration.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/files/EditKeeper.h"
 #include "ui/files/FileCommands.h"
@@ -57,6 +58,7 @@ struct MainWindow::Parts {
     HelpMenu* help = nullptr;
     LinkTestWizard* linkTest = nullptr;
     TableHistory* history = nullptr;
+    WholeConfiguration* whole = nullptr;
     EditKeeper* keeper = nullptr;
     UiServices* ui = nullptr;
     HistoryStore* modemHistory = nullptr;
@@ -77,10 +79,15 @@ void BuildTable(Parts& p, UiServices& ui) {
     qz4t::ModelState& model = *p.model;
     p.conversion = new FormConversion(model, form.grid(), form.statusLine(), ui, &form);
     new OptionRules(form.grid(), model.table, &form);
-    const ChannelMenu menu = form.channelMenu();
+    // A model picked replaces the configuration with its defaults, as one step named for it;
+    // the paste rule is the replacement's.
+    const auto pickModel = [&p] {
+        const QString name = p.modelSelection->entry(p.model->currentBand)->text();
+        p.whole->replaceWithDefaults(QStringLiteral("Model ") + QString(name).remove('&'));
+    };
     p.modelSelection = new ModelSelection(
-        form.bandselector, model, [conversion = p.conversion] { conversion->LoadDefaults(); },
-        [menu] { menu.disablePaste(); }, [&p] { return p.link->engine().idle(); }, &form);
+        form.bandselector, model, pickModel, [] {}, [&p] { return p.link->engine().idle(); },
+        &form);
 }
 
 void BuildLink(Parts& p, UiServices& ui, const MainWindowOptions& options) {
@@ -106,27 +113,17 @@ void BuildLink(Parts& p, UiServices& ui, const MainWindowOptions& options) {
 void WireExchangeOutcomes(Parts& p) {
     Form1& form = *p.form;
     LinkEngine& engine = p.link->engine();
-    const ChannelMenu menu = form.channelMenu();
-    QObject::connect(&engine, &LinkEngine::readFinished, &form, [&p, menu](bool bandChanged) {
+    QObject::connect(&engine, &LinkEngine::readFinished, &form, [&p](bool) {
         // A read for a compare went into a table of its own.
-        if (p.compare != nullptr && p.compare->readingModem()) {
-            return;
+        if (p.compare == nullptr || !p.compare->readingModem()) {
+            p.whole->tookRead();
         }
-        if (bandChanged) {
-            menu.disablePaste();
-        }
-        p.modelSelection->CheckBandMenu();
-        p.modelSelection->DisableModelMenu();
-        p.conversion->TableToForm();
     });
     QObject::connect(&engine, &LinkEngine::writeFinished, &form,
                      [&p] { p.modelSelection->DisableModelMenu(); });
-    QObject::connect(&engine, &LinkEngine::bandMismatch, &form, [&p, menu] {
-        p.modelSelection->CheckBandMenu();
-        p.modelSelection->DisableModelMenu();
-        p.conversion->LoadDefaults();
-        menu.disablePaste();
-    });
+    // The modem's band adopted: its defaults, the step recorded when the write has ended.
+    QObject::connect(&engine, &LinkEngine::bandMismatch, &form,
+                     [&p] { p.whole->replaceWithDefaults(QString(), true); });
     // The exchanges consult the link test's page as it is when they decide.
     const auto followStep = [link = p.link] { link->linkTestStepChanged(); };
     QObject::connect(form.SSTab1, &QTabWidget::currentChanged, p.link, followStep);
@@ -137,7 +134,7 @@ void WireExchangeOutcomes(Parts& p) {
     // Nothing replaces the table while an exchange runs.
     QObject::connect(&form, &Form1::loadDefaultPressed, &form, [&p] {
         if (p.link->engine().idle()) {
-            p.conversion->LoadDefaults();
+            p.whole->replaceWithDefaults(QStringLiteral("Load Default"));
         }
     });
 }
@@ -219,14 +216,7 @@ void RecordChanges(Parts& p, TableHistory* history) {
     });
     QObject::connect(menu.pasteToAll, &QAction::triggered, history,
                      recordAs(QStringLiteral("Paste to all channels")));
-    QObject::connect(&form, &Form1::loadDefaultPressed, history,
-                     recordAs(QStringLiteral("Load Default")));
-    for (int band = 1; band <= 8; ++band) {
-        QAction* entry = p.modelSelection->entry(band);
-        QObject::connect(
-            entry, &QAction::triggered, history,
-            recordAs(QStringLiteral("Model ") + entry->text().remove(QLatin1Char('&'))));
-    }
+
     QObject::connect(
         &p.link->engine(), &LinkEngine::transferEnded, history, [&p](const LinkTransfer& t) {
             // A read for a compare went into a table of its own: the document is untouched.
@@ -240,7 +230,7 @@ void RecordChanges(Parts& p, TableHistory* history) {
             // modem has another band (its defaults come in); otherwise only the bytes it
             // computes as it sends (the power-save ticks).
             if ((read && complete) || t.outcome == LinkTransfer::Outcome::BandMismatch) {
-                p.history->record(
+                p.whole->recordExchange(
                     (read ? QStringLiteral("Read from ") : QStringLiteral("Write to ")) + place);
             } else {
                 p.history->rebase();
@@ -255,12 +245,10 @@ void RecordChanges(Parts& p, TableHistory* history) {
         });
     QObject::connect(p.configFiles, &ConfigFiles::loaded, history,
                      [&p](const QString& name, bool forLinkTest) {
-                         if (forLinkTest) {
-                             p.history->record(QStringLiteral("Link Test"));
-                             return;
+                         // The load's step is the replacement's.
+                         if (!forLinkTest) {
+                             p.keeper->fromFile(name);
                          }
-                         p.history->record(QStringLiteral("Open ") + QFileInfo(name).fileName());
-                         p.keeper->fromFile(name);
                      });
     QObject::connect(p.configFiles, &ConfigFiles::saved, history, [&p](const QString& name) {
         p.history->record(QStringLiteral("Edit"));
@@ -284,6 +272,9 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
                           [&engine] { return engine.idle(); }, fileName, restoreFileName},
                          &form);
     p.history = history;
+    p.whole =
+        new WholeConfiguration({*p.model, *p.conversion, *p.modelSelection, menu, *history}, &form);
+    p.configFiles->setWholeConfiguration(p.whole);
     p.keeper = new EditKeeper(*history, options.keptEditsPath, &form);
     history->watchGrid(form.grid());
     RecordChanges(p, history);
@@ -308,9 +299,8 @@ bool ApplyConfiguration(Parts& p, const qz4t::Configuration& config) {
     if (!p.link->engine().idle()) {
         return false;
     }
-    p.configFiles->applyConfiguration(config.band, config.port, config.records);
-    // One step of the undo history.
-    p.history->record(QStringLiteral("Load from history"));
+    p.whole->replaceWith(config.band, config.port, config.records,
+                         QStringLiteral("Load from history"));
     return true;
 }
 

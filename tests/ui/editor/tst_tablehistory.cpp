@@ -183,6 +183,9 @@ private slots:
             Settle();
             QFile::remove(path);
         }) << "Open site-a.rmn";
+        QTest::newRow("history entry") << nothing << Change([](MainWindow& w, FakeUi&) {
+            QVERIFY(w.applyConfiguration(qz4t::DefaultConfiguration(6)));
+        }) << "Load from history";
     }
     void undoAndRedoEachKindOfChange() {
         QFETCH(Change, prepare);
@@ -193,9 +196,13 @@ private slots:
         const QString before = Line(history().current());
         const QStringList shownBefore = Shown(window_);
         const int bandBefore = window_.model().currentBand;
+        window_->paste->setEnabled(true);
 
         change(window_, ui_);
         QCOMPARE(history().stack().count(), steps + 1);
+        // Every replacement of the whole configuration keeps the paste rule: a copied channel
+        // of another band is not to be pasted.
+        QCOMPARE(window_->paste->isEnabled(), window_.model().currentBand == bandBefore);
         QCOMPARE(history().stack().undoText(), name);
         QCOMPARE(history().undoAction()->text(), QStringLiteral("&Undo ") + name);
         const QString after = Line(history().current());

@@ -113,17 +113,6 @@ void BuildLink(Parts& p, UiServices& ui, const MainWindowOptions& options) {
 void WireExchangeOutcomes(Parts& p) {
     Form1& form = *p.form;
     LinkEngine& engine = p.link->engine();
-    QObject::connect(&engine, &LinkEngine::readFinished, &form, [&p](bool) {
-        // A read for a compare went into a table of its own.
-        if (p.compare == nullptr || !p.compare->readingModem()) {
-            p.whole->tookRead();
-        }
-    });
-    QObject::connect(&engine, &LinkEngine::writeFinished, &form,
-                     [&p] { p.modelSelection->DisableModelMenu(); });
-    // The modem's band adopted: its defaults, the step recorded when the write has ended.
-    QObject::connect(&engine, &LinkEngine::bandMismatch, &form,
-                     [&p] { p.whole->replaceWithDefaults(QString(), true); });
     // The exchanges consult the link test's page as it is when they decide.
     const auto followStep = [link = p.link] { link->linkTestStepChanged(); };
     QObject::connect(form.SSTab1, &QTabWidget::currentChanged, p.link, followStep);
@@ -162,16 +151,6 @@ void BuildFileSources(Parts& p) {
     QObject::connect(commands, &FileCommands::fileTaken, p.recentFiles, &RecentFiles::add);
     new FileDrop(
         &form, [link = p.link] { return link->engine().idle(); }, open, &form);
-}
-
-QString ModemPlace(const LinkTransfer& transfer) {
-    QString place = QStringLiteral("COM %1").arg(transfer.portNumber);
-    if (transfer.remote) {
-        place += QStringLiteral(" (remote system %1, target %2)")
-                     .arg(transfer.remoteSystem)
-                     .arg(transfer.remoteTarget);
-    }
-    return place;
 }
 
 // The file name and whether the table changed since, in the corner of the tab bar.
@@ -217,32 +196,6 @@ void RecordChanges(Parts& p, TableHistory* history) {
     QObject::connect(menu.pasteToAll, &QAction::triggered, history,
                      recordAs(QStringLiteral("Paste to all channels")));
 
-    QObject::connect(
-        &p.link->engine(), &LinkEngine::transferEnded, history, [&p](const LinkTransfer& t) {
-            // A read for a compare went into a table of its own: the document is untouched.
-            if (p.compare != nullptr && p.compare->readingModem()) {
-                return;
-            }
-            const QString place = ModemPlace(t);
-            const bool read = t.direction == LinkTransfer::Direction::Read;
-            const bool complete = t.outcome == LinkTransfer::Outcome::Complete;
-            // Only a complete read replaces the table. A write changes it only when the
-            // modem has another band (its defaults come in); otherwise only the bytes it
-            // computes as it sends (the power-save ticks).
-            if ((read && complete) || t.outcome == LinkTransfer::Outcome::BandMismatch) {
-                p.whole->recordExchange(
-                    (read ? QStringLiteral("Read from ") : QStringLiteral("Write to ")) + place);
-            } else {
-                p.history->rebase();
-            }
-            if (t.outcome == LinkTransfer::Outcome::Complete) {
-                if (read) {
-                    p.keeper->fromModem(place);
-                } else if (t.configuration) {
-                    p.keeper->writtenToModem(place, *t.configuration);
-                }
-            }
-        });
     QObject::connect(p.configFiles, &ConfigFiles::loaded, history,
                      [&p](const QString& name, bool forLinkTest) {
                          // The load's step is the replacement's.
@@ -275,7 +228,11 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     p.whole =
         new WholeConfiguration({*p.model, *p.conversion, *p.modelSelection, menu, *history}, &form);
     p.configFiles->setWholeConfiguration(p.whole);
+    p.whole->followExchanges(engine,
+                             [&p] { return p.compare != nullptr && p.compare->readingModem(); });
     p.keeper = new EditKeeper(*history, options.keptEditsPath, &form);
+    QObject::connect(p.whole, &WholeConfiguration::exchangeEnded, p.keeper,
+                     &EditKeeper::exchangeEnded);
     history->watchGrid(form.grid());
     RecordChanges(p, history);
     QObject::connect(&engine, &LinkEngine::idleChanged, history, &TableHistory::updateActions);

@@ -15,6 +15,8 @@
 #include <functional>
 
 class FormConversion;
+class LinkEngine;
+struct LinkTransfer;
 class ModelSelection;
 class TableHistory;
 namespace qz4t {
@@ -48,9 +50,26 @@ public:
     void tookRead();
     void recordExchange(const QString& stepName);
 
+    // What the exchanges' outcomes do to the window's configuration: a complete read takes
+    // the modem's in (tookRead), a write that found another band takes that band's defaults,
+    // each one step named for the modem ("Read from COM 1"); a read or write that failed
+    // changes nothing. A read for another purpose (`sideRead`: a compare's, into a table of
+    // its own) leaves the window alone.
+    void followExchanges(LinkEngine& engine, std::function<bool()> sideRead);
+
+    // "COM 1", "COM 1 (remote system 5, target 2)".
+    static QString ModemPlace(const LinkTransfer& transfer);
+
+signals:
+    // An exchange of the window's own configuration with the modem at `place` has ended.
+    void exchangeEnded(const LinkTransfer& transfer, const QString& place);
+
 private:
     // The paste rule and the model menu, after the table has been replaced.
     void follow(bool lockModelMenu);
 
+    void transferEnded(const LinkTransfer& transfer);
+
     Parts parts_;
+    std::function<bool()> sideRead_;
 };

@@ -1,6 +1,7 @@
 #include "ui/files/EditKeeper.h"
 
 #include "core/model/Defaults.h"
+#include "link/engine/LinkTransfer.h"
 #include "ui/app/UiServices.h"
 #include "ui/editor/TableHistory.h"
 
@@ -77,6 +78,17 @@ void EditKeeper::writtenToModem(const QString& place, const Configuration& sent)
     source_ = place;
     sourceTime_ = QDateTime::currentDateTimeUtc();
     follow();
+}
+
+void EditKeeper::exchangeEnded(const LinkTransfer& transfer, const QString& place) {
+    if (transfer.outcome != LinkTransfer::Outcome::Complete) {
+        return;
+    }
+    if (transfer.direction == LinkTransfer::Direction::Read) {
+        fromModem(place);
+    } else if (transfer.configuration) {
+        writtenToModem(place, *transfer.configuration);
+    }
 }
 
 void EditKeeper::follow() {

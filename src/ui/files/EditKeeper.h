@@ -15,6 +15,7 @@
 #include <memory>
 
 class TableHistory;
+struct LinkTransfer;
 class UiServices;
 struct TableState;
 
@@ -30,6 +31,9 @@ public:
     void fromModem(const QString& place);
     // A complete write of `sent` to the modem at `place`.
     void writtenToModem(const QString& place, const qz4t::Configuration& sent);
+    // An exchange of the window's configuration with the modem at `place` has ended: a
+    // complete read or write makes the table the modem's.
+    void exchangeEnded(const LinkTransfer& transfer, const QString& place);
 
     // The table holds changes that are neither saved nor written.
     bool modified() const { return modified_; }

@@ -20,6 +20,7 @@
 #include "ui/editor/TableHistory.h"
 #include "ui/editor/WholeConfiguration.h"
 #include "ui/files/ConfigFiles.h"
+#include "ui/files/DocumentLabel.h"
 #include "ui/files/EditKeeper.h"
 #include "ui/files/FileCommands.h"
 #include "ui/files/FileDrop.h"
@@ -153,29 +154,6 @@ void BuildFileSources(Parts& p) {
         &form, [link = p.link] { return link->engine().idle(); }, open, &form);
 }
 
-// The file name and whether the table changed since, in the corner of the tab bar.
-void BuildDocumentLabel(Parts& p) {
-    auto* label = new QLabel(p.form->SSTab1);
-    label->setObjectName(QStringLiteral("documentState"));
-    label->setFocusPolicy(Qt::NoFocus);
-    p.form->SSTab1->setCornerWidget(label, Qt::TopRightCorner);
-    const auto show = [label, keeper = p.keeper] {
-        const QString file = keeper->fileName();
-        const QString name =
-            file.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(file).fileName();
-        const bool modified = keeper->modified();
-        label->setText(modified ? name + QStringLiteral(" *") : name);
-        label->setToolTip(file.isEmpty() ? QStringLiteral("Not saved to a file") : file);
-        label->setAccessibleName(QStringLiteral("Configuration file: ") + name +
-                                 (modified ? QStringLiteral(", modified") : QString()));
-        label->setAccessibleDescription(
-            modified ? QStringLiteral("Changed since last opened, saved, read or written")
-                     : QStringLiteral("No changes since last opened, saved, read or written"));
-    };
-    QObject::connect(p.keeper, &EditKeeper::documentChanged, label, show);
-    show();
-}
-
 // Each command that changes the table is recorded as a step of the history, named for it.
 void RecordChanges(Parts& p, TableHistory* history) {
     Form1& form = *p.form;
@@ -236,19 +214,8 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     history->watchGrid(form.grid());
     RecordChanges(p, history);
     QObject::connect(&engine, &LinkEngine::idleChanged, history, &TableHistory::updateActions);
-    // Their keys work anywhere in the window; the entries stand at the end of the channel
-    // pop-up menu and in a menu of their own after the others.
-    form.addAction(history->undoAction());
-    form.addAction(history->redoAction());
-    menu.menu->addSeparator();
-    menu.menu->addAction(history->undoAction());
-    menu.menu->addAction(history->redoAction());
-    QMenu* editMenu = form.menuBar()->addMenu(QStringLiteral("&Edit"));
-    editMenu->setObjectName(QStringLiteral("editMenu"));
-    editMenu->setAccessibleName(QStringLiteral("Edit"));
-    editMenu->addAction(history->undoAction());
-    editMenu->addAction(history->redoAction());
-    BuildDocumentLabel(p);
+    history->placeActions(&form, menu.menu, form.menuBar());
+    new DocumentLabel(*p.keeper, form.SSTab1);
 }
 
 // The one place a whole configuration replaces the table and the grid (a history entry).

@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QUndoStack>
 
 using namespace qz4t;
@@ -177,6 +179,19 @@ void TableHistory::redo() {
     if (stack_->canRedo()) {
         stack_->redo();
     }
+}
+
+void TableHistory::placeActions(QWidget* window, QMenu* channelMenu, QMenuBar* menuBar) {
+    window->addAction(undoAction_);
+    window->addAction(redoAction_);
+    channelMenu->addSeparator();
+    channelMenu->addAction(undoAction_);
+    channelMenu->addAction(redoAction_);
+    QMenu* editMenu = menuBar->addMenu(QStringLiteral("&Edit"));
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    editMenu->setAccessibleName(QStringLiteral("Edit"));
+    editMenu->addAction(undoAction_);
+    editMenu->addAction(redoAction_);
 }
 
 void TableHistory::updateActions() {

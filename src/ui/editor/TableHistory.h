@@ -22,6 +22,9 @@ class ChannelGrid;
 class FormConversion;
 class ModelSelection;
 class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
 class QUndoStack;
 
 // What the table holds as the grid shows it: fields 1..26 of every channel (the grid taken
@@ -76,6 +79,10 @@ public:
     void undo();
     void redo();
     QAction* undoAction() const { return undoAction_; }
+    // Undo and Redo in the window: their keys work anywhere in `window`; the entries stand at
+    // the end of the channel pop-up menu `channelMenu` and in a menu "&Edit" of their own,
+    // added to `menuBar` after the others.
+    void placeActions(QWidget* window, QMenu* channelMenu, QMenuBar* menuBar);
     QAction* redoAction() const { return redoAction_; }
     QUndoStack& stack() const { return *stack_; }
 

@@ -39,22 +39,6 @@ void ConfigureApplication() {
     FocusRing::install();
 }
 
-namespace {
-
-// A file handed over by a second start: opened as Open opens it, once no dialog of the
-// window's is open (their own work comes first), with the window brought to the front.
-void OpenHandedOver(MainWindow& window, const QString& file) {
-    if (QApplication::activeModalWidget() != nullptr) {
-        QTimer::singleShot(250, window.get(), [&window, file] { OpenHandedOver(window, file); });
-        return;
-    }
-    window->raise();
-    window->activateWindow();
-    window.fileCommands().OpenIfIdle(file);
-}
-
-} // namespace
-
 int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& options) {
     if (instance.anotherInstanceRunning()) {
         // A file to open goes to the copy that runs; a plain second start is refused.
@@ -70,7 +54,7 @@ int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& optio
     SettingsFiles::removeLeftovers(SettingsFiles::settingsFile());
     MainWindow window = CreateMainWindow(ui, options);
     window->show();
-    FileHandOverServer handOver([&window](const QString& file) { OpenHandedOver(window, file); });
+    FileHandOverServer handOver([&window](const QString& file) { window.openHandedOver(file); });
     if (!instance.handOverName().isEmpty()) {
         handOver.listen(instance.handOverName());
     }
@@ -83,10 +67,7 @@ int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& optio
             KeptEditsStore(options.keptEditsPath).removeLeftovers();
         }
         HistoryStore().removeLeftovers();
-        window.offerKeptEdits();
-        if (!options.fileToOpen.isEmpty()) {
-            window.fileCommands().OpenFile(options.fileToOpen);
-        }
+        window.startUp(options.fileToOpen);
     });
     return QApplication::exec();
 }

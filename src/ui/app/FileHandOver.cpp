@@ -184,7 +184,10 @@ void FileHandOverServer::read(int descriptor) {
         return;
     }
     const qsizetype end = received.indexOf('\n');
-    const QString file = end < 0 ? QString() : QString::fromUtf8(received.left(end));
+    // The name travels percent-encoded, so that one holding a line end arrives whole.
+    const QString file =
+        end < 0 ? QString()
+                : QString::fromUtf8(QByteArray::fromPercentEncoding(received.left(end)));
     if (file.isEmpty() || QDir::isRelativePath(file)) {
         drop(descriptor);
         return;
@@ -201,7 +204,8 @@ bool HandOverFile(const QString& name, const QString& file, int timeoutMs) {
     if (name.isEmpty() || !AddressOf(name, address)) {
         return false;
     }
-    const QByteArray request = QFileInfo(file).absoluteFilePath().toUtf8() + '\n';
+    const QByteArray request =
+        QFileInfo(file).absoluteFilePath().toUtf8().toPercentEncoding("/") + '\n';
     if (request.size() > FileHandOverServer::kLongest) {
         return false;
     }

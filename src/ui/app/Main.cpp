@@ -1,6 +1,8 @@
 #include "ui/app/Main.h"
 
 #include "link/files/SettingsFiles.h"
+#include "link/history/HistoryStore.h"
+#include "link/keptedits/KeptEditsStore.h"
 #include "ui/app/FileHandOver.h"
 #include "ui/app/FocusRing.h"
 #include "ui/app/Form1.h"
@@ -38,22 +40,6 @@ void ConfigureApplication() {
     FocusRing::install();
 }
 
-namespace {
-
-// A file handed over by a second start: opened as Open opens it, once no dialog of the
-// window's is open (their own work comes first), with the window brought to the front.
-void OpenHandedOver(MainWindow& window, const QString& file) {
-    if (QApplication::activeModalWidget() != nullptr) {
-        QTimer::singleShot(250, window.get(), [&window, file] { OpenHandedOver(window, file); });
-        return;
-    }
-    window->raise();
-    window->activateWindow();
-    window.fileCommands().OpenIfIdle(file);
-}
-
-} // namespace
-
 int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& options) {
     if (instance.anotherInstanceRunning()) {
         // A file to open goes to the copy that runs; a plain second start is refused.
@@ -69,17 +55,20 @@ int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& optio
     SettingsFiles::removeLeftovers(SettingsFiles::settingsFile());
     MainWindow window = CreateMainWindow(ui, options);
     window->show();
-    FileHandOverServer handOver([&window](const QString& file) { OpenHandedOver(window, file); });
+    FileHandOverServer handOver([&window](const QString& file) { window.openHandedOver(file); });
     if (!instance.handOverName().isEmpty()) {
         handOver.listen(instance.handOverName());
     }
     // Their boxes, if any, come over the window: first the edits kept by the last run, then
     // the file given at start.
     QTimer::singleShot(0, window.get(), [&window, &options] {
-        window.offerKeptEdits();
-        if (!options.fileToOpen.isEmpty()) {
-            window.fileCommands().OpenFile(options.fileToOpen);
+        // What earlier runs, killed while they replaced the program's own files, left beside
+        // them (this is the only window, so nothing of its own is under way).
+        if (!options.keptEditsPath.isEmpty()) {
+            KeptEditsStore(options.keptEditsPath).removeLeftovers();
         }
+        HistoryStore().removeLeftovers();
+        window.startUp(options.fileToOpen);
     });
     QuitOnTerminationSignals();
     return QApplication::exec();

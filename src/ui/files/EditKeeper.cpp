@@ -1,6 +1,7 @@
 #include "ui/files/EditKeeper.h"
 
 #include "core/model/Defaults.h"
+#include "link/engine/LinkTransfer.h"
 #include "ui/app/UiServices.h"
 #include "ui/editor/TableHistory.h"
 
@@ -91,6 +92,13 @@ void EditKeeper::fromFile(const QString& fileName) {
     setBaseline(KeptEdits::Origin::File, fileName);
 }
 
+void EditKeeper::setFileName(const QString& fileName) {
+    if (fileName_ != fileName) {
+        fileName_ = fileName;
+        emit documentChanged();
+    }
+}
+
 void EditKeeper::fromModem(const QString& place) {
     setBaseline(KeptEdits::Origin::Modem, place);
 }
@@ -101,6 +109,17 @@ void EditKeeper::writtenToModem(const QString& place, const Configuration& sent)
     source_ = place;
     sourceTime_ = QDateTime::currentDateTimeUtc();
     follow();
+}
+
+void EditKeeper::exchangeEnded(const LinkTransfer& transfer, const QString& place) {
+    if (transfer.outcome != LinkTransfer::Outcome::Complete) {
+        return;
+    }
+    if (transfer.direction == LinkTransfer::Direction::Read) {
+        fromModem(place);
+    } else if (transfer.configuration) {
+        writtenToModem(place, *transfer.configuration);
+    }
 }
 
 void EditKeeper::follow() {
@@ -176,7 +195,7 @@ bool EditKeeper::offerKept(UiServices& ui) {
             .arg(differing);
     const UiServices::Answer answer =
         ui.messageBox(text, QStringLiteral("Unsaved edits"), UiServices::Icon::Information,
-                      UiServices::Buttons::YesNo, UiServices::Answer::Yes);
+                      UiServices::Buttons::RestoreDiscard, UiServices::Answer::Yes);
     if (answer != UiServices::Answer::Yes) {
         store_->remove();
         return false;

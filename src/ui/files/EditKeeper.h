@@ -23,6 +23,7 @@
 
 class QTimer;
 class TableHistory;
+struct LinkTransfer;
 class UiServices;
 struct TableState;
 
@@ -40,15 +41,20 @@ public:
     void fromModem(const QString& place);
     // A complete write of `sent` to the modem at `place`.
     void writtenToModem(const QString& place, const qz4t::Configuration& sent);
+    // An exchange of the window's configuration with the modem at `place` has ended: a
+    // complete read or write makes the table the modem's.
+    void exchangeEnded(const LinkTransfer& transfer, const QString& place);
 
     // The table holds changes that are neither saved nor written.
     bool modified() const { return modified_; }
     // The file last opened or saved; empty when none.
     QString fileName() const { return fileName_; }
+    // The file an undo or redo put back with the configuration.
+    void setFileName(const QString& fileName);
 
-    // At start: when edits were kept by an earlier run, a Yes/No box tells when, from where
-    // and how many fields differ from the start-up fill. Yes brings them back as one step of
-    // the history, No removes the kept copy. True when they were brought back.
+    // At start: when edits were kept by an earlier run, a box tells when, from where
+    // and how many fields differ from the start-up fill. "Restore" brings them back as one step of
+    // the history, "Discard" removes the kept copy. True when they were brought back.
     bool offerKept(UiServices& ui);
 
     static qz4t::Configuration ConfigurationOf(const TableState& state);

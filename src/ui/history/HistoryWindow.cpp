@@ -1,5 +1,8 @@
 #include "ui/history/HistoryWindow.h"
 
+#include "core/compare/ConfigCompare.h"
+#include "ui/app/ChannelGrid.h"
+
 #include <QAbstractTableModel>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -438,13 +441,15 @@ void HistoryWindow::refreshDifferences() {
     } else if (!config) {
         summary_->setText(QStringLiteral("The entry holds no configuration."));
     } else {
-        const std::vector<Difference> found = Differences(*config, currentTable_(), false);
-        for (const Difference& difference : found) {
+        // The grid as its Write would send it (what currentTable_ gives).
+        const std::vector<qz4t::FieldDifference> found =
+            qz4t::CompareConfigurations(*config, currentTable_(), false).differences;
+        for (const qz4t::FieldDifference& difference : found) {
             auto* item = new QTreeWidgetItem(differences_);
             item->setText(0, difference.channel < 0
                                  ? QString()
                                  : QStringLiteral("Channel %1").arg(difference.channel + 1));
-            item->setText(1, Text(difference.column));
+            item->setText(1, ChannelGrid::ColumnTitle(Text(difference.column)));
             item->setText(2, Text(difference.first));
             item->setText(3, Text(difference.second));
         }

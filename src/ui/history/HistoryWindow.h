@@ -28,7 +28,7 @@ class QTreeWidget;
 class HistoryWindow : public QDialog {
     Q_OBJECT
 public:
-    // The grid's configuration as it is now (the table after FormToTable, say).
+    // The grid's configuration as it is now, in the form its Write sends it.
     using CurrentTable = std::function<qz4t::Configuration()>;
 
     HistoryWindow(HistoryStore& store, CurrentTable currentTable, QWidget* parent = nullptr);

@@ -52,6 +52,18 @@ private slots:
         QCOMPARE(result.load(), 1);
         QTRY_COMPARE(opened, QStringList{"/some/conf.rmn"});
 
+        // A name with a line end (or a percent sign) arrives whole, not cut at the line end.
+        for (const QString& odd :
+             {QStringLiteral("/d/site.rmn\nevil.rmn"), QStringLiteral("/d/100%25 site\r.rmn")}) {
+            result = -1;
+            std::thread again([&] { result = HandOverFile(name, odd); });
+            QTRY_VERIFY(result != -1);
+            again.join();
+            QCOMPARE(result.load(), 1);
+            QTRY_COMPARE(opened.size(), 2 + int(odd.contains(QLatin1Char('%'))));
+            QCOMPARE(opened.back(), odd);
+        }
+
         // Nobody listening: not taken, at once.
         QVERIFY(!HandOverFile(dir.filePath(QStringLiteral("none.socket")), "/some/conf.rmn"));
     }

@@ -115,7 +115,7 @@ private slots:
         QVERIFY(differences && summary);
         QCOMPARE(differences->topLevelItemCount(), 0);
         QVERIFY(window.selectEntry(3));
-        QCOMPARE(Rows(differences), QStringList{"Channel 1|SysCode|6|5"});
+        QCOMPARE(Rows(differences), QStringList{"Channel 1|System Code|6|5"});
         QCOMPARE(summary->text(), QStringLiteral("1 field differs from the grid:"));
         QVERIFY(window.selectEntry(2));
         QCOMPARE(differences->topLevelItemCount(), 0);
@@ -123,7 +123,7 @@ private slots:
         grid_.band = 4;
         grid_.set(3, RepeatField, 2);
         window.refreshDifferences();
-        QCOMPARE(Rows(differences), (QStringList{"|band|3|4", "Channel 4|Repeat|5|2"}));
+        QCOMPARE(Rows(differences), (QStringList{"|Model (band)|3|4", "Channel 4|Repetition|5|2"}));
     }
 
     void loadIntoTheGridIsRequested() {

@@ -179,7 +179,7 @@ int RunChild(const QString& mode, int argc, char** argv) {
             window->activateWindow();
             Type(box, QStringLiteral("31"));
             Type(box, QStringLiteral("32"));
-            window->Uscita->click();
+            window->findChild<QPushButton*>(QStringLiteral("Uscita"))->click();
         });
         return QApplication::exec();
     }

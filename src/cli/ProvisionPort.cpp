@@ -123,7 +123,8 @@ bool PortWorker::start(std::string& message) {
 }
 
 void PortWorker::takeUnit() {
-    const auto unit = run_.claim();
+    // The unit waited for; it is taken only when a modem answers (polled).
+    const auto unit = run_.peek();
     if (!unit) {
         finish();
         return;
@@ -150,19 +151,27 @@ void PortWorker::polled(const LinkOutcome& outcome, const Configuration& modem) 
         finish();
         return;
     }
-    const UnitPlan& unit = run_.unit(unit_);
+    // Every unit left was taken by other ports meanwhile: nothing to wait for here.
+    const auto waited = run_.peek();
+    if (!waited) {
+        finish();
+        return;
+    }
+    unit_ = *waited;
     std::string note;
     if (awaitingChange_ && (!outcome.ok || (lastHeld_ && !SameContents(modem, *lastHeld_)))) {
         awaitingChange_ = false; // taken off, or another modem answers
     }
     if (outcome.ok && awaitingChange_) {
         note = "the modem of the unit before is still connected; connect the modem for unit " +
-               unit.name;
+               run_.unit(unit_).name;
     } else if (outcome.ok) {
         if (const UnitPlan* other = run_.doneUnitHeldBy(modem, unit_)) {
             note = "the modem connected holds unit " + other->name +
-                   "; connect the modem for unit " + unit.name;
+                   "; connect the modem for unit " + run_.unit(unit_).name;
         } else {
+            unit_ = *run_.claim(); // the unit peeked at, taken now that a modem answers
+            const UnitPlan& unit = run_.unit(unit_);
             record_ = AuditRecord();
             record_.unit = unit.name;
             record_.attempt = run_.nextAttempt(unit.name);
@@ -199,7 +208,7 @@ void PortWorker::polled(const LinkOutcome& outcome, const Configuration& modem) 
     }
     if (note != lastWaitNote_) {
         lastWaitNote_ = note;
-        run_.report(*this, "waiting", unit.name, note);
+        run_.report(*this, "waiting", run_.unit(unit_).name, note);
     }
     state_ = State::Waiting;
     pollTimer_.start(std::max<qint64>(0, kPollIntervalMs - pollClock_.elapsed()));

@@ -106,12 +106,22 @@ public:
     std::ostream& err() { return err_; }
 
     // The next unit not done and not taken by a port; nothing when none is left (or the run
-    // is stopping).
+    // is stopping). A port takes a unit only once a modem has answered on it, so a port
+    // without a modem never holds one up.
     std::optional<std::size_t> claim() {
         while (!stopping_ && next_ < units_.size()) {
             const std::size_t index = next_++;
             if (!done_[index]) {
                 return index;
+            }
+        }
+        return std::nullopt;
+    }
+    // The unit claim() would give, without taking it.
+    std::optional<std::size_t> peek() const {
+        for (std::size_t i = next_; !stopping_ && i < units_.size(); ++i) {
+            if (!done_[i]) {
+                return i;
             }
         }
         return std::nullopt;

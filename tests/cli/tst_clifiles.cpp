@@ -225,6 +225,8 @@ void TestCliFiles::usageErrors_data() {
     QTest::newRow("output without known extension")
         << QStringList{"defaults", "--band", "3", "-o", "x.txt"};
     QTest::newRow("defaults without band") << QStringList{"defaults"};
+    QTest::newRow("defaults of band 9") << QStringList{"defaults", "--band", "9"};
+    QTest::newRow("defaults of band x") << QStringList{"defaults", "--band", "x"};
     QTest::newRow("write without file") << QStringList{"write"};
     QTest::newRow("convert to unknown extension") << QStringList{"convert", "a.rmn", "b.ini"};
     QTest::newRow("diff of the modem with itself") << QStringList{"diff", "modem", "modem"};
@@ -268,6 +270,9 @@ void TestCliFiles::mistypedWordsGetASuggestion_data() {
     QTest::newRow("an option with its value")
         << QStringList{"read", "--simulater=7"}
         << "qz4t-cli: read: unknown option --simulater=7, did you mean --simulator?";
+    QTest::newRow("an option of the program")
+        << QStringList{"--versoin"}
+        << "qz4t-cli: unknown option --versoin, did you mean --version?";
     QTest::newRow("an option of another command")
         << QStringList{"show", "a.rmn", "--dry-run"} << "qz4t-cli: show: unknown option --dry-run";
 }
@@ -506,6 +511,7 @@ void TestCliFiles::dashIsStandardInputOrOutput_data() {
         << QByteArray::fromStdString(ToRmn(DefaultConfiguration(6))) << 1
         << QByteArray("port\t11\t1\nChannel 5\tTimeDtx\t77\t10\n") << none;
     QTest::newRow("diff - -") << QStringList{"diff", "-", "-"} << json << 2 << none << none;
+    QTest::newRow("show - of nothing") << QStringList{"show", "-"} << none << 3 << none << none;
     QTest::newRow("show - of a huge input")
         << QStringList{"show", "-"} << QByteArray(3 << 20, ' ') << 3 << none << none;
 }
@@ -526,6 +532,9 @@ void TestCliFiles::dashIsStandardInputOrOutput() {
     QCOMPARE(run.out.toUtf8(), output);
     QCOMPARE(ReadAll(path("out.json")), written);
     QVERIFY(!QFileInfo::exists(path("-")));
+    if (input.isEmpty() && words.value(1) == "-") {
+        QVERIFY2(run.err.contains("the input is empty"), qPrintable(run.err));
+    }
 }
 
 // A link in place of the trace folder is not followed: the trace goes to a fresh folder of its

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 
 #include <iostream>
+#include <set>
 #include <unistd.h>
 
 using namespace qz4t;
@@ -98,15 +99,24 @@ bool ReadRoster(const QString& path, std::string& text, QString& error) {
 // The audit log read line by line, each unit's latest record kept; lines that are not
 // records named on `err` with `note` ("left out"). False with the reason when it cannot be
 // read at all.
+// With `only`, the lines of other units are passed over unread where their unit shows without
+// parsing (a run needs only its roster's units; a log of many batches costs little).
 bool ReadAuditLog(const QString& path, const char* note, std::vector<ReportRow>& rows,
-                  std::ostream& err, QString& error, bool own = false) {
+                  std::ostream& err, QString& error, bool own = false,
+                  const std::set<std::string>* only = nullptr) {
     ReportRowsBuilder builder;
     FileStore::Read read;
     const QString failure = FileStore::readLines(
         path, kAuditLineLongest,
         [&](const QByteArray& line, qint64 number) {
-            AuditLineParse parsed = ParseAuditLine(
-                std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+            const std::string_view text(line.constData(), static_cast<std::size_t>(line.size()));
+            if (only) {
+                const std::optional<std::string> unit = AuditLineUnit(text);
+                if (unit && only->count(*unit) == 0) {
+                    return true;
+                }
+            }
+            AuditLineParse parsed = ParseAuditLine(text);
             if (parsed.record) {
                 builder.add(std::move(*parsed.record));
             } else if (!parsed.blank) {
@@ -360,8 +370,13 @@ int RunProvisionCommand(const QStringList& positional, const QMap<QString, QStri
                                 : logRefusal);
     }
     std::vector<ReportRow> history;
+    std::set<std::string> names;
+    for (const UnitPlan& unit : plan.units) {
+        names.insert(unit.name);
+    }
     if (QFileInfo::exists(settings.logPath) &&
-        !ReadAuditLog(settings.logPath, "left as it is", history, err, error, settings.ownLog)) {
+        !ReadAuditLog(settings.logPath, "left as it is", history, err, error, settings.ownLog,
+                      &names)) {
         return Refused(err, error);
     }
     settings.terminal = settings.output == ProvisionSettings::Output::Progress &&

@@ -428,7 +428,8 @@ private:
         if (target.kind == LinkTarget::Kind::Port) {
             config.port = target.port;
         }
-        return deliver(config, *form);
+        const int delivered = deliver(config, *form);
+        return delivered == ExitSuccess && session->historyFailed() ? int(ExitRefused) : delivered;
     }
 
     int write() {
@@ -468,10 +469,11 @@ private:
         if (!quiet()) {
             out_ << message << "\n";
         }
-        if (args_.has(QStringLiteral("--verify"))) {
-            return VerifyWrite(*session, sent, out_, err_);
-        }
-        return ExitSuccess;
+        const int verified = args_.has(QStringLiteral("--verify"))
+                                 ? VerifyWrite(*session, sent, out_, err_)
+                                 : int(ExitSuccess);
+        // The modem holds it, but the history does not say so: told, and in the exit code.
+        return verified == ExitSuccess && session->historyFailed() ? int(ExitRefused) : verified;
     }
 
     int diff() {

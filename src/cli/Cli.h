@@ -53,6 +53,8 @@ public:
     // False with the message the window would show when the link fails.
     virtual bool read(qz4t::Configuration& config, std::string& message) = 0;
     virtual bool write(const qz4t::Configuration& config, std::string& message) = 0;
+    // An exchange could not be recorded in the modem history (said on the error stream).
+    virtual bool historyFailed() const { return false; }
 };
 
 // Opens sessions; nullptr (with the reason in `message`) when the target cannot be reached

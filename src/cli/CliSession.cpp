@@ -37,11 +37,12 @@ public:
         // as in the window; the in-process simulator is no modem of the user's.
         if (target.kind != LinkTarget::Kind::Simulator) {
             recorder_ = std::make_unique<HistoryRecorder>(history_, engine_);
-            QObject::connect(
-                recorder_.get(), &HistoryRecorder::recordFailed, [&err](const QString& reason) {
-                    err << "qz4t-cli: the modem history was not written: " << reason.toStdString()
-                        << "\n";
-                });
+            QObject::connect(recorder_.get(), &HistoryRecorder::recordFailed,
+                             [this, &err](const QString& reason) {
+                                 historyFailed_ = true;
+                                 err << "qz4t-cli: the modem history was not written: "
+                                     << reason.toStdString() << "\n";
+                             });
         }
         QObject::connect(&engine_, &LinkEngine::refused,
                          [this](const QString& text, LinkFailure) { fail(text); });
@@ -83,6 +84,8 @@ public:
         config = ConfigurationFromTable(model.table, model.currentBand, portNumber_);
         return true;
     }
+
+    bool historyFailed() const override { return historyFailed_; }
 
     bool write(const Configuration& config, std::string& message) override {
         model_ = ModelState();
@@ -184,6 +187,7 @@ private:
     LinkEngine engine_;
     HistoryStore history_;
     std::unique_ptr<HistoryRecorder> recorder_;
+    bool historyFailed_ = false;
     LinkTarget target_;
     // What the exchanges work on; they refer to it, so it outlives them.
     ModelState model_;

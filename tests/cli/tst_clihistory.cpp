@@ -215,6 +215,25 @@ private slots:
         RunProgram({"history", "export", "1", "-o", path("again.rmn")}, &code);
         QCOMPARE(ReadAll(path("again.rmn")), ReadAll(path("read.rmn")));
     }
+
+    // A read that cannot be recorded (a folder in place of the history) is told on standard
+    // error and in the exit code; the configuration is still delivered.
+    void historyNotWrittenIsAFailure() {
+        const QString history =
+            QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath("qz4t/qz4t/history.jsonl");
+        QFile::remove(history);
+        QVERIFY(QDir().mkpath(history));
+        ModemSimulator modem(3);
+        QVERIFY(modem.start());
+        QProcess process;
+        process.start(QStringLiteral(QZ4T_CLI_PATH),
+                      {"read", "-o", path("kept.rmn"), "--device", modem.devicePath()});
+        QVERIFY(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
+        QDir(history).removeRecursively();
+        QCOMPARE(process.exitCode(), int(ExitRefused));
+        QVERIFY(process.readAllStandardError().contains("the modem history was not written"));
+        QVERIFY(QFileInfo::exists(path("kept.rmn")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCliHistory)

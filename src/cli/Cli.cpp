@@ -499,9 +499,7 @@ private:
             if (!config) {
                 return code;
             }
-            // Against the modem a file stands for what write would send.
-            sides[static_cast<std::size_t>(i)] =
-                firstModem || secondModem ? WriteForm(*config) : *config;
+            sides[static_cast<std::size_t>(i)] = *config;
         }
         if (firstModem || secondModem) {
             if (!target.given) {
@@ -517,11 +515,15 @@ private:
                 return linkFailure(message);
             }
         }
-        const auto differences = Differences(sides[0], sides[1], !firstModem && !secondModem);
-        for (const auto& d : differences) {
-            out_ << DifferenceLine(d) << "\n";
-        }
-        return differences.empty() ? ExitSuccess : ExitDifferences;
+        // Against the modem a file stands for what write would send; two files compare as
+        // they are, their ports included.
+        CompareOptions options;
+        options.comparePort = !firstModem && !secondModem;
+        options.first = secondModem ? Taken::AsWritten : Taken::AsGiven;
+        options.second = firstModem ? Taken::AsWritten : Taken::AsGiven;
+        const Comparison comparison = CompareConfigurations(sides[0], sides[1], options);
+        out_ << DifferenceLines(comparison);
+        return comparison.same() ? ExitSuccess : ExitDifferences;
     }
 
     int ports() {

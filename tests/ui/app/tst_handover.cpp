@@ -68,6 +68,28 @@ private slots:
         QVERIFY(!HandOverFile(dir.filePath(QStringLiteral("none.socket")), "/some/conf.rmn"));
     }
 
+    // A request that comes in pieces is taken once its line end is there.
+    void aRequestInPiecesIsTaken() {
+        QTemporaryDir dir;
+        QStringList opened;
+        FileHandOverServer server([&opened](const QString& file) { opened << file; });
+        const QString name = dir.filePath(QStringLiteral("qz4t.socket"));
+        QVERIFY(server.listen(name));
+        QLocalSocket socket;
+        QByteArray answer;
+        connect(&socket, &QLocalSocket::readyRead, this, [&] { answer += socket.readAll(); });
+        socket.connectToServer(name);
+        QVERIFY(socket.waitForConnected(1000));
+        socket.write("/some/");
+        socket.flush();
+        QTest::qWait(20);
+        QVERIFY(opened.isEmpty());
+        socket.write("conf.rmn\n");
+        socket.flush();
+        QTRY_COMPARE(answer, QByteArray("taken\n"));
+        QTRY_COMPARE(opened, QStringList{"/some/conf.rmn"});
+    }
+
     // A socket left by a copy that crashed is replaced.
     void aLeftoverSocketIsReplaced() {
         QTemporaryDir dir;

@@ -4,6 +4,7 @@
 #include "CliRun.h"
 
 #include "core/files/ConfigDocument.h"
+#include "link/history/HistoryStore.h"
 #include "link/port/PortMap.h"
 
 #include <QDir>
@@ -75,6 +76,7 @@ private slots:
     void dashIsStandardInputOrOutput_data();
     void dashIsStandardInputOrOutput();
     void plantedTraceLinkIsNotFollowed();
+    void fullStandardOutputIsAFailure();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -534,6 +536,33 @@ void TestCliFiles::dashIsStandardInputOrOutput() {
     QVERIFY(!QFileInfo::exists(path("-")));
     if (input.isEmpty() && words.value(1) == "-") {
         QVERIFY2(run.err.contains("the input is empty"), qPrintable(run.err));
+    }
+}
+
+// What cannot be written to standard output (a full disk) is a failure of every command that
+// prints its result there, not a silent success.
+void TestCliFiles::fullStandardOutputIsAFailure() {
+    WriteAll(path("a.rmn"), QByteArray::fromStdString(ToRmn(DefaultConfiguration(3))));
+    HistoryEntry entry;
+    entry.id = 1;
+    entry.time = QDateTime::currentDateTimeUtc();
+    entry.setConfiguration(DefaultConfiguration(3));
+    QVERIFY(QDir().mkpath(path("data/qz4t/qz4t")));
+    WriteAll(path("data/qz4t/qz4t/history.jsonl"), HistoryStore::toJsonLine(entry) + '\n');
+    for (const QStringList& words : {QStringList{"show", "a.rmn"}, QStringList{"history"},
+                                     QStringList{"defaults", "--band", "3", "-o", "-"},
+                                     QStringList{"convert", "a.rmn", "-", "--format", "csv"}}) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", path("data"));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(dir_->path());
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start(QStringLiteral(QZ4T_CLI_PATH), words);
+        QVERIFY(program.waitForFinished(10000));
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(program.exitCode() == ExitRefused, qPrintable(words.join(' ') + ": " + err));
+        QVERIFY2(err.contains("standard output could not be written"), qPrintable(err));
     }
 }
 

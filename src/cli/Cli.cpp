@@ -13,8 +13,6 @@
 #include "core/model/Bands.h"
 #include "core/remote/RemoteEntries.h"
 #include "link/port/PortMap.h"
-#include "sim/ModemSimulator.h"
-#include "sim/RadioNetwork.h"
 
 #include <QMap>
 
@@ -285,34 +283,14 @@ private:
         }
         target.given = port || device || simulator;
         target.trace = args_.has(QStringLiteral("--trace"));
-        if (args_.has(QStringLiteral("--simulator-fault"))) {
-            if (!simulator) {
-                code = usage(QStringLiteral("--simulator-fault needs --simulator"));
-                return false;
-            }
-            target.simulatorFault = args_.value(QStringLiteral("--simulator-fault"));
-            if (!ModemSimulator::faultFromName(target.simulatorFault)) {
-                code = usage(QStringLiteral("--simulator-fault=%1: the faults are %2")
-                                 .arg(target.simulatorFault,
-                                      ModemSimulator::faultNames().join(QStringLiteral(", "))));
+        for (const char* option : {"--simulator-fault", "--simulator-distant"}) {
+            if (args_.has(QLatin1String(option)) && !simulator) {
+                code = usage(QStringLiteral("%1 needs --simulator").arg(QLatin1String(option)));
                 return false;
             }
         }
         if (!remoteTarget(target, code)) {
             return false;
-        }
-        if (args_.has(QStringLiteral("--simulator-distant"))) {
-            if (!simulator) {
-                code = usage(QStringLiteral("--simulator-distant needs --simulator"));
-                return false;
-            }
-            target.simulatorDistant = args_.value(QStringLiteral("--simulator-distant"));
-            QString error;
-            if (!qz4tsim::ParseDistantModem(target.simulatorDistant, &error)) {
-                code = usage(QStringLiteral("--simulator-distant=%1: %2")
-                                 .arg(target.simulatorDistant, error));
-                return false;
-            }
         }
         if (port) {
             bool ok = false;
@@ -332,15 +310,13 @@ private:
             }
         } else if (simulator) {
             target.kind = LinkTarget::Kind::Simulator;
-            const QString band = args_.value(QStringLiteral("--simulator"));
-            if (!band.isEmpty()) {
-                bool ok = false;
-                target.simulatorBand = band.toInt(&ok);
-                if (!ok || !IsSupportedBand(target.simulatorBand)) {
-                    code = usage(QStringLiteral("--simulator=%1: the band is a number from 1 to 8")
-                                     .arg(band));
-                    return false;
-                }
+            target.simulator =
+                SimulatorRequestOf(args_.value(QStringLiteral("--simulator")),
+                                   args_.value(QStringLiteral("--simulator-fault")),
+                                   args_.repeated.value(QStringLiteral("--simulator-distant")));
+            if (!target.simulator.error.isEmpty()) {
+                code = usage(target.simulator.error);
+                return false;
             }
         }
         return true;

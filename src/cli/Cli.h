@@ -3,6 +3,8 @@
 // whole program behind main(), so that tests can run a command in-process; the results go to
 // `out`, every message to `err`.
 
+#include "link/simulator/SimulatorMode.h"
+
 #include <QStringList>
 
 #include <functional>
@@ -31,10 +33,10 @@ struct LinkTarget {
     bool given = false; // false: no link option, COM 1 or the port a file names
     int port = 1;
     QString device;
-    int simulatorBand = 3;
-    QString simulatorFault;   // empty: none
-    QString simulatorDistant; // a distant modem behind the simulated one (qz4t-sim's form)
-    bool trace = false;       // timestamped hex of every exchange on the error stream
+    // Kind::Simulator: the simulated modem, its fault and the distant modems behind it
+    // (address=2,system=1 when none is named).
+    SimulatorRequest simulator;
+    bool trace = false; // every exchange traced on the error stream
 
     // A distant modem reached through the local one (--remote), its address as the address
     // dialog takes it: the four texts as given and the digipeaters as three-digit groups.

@@ -20,7 +20,7 @@ const char* const kLinkHelp =
     "  --simulator[=BAND]   a simulated modem of band BAND (3 when not given), in-process\n"
     "  --simulator-fault=NAME  the simulated modem misbehaves (a wrong NAME lists them)\n"
     "  --simulator-distant=SETTINGS  the distant modem behind it, as qz4t-sim --distant takes it\n"
-    "                       (address=2,system=1 when not given)\n"
+    "                       (address=2,system=1,echo when not given; repeatable)\n"
     "  --trace              timestamped hex of every exchange on standard error (otherwise\n"
     "                       the trace goes to the per-user data folder)\n"
     "Remote modem (through the local one, over the radio; checked as the address dialog does):\n"
@@ -80,7 +80,7 @@ const std::vector<OptionInfo>& OptionsOf(const QString& command) {
                                               {"--device", OptionInfo::Value},
                                               {"--simulator", OptionInfo::OptionalValue},
                                               {"--simulator-fault", OptionInfo::Value},
-                                              {"--simulator-distant", OptionInfo::Value},
+                                              {"--simulator-distant", OptionInfo::Repeatable},
                                               {"--trace", OptionInfo::Flag},
                                               {"--remote", OptionInfo::Value},
                                               {"--system", OptionInfo::Value},
@@ -109,7 +109,7 @@ const std::vector<OptionInfo>& OptionsOf(const QString& command) {
                                               {"--device", OptionInfo::Repeatable},
                                               {"--simulator", OptionInfo::OptionalValue},
                                               {"--simulator-fault", OptionInfo::Value},
-                                              {"--simulator-distant", OptionInfo::Value},
+                                              {"--simulator-distant", OptionInfo::Repeatable},
                                               {"--trace", OptionInfo::Flag},
                                               {"--link-test", OptionInfo::Value},
                                               {"--frames", OptionInfo::Value},

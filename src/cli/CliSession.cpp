@@ -12,9 +12,8 @@
 #include "link/port/PortMap.h"
 #include "link/port/QtSerialPort.h"
 #include "link/remote/RemoteExchange.h"
+#include "link/simulator/SimulatorMode.h"
 #include "link/trace/SerialTrace.h"
-#include "sim/ModemSimulator.h"
-#include "sim/RadioNetwork.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -29,7 +28,7 @@ constexpr int kAttachedPort = 1;
 class EngineSession : public ModemSession {
 public:
     EngineSession(std::unique_ptr<SerialPort> port, const LinkTarget& target, int portNumber,
-                  std::unique_ptr<ModemSimulator> simulator, std::ostream& err)
+                  std::unique_ptr<SimulatorMode> simulator, std::ostream& err)
         : simulator_(std::move(simulator)), engine_(std::move(port)), target_(target),
           portNumber_(portNumber) {
         engine_.setEarlyCompletion(true);
@@ -59,12 +58,7 @@ public:
                          [this](const QString& text) { lastMessage_ = text; });
     }
 
-    ~EngineSession() override {
-        engine_.shutdown();
-        if (simulator_) {
-            PortMap::clearOverride(kAttachedPort);
-        }
-    }
+    ~EngineSession() override { engine_.shutdown(); }
 
     bool read(Configuration& config, std::string& message) override {
         model_ = ModelState();
@@ -180,7 +174,7 @@ private:
         return true;
     }
 
-    std::unique_ptr<ModemSimulator> simulator_;
+    std::unique_ptr<SimulatorMode> simulator_;
     LinkEngine engine_;
     HistoryStore history_;
     std::unique_ptr<HistoryRecorder> recorder_;
@@ -199,7 +193,7 @@ private:
 
 std::unique_ptr<ModemSession> OpenModemSession(const LinkTarget& target, std::ostream& err,
                                                std::string& message) {
-    std::unique_ptr<ModemSimulator> simulator;
+    std::unique_ptr<SimulatorMode> simulator;
     int portNumber = target.port;
     switch (target.kind) {
     case LinkTarget::Kind::Port:
@@ -208,27 +202,18 @@ std::unique_ptr<ModemSession> OpenModemSession(const LinkTarget& target, std::os
         PortMap::setOverride(kAttachedPort, target.device);
         portNumber = kAttachedPort;
         break;
-    case LinkTarget::Kind::Simulator:
-        simulator = std::make_unique<ModemSimulator>(target.simulatorBand);
-        if (!target.simulatorFault.isEmpty()) {
-            simulator->setFault(*ModemSimulator::faultFromName(target.simulatorFault));
-        }
-        QString distantError;
-        const auto distant = qz4tsim::ParseDistantModem(target.simulatorDistant.isEmpty()
-                                                            ? QStringLiteral("address=2,system=1")
-                                                            : target.simulatorDistant,
-                                                        &distantError);
-        if (!distant || !simulator->addDistantModem(*distant)) {
-            message = "the simulated radio network cannot be built: " + distantError.toStdString();
+    case LinkTarget::Kind::Simulator: {
+        simulator = std::make_unique<SimulatorMode>();
+        QString error;
+        if (!simulator->prepare(target.simulator, &error,
+                                {QStringLiteral("address=2,system=1,echo")}) ||
+            !simulator->attach(kAttachedPort, &error)) {
+            message = error.toStdString();
             return nullptr;
         }
-        if (!simulator->start()) {
-            message = "the modem simulator cannot start: " + simulator->errorString().toStdString();
-            return nullptr;
-        }
-        PortMap::setOverride(kAttachedPort, simulator->devicePath());
         portNumber = kAttachedPort;
         break;
+    }
     }
     std::unique_ptr<SerialPort> port = std::make_unique<QtSerialPort>();
     if (target.trace) {

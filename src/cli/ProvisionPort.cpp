@@ -7,7 +7,6 @@
 #include "link/port/PortMap.h"
 #include "link/port/QtSerialPort.h"
 #include "link/trace/SerialTrace.h"
-#include "sim/RadioNetwork.h"
 
 #include <QDateTime>
 
@@ -54,7 +53,7 @@ PortWorker::~PortWorker() {
     }
     for (std::size_t i = 0; i < modems_.size(); ++i) {
         if (Hooks().retired) {
-            Hooks().retired(port_.number, static_cast<int>(i), *modems_[i]);
+            Hooks().retired(port_.number, static_cast<int>(i), *modems_[i]->simulator());
         }
     }
 }
@@ -64,30 +63,22 @@ QString PortWorker::device() const {
 }
 
 bool PortWorker::attachModem(std::string& message) {
-    const ProvisionSettings& settings = run_.settings();
-    auto modem = std::make_unique<ModemSimulator>(settings.simulatorBand);
-    if (!settings.simulatorFault.isEmpty()) {
-        modem->setFault(*ModemSimulator::faultFromName(settings.simulatorFault));
-    }
+    auto modem = std::make_unique<SimulatorMode>();
     QString error;
-    const auto distant = qz4tsim::ParseDistantModem(settings.simulatorDistant.isEmpty()
-                                                        ? QStringLiteral("address=2,system=1,echo")
-                                                        : settings.simulatorDistant,
-                                                    &error);
-    if (!distant || !modem->addDistantModem(*distant)) {
-        message = "the simulated radio network cannot be built: " + error.toStdString();
+    if (!modem->prepare(run_.settings().simulator, &error,
+                        {QStringLiteral("address=2,system=1,echo")})) {
+        message = error.toStdString();
         return false;
     }
     if (Hooks().attached) {
-        Hooks().attached(port_.number, static_cast<int>(modems_.size()), *modem);
+        Hooks().attached(port_.number, static_cast<int>(modems_.size()), *modem->simulator());
     }
-    if (!modem->start()) {
-        message = "the modem simulator cannot start: " + modem->errorString().toStdString();
-        return false;
-    }
-    PortMap::setOverride(port_.number, modem->devicePath());
     if (!modems_.empty()) {
-        modems_.back()->stop(); // the modem done is taken off the line
+        modems_.back()->takeOff(); // the modem done is taken off the line
+    }
+    if (!modem->attach(port_.number, &error)) {
+        message = error.toStdString();
+        return false;
     }
     modems_.push_back(std::move(modem));
     return true;

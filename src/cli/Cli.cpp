@@ -10,9 +10,13 @@
 #include "core/compare/ConfigCompare.h"
 #include "core/editor/ConfigChecks.h"
 #include "core/files/ConfigDocument.h"
+#include "core/linktest/LinkTestFrames.h"
 #include "core/model/Bands.h"
+#include "core/model/ChannelTable.h"
+#include "core/provision/AuditLog.h"
 #include "core/remote/RemoteEntries.h"
 #include "link/port/PortMap.h"
+#include "link/port/TextBytes.h"
 
 #include <QMap>
 
@@ -61,6 +65,9 @@ public:
         }
         if (name_ == QLatin1String("ports")) {
             return ports();
+        }
+        if (name_ == QLatin1String("link-test")) {
+            return linkTest();
         }
         if (name_ == QLatin1String("provision")) {
             return RunProvisionCommand(args_.positional, args_.options,
@@ -493,6 +500,115 @@ private:
             out_ << DifferenceLine(d) << "\n";
         }
         return differences.empty() ? ExitSuccess : ExitDifferences;
+    }
+
+    // A whole number in `low`..`high` given with `option`; false (with the refusal in `code`)
+    // when it is not one.
+    bool rangedNumber(const char* option, int low, int high, int& number, int& code) {
+        const QString text = args_.value(QLatin1String(option));
+        bool ok = false;
+        number = text.toInt(&ok);
+        if (!ok || number < low || number > high) {
+            code = refused(QStringLiteral("%1 %2: a number from %3 to %4")
+                               .arg(option, text)
+                               .arg(low)
+                               .arg(high));
+            return false;
+        }
+        return true;
+    }
+
+    // The frames of the window's Step 2 to a distant modem; the figures Step 2 shows.
+    int linkTest() {
+        constexpr int kMaxFrames = 1000;
+        int code = ExitSuccess;
+        LinkTarget target;
+        if (!positionalCount(1, code) || !linkTarget(target, code)) {
+            return code;
+        }
+        const QString address = args_.positional[0];
+        const auto value = AddressValue(address.toStdString());
+        if (!value) {
+            return refused(
+                QStringLiteral("%1: %2").arg(address, Text(LinkTestText::AddressRefused)));
+        }
+        LinkTestOrder order;
+        order.target = *value;
+        // What the window's link test starts with: LinkTestSysCode 1, LinkTestPwSavOff 0 and
+        // the radio rate of the factory configuration the window starts with.
+        order.baudRadio = TableOf(DefaultConfiguration(3)).at(0, BaudRadioField);
+        int frames = 10;
+        if (args_.has(QStringLiteral("--frames")) &&
+            !rangedNumber("--frames", 1, kMaxFrames, frames, code)) {
+            return code;
+        }
+        order.frames = frames;
+        int channel = 0;
+        if (args_.has(QStringLiteral("--interval-from-channel")) &&
+            !rangedNumber("--interval-from-channel", 1, kChannelCount, channel, code)) {
+            return code;
+        }
+        std::optional<double> maxLoss;
+        if (args_.has(QStringLiteral("--max-loss"))) {
+            bool ok = false;
+            maxLoss = args_.value(QStringLiteral("--max-loss")).toDouble(&ok);
+            if (!ok || *maxLoss < 0 || *maxLoss > 100) {
+                return refused(QStringLiteral("--max-loss %1: a percentage from 0 to 100")
+                                   .arg(args_.value(QStringLiteral("--max-loss"))));
+            }
+        }
+        auto session = openSession(target, code);
+        if (!session) {
+            return code;
+        }
+        std::string message;
+        if (channel > 0) {
+            // As Step 1 takes them from channel 1 before it writes the test configuration.
+            Configuration config;
+            if (!session->read(config, message)) {
+                return linkFailure(message);
+            }
+            const ChannelTable table = TableOf(config);
+            order.sysCode = table.at(channel - 1, SysCodeField) & 0x3F;
+            order.pwSavOff = table.at(channel - 1, PwSavOffField);
+            order.baudRadio = table.at(channel - 1, BaudRadioField);
+        }
+        LinkTestFigures figures;
+        if (!session->linkTest(order, figures, message)) {
+            return linkFailure(message);
+        }
+        printLinkTest(order, figures);
+        const std::optional<double> lost = figures.statistics.lostPercent();
+        if (maxLoss && lost && *lost > *maxLoss) {
+            err_ << kProgram << ": " << PercentText(lost) << " of the frames lost, more than "
+                 << args_.value(QStringLiteral("--max-loss")).toStdString() << " %\n";
+            return ExitLinkTestLoss;
+        }
+        return ExitSuccess;
+    }
+
+    void printLinkTest(const LinkTestOrder& order, const LinkTestFigures& figures) {
+        const LinkTestStatistics& stats = figures.statistics;
+        const std::optional<long long> roundTrip = stats.lastRoundTripMs();
+        if (args_.has(QStringLiteral("--json"))) {
+            const auto number = [](const std::optional<double>& percent) {
+                return percent ? PercentNumber(percent) : std::string("null");
+            };
+            out_ << "{\"target\": " << order.target << ", \"sent\": " << figures.sent
+                 << ", \"received\": " << figures.received
+                 << ", \"lostPercent\": " << number(stats.lostPercent())
+                 << ", \"recentLostPercent\": " << number(stats.recentLostPercent())
+                 << ", \"roundTripMs\": "
+                 << (roundTrip ? std::to_string(*roundTrip) : std::string("null")) << "}\n";
+            return;
+        }
+        out_ << "Sent frame\t" << figures.sent << "\n"
+             << "Received frame\t" << figures.received << "\n"
+             << "Lost, whole test\t" << PercentText(stats.lostPercent()) << "\n"
+             << "Lost, last " << LinkTestStatistics::kRecentFrames << "\t"
+             << PercentText(stats.recentLostPercent()) << "\n"
+             << "Round trip\t"
+             << (roundTrip ? std::to_string(*roundTrip) + " ms" : std::string("-")) << "\n";
     }
 
     int ports() {

@@ -3,6 +3,7 @@
 // whole program behind main(), so that tests can run a command in-process; the results go to
 // `out`, every message to `err`.
 
+#include "core/linktest/LinkTestFrames.h"
 #include "link/simulator/SimulatorMode.h"
 
 #include <QStringList>
@@ -23,6 +24,7 @@ enum ExitCode : int {
     ExitRefused = 3, // an input file or value refused (or a file that cannot be read or written)
     ExitLinkFailure = 4,   // the modem did not answer or answered wrongly
     ExitVerifyFailed = 5,  // the modem read back after a write holds other values
+    ExitLinkTestLoss = 6,  // link-test: more frames lost than --max-loss allows
     ExitInterrupted = 130, // provision: ended by Ctrl+C (between exchanges)
 };
 
@@ -48,13 +50,35 @@ struct LinkTarget {
     std::string digiBlock;
 };
 
-// A session with one modem: reads all eight channels or writes them, judging every answer.
+// The frames of the window's link test (Step 2) to a distant modem, and what came of them.
+struct LinkTestOrder {
+    int target = 0;
+    long long frames = 10;
+    int sysCode = 1;   // LinkTestSysCode
+    int pwSavOff = 0;  // LinkTestPwSavOff
+    int baudRadio = 2; // the radio rate code that gives the character time
+};
+struct LinkTestFigures {
+    long long sent = 0;     // "Sent frame"
+    long long received = 0; // "Received frame"
+    qz4t::LinkTestStatistics statistics;
+};
+
+// A session with one modem: reads all eight channels or writes them, judging every answer,
+// or sends it the link test's frames.
 class ModemSession {
 public:
     virtual ~ModemSession() = default;
     // False with the message the window would show when the link fails.
     virtual bool read(qz4t::Configuration& config, std::string& message) = 0;
     virtual bool write(const qz4t::Configuration& config, std::string& message) = 0;
+    virtual bool linkTest(const LinkTestOrder& order, LinkTestFigures& figures,
+                          std::string& message) {
+        (void)order;
+        (void)figures;
+        message = "the link test is not available on this link";
+        return false;
+    }
 };
 
 // Opens sessions; nullptr (with the reason in `message`) when the target cannot be reached

@@ -8,6 +8,7 @@
 #include "link/engine/LinkEngine.h"
 #include "link/history/HistoryRecorder.h"
 #include "link/history/HistoryStore.h"
+#include "link/linktest/LinkTestSession.h"
 #include "link/local/LocalLink.h"
 #include "link/port/PortMap.h"
 #include "link/port/QtSerialPort.h"
@@ -96,6 +97,35 @@ public:
         }
         return exchange(std::make_unique<QuietWrite>(model, std::function<void()>()), localUse(),
                         message);
+    }
+
+    bool linkTest(const LinkTestOrder& order, LinkTestFigures& figures,
+                  std::string& message) override {
+        failure_.clear();
+        failureNumber_ = 0;
+        LinkTestSession session(engine_);
+        LinkTestRun run;
+        run.sysCode = order.sysCode;
+        run.target = static_cast<std::uint8_t>(order.target);
+        run.text = QByteArray(LinkTestText::InitialText.data(),
+                              static_cast<int>(LinkTestText::InitialText.size()));
+        run.pwSavOff = order.pwSavOff;
+        run.baudRadio = order.baudRadio;
+        run.portNumber = portNumber_;
+        run.frames = order.frames;
+        QEventLoop loop;
+        QObject::connect(&session, &LinkTestSession::ended, &loop, &QEventLoop::quit);
+        if (session.start(run)) {
+            loop.exec();
+        }
+        figures.sent = session.LinkTestTxCount();
+        figures.received = session.LinkTestRxCount();
+        figures.statistics = session.statistics();
+        if (!failure_.isEmpty()) {
+            message = failure_.toStdString() + missingDevice();
+            return false;
+        }
+        return true;
     }
 
 private:

@@ -99,7 +99,7 @@ void LinkTestWizard::setStartValues() {
     showRestoredNote(restoredNoteShown_);
     showProgressBars();
     LTRestoreCfg->setEnabled(false);
-    LTTextInput->setPlainText(QStringLiteral("This is the string which is transmitted\r\n"));
+    LTTextInput->setPlainText(Text(LinkTestText::InitialText));
     targetChanged();
     setStartButtonColour(false);
     showCounters();

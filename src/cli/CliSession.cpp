@@ -1,7 +1,6 @@
 #include "cli/CliSession.h"
 
 #include "cli/CliExchanges.h"
-#include "cli/CliTrace.h"
 #include "core/files/ConfigDocument.h"
 #include "core/model/ChannelTable.h"
 #include "core/remote/RemoteFrames.h"
@@ -247,7 +246,8 @@ std::unique_ptr<ModemSession> OpenModemSession(const LinkTarget& target, std::os
     }
     std::unique_ptr<SerialPort> port = std::make_unique<QtSerialPort>();
     if (target.trace) {
-        port = std::make_unique<StreamTracePort>(std::move(port), err);
+        port = std::make_unique<TracingSerialPort>(std::move(port),
+                                                   std::make_unique<SerialTrace>(err));
     } else {
         port = std::make_unique<TracingSerialPort>(std::move(port));
     }

@@ -1,7 +1,6 @@
 #include "cli/ProvisionWorkers.h"
 
 #include "cli/Cli.h"
-#include "cli/CliTrace.h"
 #include "cli/CliVerify.h"
 #include "core/link/LinkFrames.h"
 #include "link/port/PortMap.h"
@@ -94,7 +93,8 @@ bool PortWorker::start(std::string& message) {
     if (run_.settings().trace) {
         traceBuffer_ = std::make_unique<PrefixBuffer>(run_.err(), label_ + ": ");
         traceStream_ = std::make_unique<std::ostream>(traceBuffer_.get());
-        serial = std::make_unique<StreamTracePort>(std::move(serial), *traceStream_);
+        serial = std::make_unique<TracingSerialPort>(std::move(serial),
+                                                     std::make_unique<SerialTrace>(*traceStream_));
     } else {
         serial = std::make_unique<TracingSerialPort>(std::move(serial));
     }

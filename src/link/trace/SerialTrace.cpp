@@ -64,9 +64,7 @@ SerialTrace::SerialTrace(std::ostream& stream, qint64 maxBytes)
 }
 
 SerialTrace::~SerialTrace() {
-    if (file_.isOpen()) {
-        file_.close();
-    }
+    file_.close();
 }
 
 QString SerialTrace::defaultDirectory() {
@@ -157,14 +155,16 @@ bool SerialTrace::ensureOpen() {
         }
         directory_ = own;
     }
-    file_.setFileName(QDir(directory_).filePath(nextFileName()));
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!file_.createNew(QDir(directory_).filePath(nextFileName()))) {
         stopped_ = true;
         return false;
     }
     const QByteArray bytes = header();
     folderNotice_.clear(); // said once
-    file_.write(bytes);
+    if (!file_.write(bytes)) {
+        stopped_ = true;
+        return false;
+    }
     fileBytes_ = bytes.size();
     removeOldFiles();
     return true;
@@ -172,7 +172,7 @@ bool SerialTrace::ensureOpen() {
 
 void SerialTrace::continueInNewFile() {
     if (!previousPart_.isEmpty()) {
-        QFile::remove(previousPart_);
+        FileStore::remove(previousPart_);
     }
     previousPart_ = file_.fileName();
     file_.close();
@@ -184,7 +184,7 @@ void SerialTrace::removeOldFiles() {
     while (files.size() > keep_) {
         const QString oldest = files.takeFirst();
         if (QFileInfo(oldest).absoluteFilePath() != current) {
-            QFile::remove(oldest);
+            FileStore::remove(oldest);
         }
     }
 }
@@ -227,8 +227,7 @@ void SerialTrace::writeEntry(const char* direction, const QByteArray& bytes, con
             }
         }
         fileBytes_ += data.size();
-        if (file_.write(data) != data.size() || !file_.flush()) {
-            file_.close();
+        if (!file_.write(data)) {
             stopped_ = true;
         }
     } catch (...) {

@@ -22,11 +22,11 @@
 // header and entries; there it ends, with a last line that says so, once it has taken the
 // run's limit.
 
+#include "link/files/FileStore.h"
 #include "link/port/SerialPort.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -79,7 +79,7 @@ private:
     QString folderNotice_; // why the folder is not the one asked for, for the first header
     int keep_;
     qint64 maxBytes_;
-    QFile file_;
+    FileWriter file_;
     qint64 fileBytes_ = 0;
     QString previousPart_; // the run's file before the current one
     QElapsedTimer clock_;

@@ -17,7 +17,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -369,7 +368,7 @@ void LinkTestWizard::restoreClicked() {
 
 void LinkTestWizard::restored() {
     // The modem has its own configuration back: the kept copy has done its work.
-    QFile::remove(tempFile_);
+    FileStore::remove(tempFile_);
     showMask(true);
     showRestoredNote(true);
     if (built_) { // pages built later start so anyway

@@ -8,6 +8,7 @@
 #include "link/linktest/LinkTestSession.h"
 #include "link/port/SerialPort.h"
 #include "link/port/TextBytes.h"
+#include "ui/app/Announcer.h"
 #include "ui/app/StatusLine.h"
 #include "ui/app/Theme.h"
 #include "ui/app/UiServices.h"
@@ -64,7 +65,7 @@ LinkTestWizard::LinkTestWizard(const Parts& parts, ConfigFiles& files, LinkTestL
         }
         showCounters();
     });
-    connect(&session_, &LinkTestSession::judged, this, &LinkTestWizard::showFigures);
+    connect(&session_, &LinkTestSession::judged, this, &LinkTestWizard::frameJudged);
     connect(&session_, &LinkTestSession::countersReset, this, [this] {
         showCounters();
         showFigures();
@@ -242,16 +243,46 @@ void LinkTestWizard::startTest() {
     LTTextInput->setReadOnly(true);
     LTExitRestore->setEnabled(false);
     LTCounterReset->setEnabled(false);
-    LTStartTest->setText(Text(LinkTestText::StopTest));
-    LTStartTest->setAccessibleName(LTStartTest->text());
+    setStartCaption(LinkTestText::StopTest);
     setStartButtonColour(false);
+    judgedSinceAnnounced_ = 0;
 }
 
 void LinkTestWizard::stopTest() {
     session_.stop();
-    LTStartTest->setText(Text(LinkTestText::StartTest));
-    LTStartTest->setAccessibleName(LTStartTest->text());
+    setStartCaption(LinkTestText::StartTest);
     setStartButtonColour(true);
+}
+
+void LinkTestWizard::setStartCaption(std::string_view caption) {
+    const QString text = Text(caption);
+    if (LTStartTest->text() == text) {
+        return;
+    }
+    LTStartTest->setText(text);
+    LTStartTest->setAccessibleName(text);
+    // A screen reader is not told of a button's new name: the change is announced.
+    parts_.status.announcer().announce(text);
+}
+
+void LinkTestWizard::frameJudged() {
+    showFigures();
+    // While the test runs its figures are announced every few seconds (so many frames).
+    const long long period = std::max<long long>(1, session_.LinkTestInterval());
+    const long long every = std::max<long long>(1, kAnnounceEveryMs / period);
+    if (session_.running() && ++judgedSinceAnnounced_ >= every) {
+        announceFigures();
+    }
+}
+
+void LinkTestWizard::announceFigures() {
+    judgedSinceAnnounced_ = 0;
+    QStringList figures;
+    for (const LinkTestFigure* figure :
+         {LTTXCounter, LTRXCounter, LTLostTotal, LTLostRecent, LTRoundTrip}) {
+        figures << figure->figureName() + QLatin1Char(' ') + figure->text().trimmed();
+    }
+    parts_.status.announcer().announce(figures.join(QStringLiteral(", ")));
 }
 
 void LinkTestWizard::tick() {
@@ -280,12 +311,13 @@ void LinkTestWizard::testEnded() {
     if (!built_) {
         return;
     }
-    LTStartTest->setText(Text(LinkTestText::StartTest));
-    LTStartTest->setAccessibleName(LTStartTest->text());
+    setStartCaption(LinkTestText::StartTest);
     setStartButtonColour(false);
     LTTextInput->setReadOnly(false);
     LTCounterReset->setEnabled(true);
     LTExitRestore->setEnabled(true);
+    // Once at the end: what the test came to.
+    announceFigures();
 }
 
 void LinkTestWizard::counterResetClicked() {

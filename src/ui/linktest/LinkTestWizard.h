@@ -15,6 +15,7 @@
 
 #include <array>
 #include <optional>
+#include <string_view>
 
 class ConfigFiles;
 class StatusLine;
@@ -37,6 +38,8 @@ class LinkTestWizard : public QObject {
     Q_OBJECT
 public:
     static constexpr int kAfterSaveMs = 100;
+    // How often the figures of a running test are announced to a screen reader.
+    static constexpr int kAnnounceEveryMs = 5000;
     static constexpr const char* kTempFileName = "LTtemp.rmn";
 
     // What the wizard works with: its pages, the status line, the mode (a step selects local
@@ -171,6 +174,11 @@ private:
     bool refuseBox(QLineEdit* box);
     // The session's test has ended: the test's controls back to the user.
     void testEnded();
+    // Start Test's caption (and name); a change is announced.
+    void setStartCaption(std::string_view caption);
+    void frameJudged();
+    // The counters, the loss figures and the round trip, announced to a screen reader.
+    void announceFigures();
     void showCounters();
     void showFigures();
     void setStartButtonColour(bool pink);
@@ -194,6 +202,7 @@ private:
     bool configurePending_ = false; // the save is done: the next tick configures the modem
     bool configuring_ = false;      // the test configuration is being written
     bool ownWrite_ = false;         // the write under way is the wizard's own (Step 1 or Step 3)
+    long long judgedSinceAnnounced_ = 0; // frames judged since the figures were announced
     QString lastText_;
     bool fitted_ = false;
     // What the pages show, kept while they are not built yet and applied when they are.

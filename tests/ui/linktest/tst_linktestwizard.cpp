@@ -7,6 +7,7 @@
 #include "core/model/ChannelTable.h"
 #include "link/linktest/LinkTestSession.h"
 #include "link/port/SerialPort.h"
+#include "ui/app/Announcer.h"
 #include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 #include "ui/app/StatusLine.h"
@@ -802,6 +803,34 @@ private slots:
         }
         QCOMPARE(c().LTTXCounter->text(), QStringLiteral(" 3"));
         QCOMPARE(c().LTLostRecent->text(), QStringLiteral("50.0 %"));
+    }
+
+    // A screen reader speaks no label's new name: the figures are announced every few
+    // seconds while the test runs (every 5 frames of 957 ms) and once at its end, and so is
+    // the change of Start Test's caption.
+    void figuresAndCaptionAnnounced() {
+        QStringList said;
+        connect(&form->statusLine().announcer(), &Announcer::announced, this,
+                [&said](const QString& text) { said << text; });
+        start();
+        QCOMPARE(said, QStringList{"Stop Test"});
+        for (int i = 0; i < 4; ++i) {
+            echoAndTick(goodEcho());
+        }
+        QCOMPARE(said.size(), 1);
+        echoAndTick(goodEcho());
+        QCOMPARE(said.size(), 2);
+        const QString figures = "Sent frame 5, Received frame 5, Frames lost, whole test 0.0 %, "
+                                "Frames lost, last 20 frames 0.0 %, Round trip of the last "
+                                "correct echo ";
+        QVERIFY2(said[1].startsWith(figures) && said[1].endsWith(" ms"), qPrintable(said[1]));
+        QTest::mouseClick(c().LTStartTest, Qt::LeftButton); // Stop Test
+        QCOMPARE(said.value(2), QStringLiteral("Start Test"));
+        echoAndTick(QByteArray()); // the last frame lost; the test ends
+        QCOMPARE(said.size(), 4);
+        QVERIFY2(said[3].startsWith("Sent frame 6, Received frame 5, Frames lost, whole test "
+                                    "16.7 %, Frames lost, last 20 frames 16.7 %"),
+                 qPrintable(said[3]));
     }
 
     void step3RestoresAndResets() {

@@ -583,6 +583,9 @@ private:
             return linkFailure(message);
         }
         printLinkTest(order, figures);
+        if (figures.interrupted) {
+            return ExitInterrupted;
+        }
         const std::optional<double> lost = figures.statistics.lostPercent();
         if (maxLoss && lost && *lost > *maxLoss) {
             err_ << kProgram << ": " << PercentText(lost) << " of the frames lost, more than "

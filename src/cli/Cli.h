@@ -25,7 +25,7 @@ enum ExitCode : int {
     ExitLinkFailure = 4,   // the modem did not answer or answered wrongly
     ExitVerifyFailed = 5,  // the modem read back after a write holds other values
     ExitLinkTestLoss = 6,  // link-test: more frames lost than --max-loss allows
-    ExitInterrupted = 130, // provision: ended by Ctrl+C (between exchanges)
+    ExitInterrupted = 130, // provision, link-test: ended by Ctrl+C (between exchanges)
 };
 
 // Where the link commands reach a modem: a port number, a device or the built-in simulator.
@@ -62,6 +62,7 @@ struct LinkTestFigures {
     long long sent = 0;     // "Sent frame"
     long long received = 0; // "Received frame"
     qz4t::LinkTestStatistics statistics;
+    bool interrupted = false; // ended early by Ctrl+C (or SIGTERM)
 };
 
 // A session with one modem: reads all eight channels or writes them, judging every answer,

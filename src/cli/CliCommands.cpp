@@ -71,7 +71,8 @@ const std::vector<CommandInfo>& Commands() {
          "those the window starts with (1, 0, 3600 bit/s); --interval-from-channel C reads the\n"
          "modem first and takes them from its channel C (1..8), as Step 1 takes them from\n"
          "channel 1. The modem must be in its normal state and able to pass the frames on.\n"
-         "--max-loss PERCENT: exit code 6 when more frames than that were lost.\n"},
+         "--max-loss PERCENT: exit code 6 when more frames than that were lost. Ctrl+C ends\n"
+         "the test at its next frame, with the figures so far (exit code 130).\n"},
         {"provision", kProvisionSynopsis, kProvisionHelp},
         {"report", kReportSynopsis, kReportHelp},
         {"history", kHistorySynopsis, kHistoryHelp},
@@ -140,7 +141,7 @@ const std::vector<OptionInfo>& OptionsOf(const QString& command) {
                                               {"--device", OptionInfo::Repeatable},
                                               {"--simulator", OptionInfo::OptionalValue},
                                               {"--simulator-fault", OptionInfo::Value},
-                                              {"--simulator-distant", OptionInfo::Repeatable},
+                                              {"--simulator-distant", OptionInfo::Value},
                                               {"--trace", OptionInfo::Flag},
                                               {"--link-test", OptionInfo::Value},
                                               {"--frames", OptionInfo::Value},
@@ -199,7 +200,7 @@ void PrintMainHelp(std::ostream& out) {
            "Exit codes: 0 success, 1 differences found (diff), 2 usage error, 3 a refused\n"
            "input file or value, 4 a link failure, 5 a verify failure (write --verify,\n"
            "provision), 6 more frames lost than --max-loss allows (link-test), 130\n"
-           "interrupted (provision).\n";
+           "interrupted (provision, link-test).\n";
 }
 
 void PrintCommandHelp(std::ostream& out, const CommandInfo& command) {

@@ -1,6 +1,7 @@
 #include "cli/CliSession.h"
 
 #include "cli/CliExchanges.h"
+#include "cli/CliInterrupt.h"
 #include "core/files/ConfigDocument.h"
 #include "core/model/ChannelTable.h"
 #include "core/remote/RemoteFrames.h"
@@ -114,6 +115,12 @@ public:
         run.frames = order.frames;
         QEventLoop loop;
         QObject::connect(&session, &LinkTestSession::ended, &loop, &QEventLoop::quit);
+        // Ctrl+C: the test ends at its next tick, with the figures so far.
+        CliInterrupt interrupt;
+        QObject::connect(&interrupt, &CliInterrupt::interrupted, &session, [&] {
+            figures.interrupted = true;
+            session.stop();
+        });
         if (session.start(run)) {
             loop.exec();
         }

@@ -96,6 +96,7 @@ private slots:
     void missingDeviceIsALinkFailure();
     void remoteReadAndWrite();
     void linkTestAgainstTheDistantEchoingModem();
+    void linkTestEndedByCtrlC();
     void remoteAnswersJudgedAsTheWindowJudgesThem();
 
 private:
@@ -420,4 +421,22 @@ void TestCliLink::linkTestAgainstTheDistantEchoingModem() {
         QStringLiteral("qz4t-cli: 0: Incorrect parameter, allowed value: number from 1 to 255\n"));
     QCOMPARE(runs[4].code(), int(ExitLinkFailure));
     QVERIFY(runs[4].err().startsWith("qz4t-cli: Device unavailable, change serial port\n"));
+}
+
+// Ctrl+C (here SIGTERM, handled alike) ends the test at its next tick: the figures so far are
+// printed, the exit code is 130.
+void TestCliLink::linkTestEndedByCtrlC() {
+    Run run;
+    Launch(run, {"link-test", "2", "--simulator", "--frames", "1000"});
+    QVERIFY(run.process->waitForStarted());
+    QTest::qWait(1500);
+    run.process->terminate();
+    std::vector<Run> runs;
+    runs.push_back(std::move(run));
+    QVERIFY(Finish(runs));
+    QCOMPARE(runs[0].code(), int(ExitInterrupted));
+    const QString figures = runs[0].out();
+    QVERIFY2(figures.startsWith("Sent frame\t"), qPrintable(figures));
+    const int sent = figures.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\t'), 1).toInt();
+    QVERIFY2(sent >= 1 && sent <= 3, qPrintable(figures));
 }

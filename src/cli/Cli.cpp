@@ -4,6 +4,7 @@
 #include "cli/CliCommands.h"
 #include "cli/CliFiles.h"
 #include "cli/CliHistory.h"
+#include "cli/CliLinkTest.h"
 #include "cli/CliSuggest.h"
 #include "cli/CliVerify.h"
 #include "cli/ProvisionCommand.h"
@@ -13,7 +14,6 @@
 #include "core/linktest/LinkTestFrames.h"
 #include "core/model/Bands.h"
 #include "core/model/ChannelTable.h"
-#include "core/provision/AuditLog.h"
 #include "core/remote/RemoteEntries.h"
 #include "link/files/FileStore.h"
 #include "link/port/PortMap.h"
@@ -537,17 +537,11 @@ private:
             return refused(
                 QStringLiteral("%1: %2").arg(address, Text(LinkTestText::AddressRefused)));
         }
-        LinkTestOrder order;
-        order.target = *value;
-        // What the window's link test starts with: LinkTestSysCode 1, LinkTestPwSavOff 0 and
-        // the radio rate of the factory configuration the window starts with.
-        order.baudRadio = TableOf(DefaultConfiguration(3)).at(0, BaudRadioField);
         int frames = 10;
         if (args_.has(QStringLiteral("--frames")) &&
             !rangedNumber("--frames", 1, kMaxFrames, frames, code)) {
             return code;
         }
-        order.frames = frames;
         int channel = 0;
         if (args_.has(QStringLiteral("--interval-from-channel")) &&
             !rangedNumber("--interval-from-channel", 1, kChannelCount, channel, code)) {
@@ -567,22 +561,17 @@ private:
             return code;
         }
         std::string message;
-        if (channel > 0) {
-            // As Step 1 takes them from channel 1 before it writes the test configuration.
-            Configuration config;
-            if (!session->read(config, message)) {
-                return linkFailure(message);
-            }
-            const ChannelTable table = TableOf(config);
-            order.sysCode = table.at(channel - 1, SysCodeField) & 0x3F;
-            order.pwSavOff = table.at(channel - 1, PwSavOffField);
-            order.baudRadio = table.at(channel - 1, BaudRadioField);
+        Configuration config;
+        if (channel > 0 && !session->read(config, message)) {
+            return linkFailure(message);
         }
+        const LinkTestOrder order =
+            LinkTestOrderOf(*value, frames, channel > 0 ? &config : nullptr, channel);
         LinkTestFigures figures;
         if (!session->linkTest(order, figures, message)) {
             return linkFailure(message);
         }
-        printLinkTest(order, figures);
+        PrintLinkTestFigures(out_, order, figures, args_.has(QStringLiteral("--json")));
         if (figures.interrupted) {
             return ExitInterrupted;
         }
@@ -593,30 +582,6 @@ private:
             return ExitLinkTestLoss;
         }
         return ExitSuccess;
-    }
-
-    void printLinkTest(const LinkTestOrder& order, const LinkTestFigures& figures) {
-        const LinkTestStatistics& stats = figures.statistics;
-        const std::optional<long long> roundTrip = stats.lastRoundTripMs();
-        if (args_.has(QStringLiteral("--json"))) {
-            const auto number = [](const std::optional<double>& percent) {
-                return percent ? PercentNumber(percent) : std::string("null");
-            };
-            out_ << "{\"target\": " << order.target << ", \"sent\": " << figures.sent
-                 << ", \"received\": " << figures.received
-                 << ", \"lostPercent\": " << number(stats.lostPercent())
-                 << ", \"recentLostPercent\": " << number(stats.recentLostPercent())
-                 << ", \"roundTripMs\": "
-                 << (roundTrip ? std::to_string(*roundTrip) : std::string("null")) << "}\n";
-            return;
-        }
-        out_ << "Sent frame\t" << figures.sent << "\n"
-             << "Received frame\t" << figures.received << "\n"
-             << "Lost, whole test\t" << PercentText(stats.lostPercent()) << "\n"
-             << "Lost, last " << LinkTestStatistics::kRecentFrames << "\t"
-             << PercentText(stats.recentLostPercent()) << "\n"
-             << "Round trip\t"
-             << (roundTrip ? std::to_string(*roundTrip) + " ms" : std::string("-")) << "\n";
     }
 
     int ports() {

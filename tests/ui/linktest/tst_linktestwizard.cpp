@@ -778,6 +778,33 @@ private slots:
         }
     }
 
+    // Tab walks every control of "Step 2" and comes round again: no box keeps the keyboard.
+    void tabReachesEveryControlOfStep2() {
+        showStep(1);
+        QWidget* first = c().LTDigiInput[0];
+        first->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(first->hasFocus());
+        QList<QWidget*> reached;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            if (focus == first) {
+                break;
+            }
+            reached << focus;
+        }
+        QCOMPARE(QApplication::focusWidget(), first);
+        QList<QWidget*> wanted{c().LTTargetInput, c().LTTextInput,    c().LTTextOutput,
+                               c().LTStartTest,   c().LTCounterReset, c().LTExitRestore};
+        for (std::size_t i = 1; i < c().LTDigiInput.size(); ++i) {
+            wanted << c().LTDigiInput[i];
+        }
+        for (QWidget* control : wanted) {
+            QVERIFY2(reached.contains(control), qPrintable(control->objectName()));
+        }
+        QCOMPARE(LinkTestWizard::BoxText(c().LTTextInput), kInitialText);
+    }
+
     void figuresReadByAScreenReader() {
         start();
         echoAndTick(goodEcho());

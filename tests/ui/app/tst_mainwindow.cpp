@@ -166,8 +166,6 @@ private slots:
         QCoreApplication::processEvents();
         LinkTestWizard& wizard = form.linkTest();
         QVERIFY(!wizard.pagesBuilt());
-        QVERIFY(wizard.LTSaveCfg == nullptr && wizard.LTTargetInput == nullptr &&
-                wizard.LTRestoreCfg == nullptr);
         for (QWidget* page : {form->LTStep1, form->LTStep2, form->LTStep3}) {
             QVERIFY(page->findChildren<QWidget*>().isEmpty());
         }

@@ -214,6 +214,8 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     p.keeper = new EditKeeper(*history, options.keptEditsPath, &form);
     QObject::connect(p.whole, &WholeConfiguration::exchangeEnded, p.keeper,
                      &EditKeeper::exchangeEnded);
+    // A whole configuration replacing the window's is kept at once, however fast it follows.
+    QObject::connect(p.whole, &WholeConfiguration::replaced, p.keeper, &EditKeeper::keepSoon);
     history->watchGrid(form.grid());
     RecordChanges(p, history);
     QObject::connect(&engine, &LinkEngine::idleChanged, history, &TableHistory::updateActions);

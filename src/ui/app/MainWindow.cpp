@@ -279,9 +279,12 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     menu.menu->addSeparator();
     menu.menu->addAction(history->undoAction());
     menu.menu->addAction(history->redoAction());
-    QMenu* editMenu = form.menuBar()->addMenu(QStringLiteral("&Edit"));
+    // File, Edit, Options, Tools, Help: Edit after File.
+    auto* editMenu = new QMenu(QStringLiteral("&Edit"), form.menuBar());
+    form.menuBar()->insertMenu(form.options->menuAction(), editMenu);
     editMenu->setObjectName(QStringLiteral("editMenu"));
     editMenu->setAccessibleName(QStringLiteral("Edit"));
+    editMenu->setWindowTitle(QStringLiteral("Edit"));
     editMenu->addAction(history->undoAction());
     editMenu->addAction(history->redoAction());
     BuildDocumentLabel(p);
@@ -349,7 +352,9 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     const auto& labels = p.remoteIndicator->labels();
     form.linkButtonRows().place(std::array<QWidget*, 2>{labels[0], labels[1]});
 
-    QMenu* tools = form.menuBar()->addMenu(QStringLiteral("&Tools"));
+    // Before Help, which stands last.
+    auto* tools = new QMenu(QStringLiteral("&Tools"), form.menuBar());
+    form.menuBar()->insertMenu(form.help->menuAction(), tools);
     tools->setObjectName(QStringLiteral("tools"));
     tools->setWindowTitle(QStringLiteral("Tools"));
     QAction* history = tools->addAction(QStringLiteral("&History..."));

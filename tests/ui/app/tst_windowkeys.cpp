@@ -159,6 +159,19 @@ private slots:
         QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(saved.count(), 1);
     }
+
+    // Save As and Exit by the keys every desktop program gives them.
+    void ctrlShiftSSavesAsAndCtrlQExits() {
+        int exits = 0;
+        form->setExitHandler([&exits] { ++exits; });
+        showActive();
+        QSignalSpy savedAs(form->saveas, &QAction::triggered);
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(savedAs.count(), 1);
+        QCOMPARE(exits, 0);
+        QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(exits, 1);
+    }
 };
 
 QTEST_MAIN(WindowKeysTest)

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPaintEvent>
+#include <QTimer>
 
 namespace {
 
@@ -26,9 +27,13 @@ protected:
 
 } // namespace
 
-Announcer::Announcer(QWidget* window) : QObject(window), label_(new SilentLabel(window)) {
+Announcer::Announcer(QWidget* window)
+    : QObject(window), label_(new SilentLabel(window)), settle_(new QTimer(this)) {
     MarkNotification(label_);
     label_->hide();
+    settle_->setSingleShot(true);
+    settle_->setInterval(kSettleMs);
+    connect(settle_, &QTimer::timeout, this, &Announcer::show);
 }
 
 void Announcer::announce(const QString& text) {
@@ -36,9 +41,13 @@ void Announcer::announce(const QString& text) {
         return;
     }
     last_ = text;
-    label_->setText(text);
+    settle_->start();
+    emit announced(text);
+}
+
+void Announcer::show() {
+    label_->setText(last_);
     // Every showing is a new notification.
     label_->hide();
     label_->show();
-    emit announced(text);
 }

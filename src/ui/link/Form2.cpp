@@ -142,13 +142,16 @@ Form2::Form2(int comPort, QWidget* parent) : QDialog(parent), devices_(PortMap::
 bool Form2::eventFilter(QObject* watched, QEvent* event) {
     if (watched == List1 && event->type() == QEvent::FocusIn) {
         // The entry chosen was made current before the list had the focus, and a screen reader
-        // hears of the current entry only as it changes: it is made current again.
-        QItemSelectionModel* selection = List1->selectionModel();
-        const QModelIndex current = selection->currentIndex();
-        if (current.isValid()) {
-            selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
-            selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
-        }
+        // hears of the current entry only as it changes: it is made current again once the
+        // list's own focus has been told.
+        QTimer::singleShot(0, List1, [this] {
+            QItemSelectionModel* selection = List1->selectionModel();
+            const QModelIndex current = selection->currentIndex();
+            if (current.isValid() && List1->hasFocus()) {
+                selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+                selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+            }
+        });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -28,12 +28,16 @@ protected:
 } // namespace
 
 Announcer::Announcer(QWidget* window)
-    : QObject(window), label_(new SilentLabel(window)), settle_(new QTimer(this)) {
+    : QObject(window), label_(new SilentLabel(window)), settle_(new QTimer(this)),
+      shown_(new QTimer(this)) {
     MarkNotification(label_);
     label_->hide();
     settle_->setSingleShot(true);
     settle_->setInterval(kSettleMs);
     connect(settle_, &QTimer::timeout, this, &Announcer::show);
+    shown_->setSingleShot(true);
+    shown_->setInterval(kShownMs);
+    connect(shown_, &QTimer::timeout, label_, &QWidget::hide);
 }
 
 void Announcer::announce(const QString& text) {
@@ -50,4 +54,5 @@ void Announcer::show() {
     // Every showing is a new notification.
     label_->hide();
     label_->show();
+    shown_->start();
 }

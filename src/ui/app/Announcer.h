@@ -24,6 +24,9 @@ public:
     // has been quiet this long. One asked for before then replaces it: the newest is what
     // counts (the last frequency stepped to, the result after the wait).
     static constexpr int kSettleMs = 400;
+    // Then it is taken down again, as a status message is, so that a review of the window does
+    // not find it beside what it repeats.
+    static constexpr int kShownMs = 5000;
 
     explicit Announcer(QWidget* window);
 
@@ -43,5 +46,6 @@ private:
 
     QLabel* label_;
     QTimer* settle_;
+    QTimer* shown_;
     QString last_;
 };

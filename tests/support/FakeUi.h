@@ -45,6 +45,13 @@ public:
         return openAnswers.isEmpty() ? std::nullopt : openAnswers.dequeue();
     }
 
+    QList<QString> openTitles; // the titles of the open dialogs that have one
+    std::optional<QString> openFileNameTitled(const QString& pattern,
+                                              const QString& title) override {
+        openTitles.append(title);
+        return openFileName(pattern);
+    }
+
     std::optional<QString> saveFileName(const QString& pattern) override {
         savePatterns.append(pattern);
         return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.dequeue();

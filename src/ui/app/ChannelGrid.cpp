@@ -224,6 +224,42 @@ std::optional<ChannelGrid::Cell> ChannelGrid::cellOf(const QObject* control) con
     return Cell{control->objectName(), channel.toInt()};
 }
 
+QString ChannelGrid::ColumnTitle(const QString& column) {
+    static const std::pair<const char*, const char*> titles[] = {
+        {"SysCode", "System Code"},
+        {"RxFreq", "RX Freq."},
+        {"TxFreq", "TX Freq."},
+        {"Broad", "Broad."},
+        {"Cts485", "Flow Control"},
+        {"TimeDtx", "Time DTX"},
+        {"BaudDte", "Baud Rate DTE"},
+        {"ParityLabel", "Parity"},
+        {"BaudRadio", "Baud Rate Radio"},
+        {"ItsAdr", "Its Addr"},
+        {"TarAdr", "Target"},
+        {"DigAdr", "Digip."},
+        {"Ack", "ACK"},
+        {"Nak2Dte", "Nak to Dte"},
+        {"Add2Dte", "Addr to Dte"},
+        {"RxAddForTx", "Rx Addr for Tx"},
+        {"Echo", "Echo"},
+        {"AddFromDte", "Addr from Dte"},
+        {"Repeat", "Repetition"},
+        {"PwSavOff", "PwsavOff"},
+        {"PwSava", "PwSava"},
+        {"PwSavTicks", "Power-save ticks"},
+        {"ChannelNumber", "Channel number"},
+        {"band", "Model (band)"},
+        {"port", "Serial port"},
+    };
+    for (const auto& [name, title] : titles) {
+        if (column == QLatin1String(name)) {
+            return QString::fromLatin1(title);
+        }
+    }
+    return column;
+}
+
 const TextColumn* ChannelGrid::textColumn(const QString& name) const {
     const std::pair<const char*, const TextColumn*> columns[] = {
         {"SysCode", &SysCode}, {"RxFreq", &RxFreq},     {"TxFreq", &TxFreq},

@@ -1,4 +1,5 @@
 #include "ui/app/UiServices.h"
+#include "link/files/SettingsFiles.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -9,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
@@ -33,6 +35,12 @@ QMessageBox* CreateMessageBox(QWidget* parent, const QString& text, const QStrin
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->setDefaultButton(defaultAnswer == UiServices::Answer::Yes ? QMessageBox::Yes
                                                                        : QMessageBox::No);
+    } else if (buttons == UiServices::Buttons::RestoreDiscard) {
+        // No Escape: what was kept is given up only by the button that says so.
+        QPushButton* restore = box->addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+        QPushButton* discard =
+            box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+        box->setDefaultButton(defaultAnswer == UiServices::Answer::No ? discard : restore);
     } else {
         box->setStandardButtons(QMessageBox::Ok);
     }
@@ -46,6 +54,10 @@ UiServices::Answer QtUiServices::messageBox(const QString& text, const QString& 
     const int result = box->exec();
     if (buttons == Buttons::YesNo) {
         return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    }
+    if (buttons == Buttons::RestoreDiscard) {
+        return box->buttonRole(box->clickedButton()) == QMessageBox::DestructiveRole ? Answer::No
+                                                                                     : Answer::Yes;
     }
     return Answer::Ok;
 }
@@ -111,9 +123,12 @@ QFileDialog* CreateFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
 namespace {
 
 std::optional<QString> runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
-                                     const QString& pattern) {
+                                     const QString& pattern, const QString& title = QString()) {
     const std::unique_ptr<QFileDialog> owned(CreateFileDialog(parent, mode, pattern));
     QFileDialog& dialog = *owned;
+    if (!title.isEmpty()) {
+        dialog.setWindowTitle(title);
+    }
     // The window the dialog came from is active again once it closes, its focus where it was:
     // the desktop may leave no window active after a name is typed and Enter pressed, and then
     // the keyboard reaches nothing.
@@ -132,7 +147,7 @@ std::optional<QString> runFileDialog(QWidget* parent, QFileDialog::AcceptMode mo
         }
         const QFileInfo chosen(dialog.selectedFiles().constFirst());
         if (!IsPattern(chosen.fileName())) {
-            QSettings().setValue(kFolderKey, chosen.absolutePath());
+            SettingsFiles::write(kFolderKey, chosen.absolutePath());
             // A name typed without an extension while the JSON or CSV form is listed is saved
             // in that form.
             const QString filter = dialog.selectedNameFilter();
@@ -154,6 +169,11 @@ std::optional<QString> runFileDialog(QWidget* parent, QFileDialog::AcceptMode mo
 
 std::optional<QString> QtUiServices::openFileName(const QString& pattern) {
     return runFileDialog(parent_, QFileDialog::AcceptOpen, pattern);
+}
+
+std::optional<QString> QtUiServices::openFileNameTitled(const QString& pattern,
+                                                        const QString& title) {
+    return runFileDialog(parent_, QFileDialog::AcceptOpen, pattern, title);
 }
 
 std::optional<QString> QtUiServices::saveFileName(const QString& pattern) {

@@ -16,7 +16,8 @@ class QWidget;
 class UiServices {
 public:
     enum class Icon { None, Critical, Information };
-    enum class Buttons { Ok, YesNo };
+    // RestoreDiscard: "Restore" answers Yes, "Discard" No.
+    enum class Buttons { Ok, YesNo, RestoreDiscard };
     enum class Answer { Ok, Yes, No };
 
     virtual ~UiServices() = default;
@@ -33,6 +34,12 @@ public:
     // cancels. A pattern typed as the name lists the files it matches instead.
     virtual std::optional<QString> openFileName(const QString& pattern) = 0;
     virtual std::optional<QString> saveFileName(const QString& pattern) = 0;
+    // The open dialog with a title of its own (for a command other than File > Open).
+    virtual std::optional<QString> openFileNameTitled(const QString& pattern,
+                                                      const QString& title) {
+        (void)title;
+        return openFileName(pattern);
+    }
 
     // Opens an address in the user's browser; false when no browser could be started.
     virtual bool openUrl(const QUrl& url) = 0;
@@ -56,6 +63,8 @@ public:
                       Answer defaultAnswer) override;
     std::optional<QString> openFileName(const QString& pattern) override;
     std::optional<QString> saveFileName(const QString& pattern) override;
+    std::optional<QString> openFileNameTitled(const QString& pattern,
+                                              const QString& title) override;
     bool openUrl(const QUrl& url) override;
     bool openUrlReporting(const QUrl& url, std::function<void()> failedLater) override;
 

@@ -51,12 +51,18 @@ void LinkButtons::setEnabled(bool enabled) {
     }
 }
 
+// On "Link Test" neither button is shown: the focus stays on that tab's page, where the link
+// test puts it.
 void LinkButtons::focusRead() {
-    read_[tabShown_() == AdvancedTab ? 1 : 0]->setFocus();
+    if (tabShown_() != LinkTestTab) {
+        read_[tabShown_() == AdvancedTab ? 1 : 0]->setFocus();
+    }
 }
 
 void LinkButtons::focusWrite() {
-    write_[tabShown_() == AdvancedTab ? 1 : 0]->setFocus();
+    if (tabShown_() != LinkTestTab) {
+        write_[tabShown_() == AdvancedTab ? 1 : 0]->setFocus();
+    }
 }
 
 void LinkButtonRows::place(const std::array<QWidget*, 2>& widgets) const {

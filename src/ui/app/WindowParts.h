@@ -37,7 +37,8 @@ public:
     // EnableLinkButtons / DisableLinkButtons: the four buttons follow the engine's idle. The
     // button pressed keeps the focus across the exchange, whatever its outcome.
     void setEnabled(bool enabled);
-    // Focus to ReadData / WriteData, which lands on the twin of the visible tab.
+    // Focus to ReadData / WriteData, which lands on the twin of the visible tab (none while
+    // "Link Test" is shown).
     void focusRead();
     void focusWrite();
 

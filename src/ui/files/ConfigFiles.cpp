@@ -7,6 +7,7 @@
 #include "ui/app/FormConversion.h"
 #include "ui/app/StatusLine.h"
 #include "ui/app/UiServices.h"
+#include "ui/editor/WholeConfiguration.h"
 #include "ui/model/ModelSelection.h"
 
 #include <QAction>
@@ -217,7 +218,14 @@ void ConfigFiles::applyConfiguration(int band, int port, const qz4t::ChannelReco
 
 bool ConfigFiles::take(int band, int port, const qz4t::ChannelRecords& records) {
     try {
-        applyConfiguration(band, port, records);
+        if (whole_ != nullptr) {
+            whole_->replaceWith(band, port, records,
+                                linkTestFile_ ? QStringLiteral("Link Test")
+                                              : QStringLiteral("Open ") +
+                                                    QFileInfo(currentFileName_).fileName());
+        } else {
+            applyConfiguration(band, port, records);
+        }
     } catch (const std::exception& e) {
         reportLoadFailure(QString::fromLocal8Bit(e.what()));
         return false;

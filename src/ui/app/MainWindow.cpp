@@ -219,7 +219,8 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     history->watchGrid(form.grid());
     RecordChanges(p, history);
     QObject::connect(&engine, &LinkEngine::idleChanged, history, &TableHistory::updateActions);
-    history->placeActions(&form, menu.menu, form.menuBar());
+    // File, Edit, Options, Tools, Help: Edit after File.
+    history->placeActions(&form, menu.menu, form.menuBar(), form.options->menuAction());
     new DocumentLabel(*p.keeper, form.SSTab1);
 }
 
@@ -301,7 +302,9 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     const auto& labels = p.remoteIndicator->labels();
     form.linkButtonRows().place(std::array<QWidget*, 2>{labels[0], labels[1]});
 
-    QMenu* tools = form.menuBar()->addMenu(QStringLiteral("&Tools"));
+    // Before Help, which stands last.
+    auto* tools = new QMenu(QStringLiteral("&Tools"), form.menuBar());
+    form.menuBar()->insertMenu(form.help->menuAction(), tools);
     tools->setObjectName(QStringLiteral("tools"));
     tools->setWindowTitle(QStringLiteral("Tools"));
     QAction* history = tools->addAction(QStringLiteral("&History..."));

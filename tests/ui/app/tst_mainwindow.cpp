@@ -13,6 +13,7 @@
 #include "ui/model/ModelSelection.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -97,25 +98,32 @@ private slots:
     void startsWithItsCaptionMenusAndTabs() {
         QCOMPARE(form->windowTitle(), QStringLiteral("QZ4T Configuration Utility"));
         QCOMPARE(form->minimumSize(), form->maximumSize());
-        // The recent files' submenu stands after Save As; the other entries keep their order.
+        // The recent files' submenu stands after Save As; the other entries keep their order
+        // and letters, an entry that opens a dialog ends in "...".
         QCOMPARE(captions(form->menuBar()->actions().at(0)->menu()),
-                 (QStringList{"&Open", "&Save", "Save &As", "&Recent files", "-", "&Exit"}));
+                 (QStringList{"&Open...", "&Save", "Save &As...", "&Recent files", "-", "&Exit"}));
         QCOMPARE(captions(form->options),
-                 (QStringList{"&Local", "&Remote", "&Serial port selector", "&Model selector"}));
-        QCOMPARE(captions(form->help), (QStringList{"&Index   F1", "&About"}));
+                 (QStringList{"&Local", "&Remote", "&Serial port selector...", "&Model selector"}));
+        QCOMPARE(captions(form->help), (QStringList{"&Index   F1", "&About..."}));
         // The channel menu's own entries, then Undo and Redo.
         QCOMPARE(captions(form->edit),
                  (QStringList{"Copy", "Paste", "Paste to all channels", "-", "&Undo", "&Redo"}));
-        // The window's own menus first, in their order; then the added "Edit" and "Tools".
-        // "edit", the channel menu, stays out of the menu bar.
+        // File, Edit, Options, Tools, Help, as on every desktop: Help last. "edit", the channel
+        // menu, stays out of the menu bar.
         const QList<QAction*> bar = form->menuBar()->actions();
         QCOMPARE(bar.size(), 5);
         QCOMPARE(bar.at(0)->menu(), form->file);
-        QCOMPARE(bar.at(1)->menu(), form->options);
-        QCOMPARE(bar.at(2)->menu(), form->help);
-        QCOMPARE(bar.at(3)->text(), QStringLiteral("&Edit"));
-        QVERIFY(bar.at(3)->menu() != form->edit);
-        QCOMPARE(bar.at(4)->text(), QStringLiteral("&Tools"));
+        QCOMPARE(bar.at(1)->text(), QStringLiteral("&Edit"));
+        QVERIFY(bar.at(1)->menu() != form->edit);
+        QCOMPARE(bar.at(2)->menu(), form->options);
+        QCOMPARE(bar.at(3)->text(), QStringLiteral("&Tools"));
+        QCOMPARE(bar.at(4)->menu(), form->help);
+        // Save As and Exit have the desktop's keys; the mode and the model are radio items.
+        QCOMPARE(form->saveas->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+        QCOMPARE(form->exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+        for (QAction* radio : {form->locale, form->remoto, form.modelSelection().entry(3)}) {
+            QVERIFY(radio->actionGroup() != nullptr && radio->actionGroup()->isExclusive());
+        }
         QCOMPARE(captions(form->bandselector),
                  (QStringList{"VX18 - VM18  (169.4-169.475 MHz)", "VX41 - VM41  (390-410 MHz)",
                               "VX42 - VM42  (410-430 MHz)", "VX44 - VM44  (430-450 MHz)",

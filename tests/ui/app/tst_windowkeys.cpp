@@ -3,6 +3,7 @@
 // before, and no two mnemonics of the menu bar and a tab share a letter.
 
 #include "FakeUi.h"
+#include "ui/app/ChannelGrid.h"
 #include "ui/app/Form1.h"
 #include "ui/app/MainWindow.h"
 
@@ -158,6 +159,30 @@ private slots:
         form->save->setEnabled(false);
         QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(saved.count(), 1);
+    }
+
+    // Ctrl+Tab and Ctrl+Shift+Tab go round the window's tabs, from a box of the grid too.
+    void ctrlTabGoesRoundTheTabs() {
+        showActive();
+        form->grid().SysCode[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(form->SSTab1->currentIndex(), int(Form1::AdvancedTab));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(form->SSTab1->currentIndex(), int(Form1::BasicTab));
+    }
+
+    // Save As and Exit by the keys every desktop program gives them.
+    void ctrlShiftSSavesAsAndCtrlQExits() {
+        int exits = 0;
+        form->setExitHandler([&exits] { ++exits; });
+        showActive();
+        QSignalSpy savedAs(form->saveas, &QAction::triggered);
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(savedAs.count(), 1);
+        QCOMPARE(exits, 0);
+        QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(exits, 1);
     }
 };
 

@@ -19,6 +19,7 @@
 #include "ui/editor/OptionRules.h"
 #include "ui/editor/TableHistory.h"
 #include "ui/editor/WholeConfiguration.h"
+#include "ui/editor/WindowDocument.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/files/DocumentLabel.h"
 #include "ui/files/EditKeeper.h"
@@ -35,7 +36,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -60,6 +60,7 @@ struct MainWindow::Parts {
     LinkTestWizard* linkTest = nullptr;
     TableHistory* history = nullptr;
     WholeConfiguration* whole = nullptr;
+    WindowDocument* document = nullptr;
     EditKeeper* keeper = nullptr;
     UiServices* ui = nullptr;
     HistoryStore* modemHistory = nullptr;
@@ -161,8 +162,7 @@ void RecordChanges(Parts& p, TableHistory* history) {
     GridFocus& focus = p.editor->focus();
     history->setCommitEdit([&focus]() -> const QObject* { return focus.commitEdit(); });
     // An edit committed as a command takes the grid in is a step of its own, before it.
-    p.conversion->setPendingEditCheck(
-        [&focus, history] { history->record(history->editName(focus.commitEdit())); });
+    p.conversion->setPendingEditCheck([document = p.document] { document->commitEdit(); });
     const auto recordAs = [history](const QString& name) {
         return [history, name] { history->record(name); };
     };
@@ -211,11 +211,14 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     p.keeper = new EditKeeper(*history, options.keptEditsPath, &form);
     QObject::connect(p.whole, &WholeConfiguration::exchangeEnded, p.keeper,
                      &EditKeeper::exchangeEnded);
+    GridFocus& focus = p.editor->focus();
+    p.document = new WindowDocument(
+        *history, *p.keeper, [&focus]() -> const QObject* { return focus.commitEdit(); }, &form);
     history->watchGrid(form.grid());
     RecordChanges(p, history);
     QObject::connect(&engine, &LinkEngine::idleChanged, history, &TableHistory::updateActions);
     history->placeActions(&form, menu.menu, form.menuBar());
-    new DocumentLabel(*p.keeper, form.SSTab1);
+    new DocumentLabel(*p.document, form.SSTab1);
 }
 
 // The one place a whole configuration replaces the table and the grid (a history entry).
@@ -268,18 +271,14 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     const auto remoteRead = [remote = p.remote](qz4t::ModelState& model) {
         remote->readInto(model);
     };
-    const auto document = [&p] {
-        return qz4t::WriteForm(EditKeeper::ConfigurationOf(p.history->current()));
-    };
-    const auto commitEdit = [&p] {
-        GridFocus& focus = p.editor->focus();
-        p.history->record(p.history->editName(focus.commitEdit()));
-    };
+    const auto document = [&p] { return p.document->shownSent(); };
+    const auto commitEdit = [&p] { p.document->commitEdit(); };
     const GridCompare::Parts compare{
         form.grid(), form.statusLine(), ui,       engine,     form.modeActions(),
         *p.model,    remoteRead,        document, commitEdit, &form};
     p.compare = new GridCompare(compare, &form);
-    QObject::connect(p.history, &TableHistory::changed, p.compare, &GridCompare::documentChanged);
+    QObject::connect(p.document, &WindowDocument::changed, p.compare,
+                     &GridCompare::documentChanged);
     const TabButtons basic = form.tabButtons(BasicTab);
     const TabButtons advanced = form.tabButtons(AdvancedTab);
     p.remoteIndicator =
@@ -342,6 +341,7 @@ void Load(Parts& p) {
     p.conversion->LoadDefaults();
     // The history and the kept edits start from it.
     p.history->reset();
+    p.document->start();
     p.keeper->startedFromFill();
 }
 
@@ -483,6 +483,10 @@ HistoryStore& MainWindow::modemHistory() const {
 
 HistoryWindow& MainWindow::historyWindow() const {
     return ShowableHistoryWindow(*parts_);
+}
+
+WindowDocument& MainWindow::document() const {
+    return *parts_->document;
 }
 
 GridCompare& MainWindow::compare() const {

@@ -15,6 +15,7 @@
 #include "ui/editor/ChannelCopyPaste.h"
 #include "ui/editor/ChannelEditor.h"
 #include "ui/editor/TableHistory.h"
+#include "ui/editor/WindowDocument.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/files/EditKeeper.h"
 #include "ui/link/Form2.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -321,6 +323,33 @@ private slots:
         emit window_.engine().transferEnded(write);
         QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
         QCOMPARE(history().stack().undoText(), QStringLiteral("Edit System Code, channel 2"));
+    }
+
+    // The document tells each change field by field: an edit its one field, a read every
+    // field the modem holds otherwise, an undo the same fields back.
+    void documentTellsWhatChanged() {
+        WindowDocument& document = window_.document();
+        QSignalSpy fields(&document, &WindowDocument::fieldChanged);
+        QSignalSpy whole(&document, &WindowDocument::changed);
+        Type(window_->grid().TimeDtx[2], QStringLiteral("44"));
+        QCOMPARE(whole.count(), 1);
+        QCOMPARE(fields.count(), 1);
+        QCOMPARE(fields.at(0), (QVariantList{2, int(qz4t::TimeDtxField)}));
+        QCOMPARE(document.sent().at(2, qz4t::TimeDtxField), 44);
+        history().undo();
+        QCOMPARE(fields.count(), 2);
+        QCOMPARE(fields.at(1), (QVariantList{2, int(qz4t::TimeDtxField)}));
+        fields.clear();
+        ReadFromModem(window_);
+        QVERIFY(fields.contains(QVariantList{3, int(qz4t::SysCodeField)})); // 44 from the modem
+        QVERIFY(!fields.contains(QVariantList{3, int(qz4t::ChannelNumber)}));
+        // The edit in progress is committed before a snapshot is taken.
+        QLineEdit* box = window_->grid().SysCode[4];
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("33"));
+        QCOMPARE(document.snapshot().table.at(4, qz4t::SysCodeField), 33);
+        QCOMPARE(history().stack().undoText(), QStringLiteral("Edit System Code, channel 5"));
     }
 
     // The file opened is part of what an undo takes back: a Save afterwards never writes the

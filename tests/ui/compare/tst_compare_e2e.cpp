@@ -1,6 +1,7 @@
 // Compare, the modem history and the remote indicator of the main window, against the modem
 // simulator over a real pseudo-terminal.
 
+#include "Controls.h"
 #include "FakeUi.h"
 
 #include "core/compare/ConfigCompare.h"
@@ -129,10 +130,10 @@ class TestCompareEndToEnd : public QObject {
         QCoreApplication::processEvents();
     }
     QString documentLabel() {
-        return form_->findChild<QLabel*>(QStringLiteral("documentState"))->accessibleName();
+        return Control<QLabel>(form_.get(), QStringLiteral("documentState"))->accessibleName();
     }
     QAction* toolsEntry(const char* name) {
-        return form_->menuBar()->findChild<QAction*>(QString::fromLatin1(name));
+        return Control<QAction>(form_->menuBar(), QString::fromLatin1(name));
     }
 
 private slots:

@@ -1,5 +1,6 @@
 // Undo and redo of each kind of change of the table, none during an exchange, and the edits
 // kept across a kill -9 of the program.
+#include "Controls.h"
 #include "FakeUi.h"
 #include "LinkFakes.h"
 #include "core/files/ConfigDocument.h"
@@ -289,7 +290,7 @@ private slots:
 
     // The name of the file and its modified mark, for the eye and for a screen reader.
     void fileNameAndModifiedMark() {
-        auto* label = window_->findChild<QLabel*>(QStringLiteral("documentState"));
+        auto* label = Control<QLabel>(window_.get(), QStringLiteral("documentState"));
         QVERIFY(label);
         QCOMPARE(window_->windowTitle(), QStringLiteral("QZ4T Configuration Utility"));
         QCOMPARE(label->text(), QStringLiteral("Untitled"));
@@ -355,7 +356,7 @@ private slots:
     // The file opened is part of what an undo takes back: a Save afterwards never writes the
     // configuration from before the Open into the file opened.
     void undoOfAnOpenTakesTheFileNameBack() {
-        auto* label = window_->findChild<QLabel*>(QStringLiteral("documentState"));
+        auto* label = Control<QLabel>(window_.get(), QStringLiteral("documentState"));
         Type(window_->grid().SysCode[1], QStringLiteral("8"));
         const QString path = dir_.filePath(QStringLiteral("site-b.rmn"));
         const QByteArray siteB =
@@ -403,7 +404,7 @@ private slots:
         };
         window_ = CreateMainWindow(ui_, options);
         window_->show();
-        auto* label = window_->findChild<QLabel*>(QStringLiteral("documentState"));
+        auto* label = Control<QLabel>(window_.get(), QStringLiteral("documentState"));
         QTimer::singleShot(0, this, [] {
             if (auto* dialog = qobject_cast<Form2*>(QApplication::activeModalWidget())) {
                 dialog->List1->setCurrentItem(dialog->List1->topLevelItem(1));

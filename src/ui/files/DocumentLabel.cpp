@@ -1,6 +1,6 @@
 #include "ui/files/DocumentLabel.h"
 
-#include "ui/editor/WindowDocument.h"
+#include "ui/files/WindowDocument.h"
 
 #include <QFileInfo>
 #include <QTabWidget>

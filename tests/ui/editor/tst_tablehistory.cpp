@@ -16,9 +16,9 @@
 #include "ui/editor/ChannelCopyPaste.h"
 #include "ui/editor/ChannelEditor.h"
 #include "ui/editor/TableHistory.h"
-#include "ui/editor/WindowDocument.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/files/EditKeeper.h"
+#include "ui/files/WindowDocument.h"
 #include "ui/link/Form2.h"
 #include "ui/model/ModelSelection.h"
 

@@ -1,4 +1,4 @@
-#include "ui/editor/WindowDocument.h"
+#include "ui/files/WindowDocument.h"
 
 #include "core/editor/ConfigChecks.h"
 #include "core/model/ChannelTable.h"

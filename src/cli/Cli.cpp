@@ -12,6 +12,7 @@
 #include "core/files/ConfigDocument.h"
 #include "core/model/Bands.h"
 #include "core/remote/RemoteEntries.h"
+#include "link/files/FileStore.h"
 #include "link/port/PortMap.h"
 #include "sim/ModemSimulator.h"
 #include "sim/RadioNetwork.h"
@@ -19,6 +20,8 @@
 #include <QMap>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 #include <optional>
@@ -264,8 +267,8 @@ private:
         bool ok = false;
         const int band = args_.value(QStringLiteral("--band")).toInt(&ok);
         if (!ok || !IsSupportedBand(band)) {
-            return refused(QStringLiteral("--band %1: the band is a number from 1 to 8")
-                               .arg(args_.value(QStringLiteral("--band"))));
+            return usage(QStringLiteral("--band %1: the band is a number from 1 to 8")
+                             .arg(args_.value(QStringLiteral("--band"))));
         }
         const auto form = outputForm(false, DocumentForm::Json, code);
         if (!form) {
@@ -582,6 +585,14 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err,
         return ExitSuccess;
     }
     const CommandInfo* command = FindCommand(first);
+    if (!command && first.startsWith(QLatin1Char('-'))) {
+        const QStringList options{QStringLiteral("--help"), QStringLiteral("--version"),
+                                  QStringLiteral("--quiet")};
+        err << kProgram << ": unknown option " << first.toStdString()
+            << DidYouMean(first, options).toStdString() << "\n"
+            << "Try '" << kProgram << " --help'.\n";
+        return ExitUsage;
+    }
     if (!command) {
         err << kProgram << ": unknown command " << first.toStdString()
             << DidYouMean(first, CommandNames()).toStdString() << "\n"
@@ -603,5 +614,23 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err,
             << "Try '" << kProgram << " " << first.toStdString() << " --help'.\n";
         return ExitUsage;
     }
-    return Command(first, parsed, out, err, sessions).run();
+    // An output that no file may be written to is refused before anything else is done (a
+    // read would have taken the modem's time for nothing).
+    const QString output = parsed.value(QStringLiteral("-o"));
+    if (parsed.has(QStringLiteral("-o")) && !IsStandardStream(output)) {
+        const QString refusal = FileStore::notAFileReason(output);
+        if (!refusal.isEmpty()) {
+            err << kProgram << ": " << refusal.toStdString() << "\n";
+            return ExitRefused;
+        }
+    }
+    const int code = Command(first, parsed, out, err, sessions).run();
+    // What could not be written to standard output (a full disk, a closed pipe) is a failure:
+    // the results did not arrive.
+    if (!out.flush()) {
+        err << kProgram << ": standard output could not be written (" << std::strerror(errno)
+            << ")\n";
+        return code == ExitSuccess || code == ExitDifferences ? int(ExitRefused) : code;
+    }
+    return code;
 }

@@ -4,6 +4,7 @@
 
 #include "ui/app/UiServices.h"
 
+#include <QDir>
 #include <QList>
 #include <QQueue>
 #include <QString>
@@ -73,3 +74,9 @@ public:
         boxes.clear();
     }
 };
+
+// The text of the box that tells why a file could not be read: the file named, then the
+// system's description, which is also the box's title.
+inline QString FileFailureText(const QString& path, const QString& description) {
+    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QStringLiteral("\": ") + description;
+}

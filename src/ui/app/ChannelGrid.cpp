@@ -130,8 +130,9 @@ void ChannelGrid::buildBasic() {
         ParityLabel[c] = new ClickableLabel(QStringLiteral("E"), basicPage_);
         ParityLabel[c]->setObjectName(QStringLiteral("ParityLabel"));
         ParityLabel[c]->setProperty(kChannelProperty, c);
-        // Its letter is spoken with its name.
-        MarkValueLabel(ParityLabel[c], QStringLiteral("Parity, ") + rowLabel(c));
+        // Its letter is spoken with its name; Space changes it as a click does.
+        MarkValueLabel(ParityLabel[c], QStringLiteral("Parity, ") + rowLabel(c), true);
+        ParityLabel[c]->setPressableByKeys(true);
         ParityLabel[c]->setFrameShape(QFrame::Box);
         ParityLabel[c]->setAlignment(Qt::AlignCenter);
         ParityLabel[c]->setFixedWidth(22);
@@ -292,7 +293,7 @@ std::vector<QWidget*> ChannelGrid::basicTabStops() const {
     std::vector<QWidget*> stops;
     for (int c = 0; c < kGridChannels; ++c) {
         stops.insert(stops.end(), {SysCode[c], RxFreq[c], TxFreq[c], Broad[c], Cts485[c],
-                                   TimeDtx[c], BaudDte[c], BaudRadio[c]});
+                                   TimeDtx[c], BaudDte[c], ParityLabel[c], BaudRadio[c]});
     }
     return stops;
 }

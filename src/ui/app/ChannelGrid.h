@@ -80,8 +80,8 @@ public:
     std::vector<const TextColumn*> numericColumns() const;
     static QColor NumericBackground(const QPalette& palette);
 
-    // The focus stops of one page in tab order, row by row (check boxes included, parity
-    // label excluded).
+    // The focus stops of one page in tab order, row by row (check boxes and the parity label
+    // included: the keyboard changes parity too).
     std::vector<QWidget*> basicTabStops() const;
     std::vector<QWidget*> advancedTabStops() const;
 

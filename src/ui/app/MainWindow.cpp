@@ -5,13 +5,16 @@
 #include "core/model/Bands.h"
 #include "core/model/ChannelTable.h"
 #include "link/engine/LinkEngine.h"
+#include "link/files/FileStore.h"
 #include "link/history/HistoryRecorder.h"
 #include "link/history/HistoryStore.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
+#include "ui/app/Announcer.h"
 #include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 #include "ui/app/HelpMenu.h"
+#include "ui/app/StatusLine.h"
 #include "ui/app/UiServices.h"
 #include "ui/compare/GridCompare.h"
 #include "ui/editor/ChannelEditor.h"
@@ -80,7 +83,7 @@ void BuildTable(Parts& p, UiServices& ui) {
     Form1& form = *p.form;
     qz4t::ModelState& model = *p.model;
     p.conversion = new FormConversion(model, form.grid(), form.statusLine(), ui, &form);
-    new OptionRules(form.grid(), model.table, &form);
+    new OptionRules(form.grid(), model.table, &form.statusLine().announcer(), &form);
     // A model picked replaces the configuration with its defaults, as one step named for it;
     // the paste rule is the replacement's.
     const auto pickModel = [&p] {
@@ -267,7 +270,15 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     Form1& form = *p.form;
     LinkEngine& engine = p.link->engine();
     p.modemHistory = new HistoryStore(QString(), HistoryStore::kHistoryLimit, &form);
-    new HistoryRecorder(*p.modemHistory, engine, {}, &form);
+    p.modemHistory->setLockWait(FileLock::kWindowWaitMs);
+    auto* recorder = new HistoryRecorder(*p.modemHistory, engine, {}, &form);
+    // Beside the exchange's own result, which stays on the message line.
+    QObject::connect(recorder, &HistoryRecorder::recordFailed, &form,
+                     [status = &form.statusLine()](const QString& reason) {
+                         status->setInfo(status->tabShown(),
+                                         QStringLiteral("The modem history was not written: ") +
+                                             reason);
+                     });
     const auto remoteRead = [remote = p.remote](qz4t::ModelState& model) {
         remote->readInto(model);
     };

@@ -3,12 +3,14 @@
 // message boxes, the file dialog and starting the browser. Tests replace this interface to
 // count beeps and to answer boxes and dialogs.
 
+#include <QFileDialog>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 class UiServices {
@@ -69,3 +71,11 @@ public:
 private:
     QWidget* parent_;
 };
+
+// The box and the dialogs QtUiServices runs, made and set up as it shows them (tests walk them
+// without running them).
+QMessageBox* CreateMessageBox(QWidget* parent, const QString& text, const QString& title,
+                              UiServices::Icon icon, UiServices::Buttons buttons,
+                              UiServices::Answer defaultAnswer);
+QFileDialog* CreateFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
+                              const QString& pattern);

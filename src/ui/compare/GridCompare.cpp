@@ -12,12 +12,14 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -55,16 +57,14 @@ std::optional<qz4t::Configuration> ReadConfiguration(const QString& path, QStrin
         error = notAFile;
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    const FileStore::Read read = FileStore::readAll(path, kMaxFileBytes);
+    if (!read.ok()) {
+        error = read.failure.startsWith(QLatin1String("Larger than"))
+                    ? QStringLiteral("File too large")
+                    : read.failure;
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes) {
-        error = QStringLiteral("File too large");
-        return std::nullopt;
-    }
+    const QByteArray& bytes = read.bytes;
     const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     const QString suffix = QFileInfo(path).suffix().toLower();
     const qz4t::DocumentParse parse = suffix == QLatin1String("json")  ? qz4t::FromJson(text)
@@ -94,6 +94,25 @@ GridCompare::GridCompare(const Parts& parts, QObject* parent)
         }
     });
 }
+
+namespace {
+
+// The difference lines under a header row, the band's and the port's (which have no channel)
+// moved under "Column".
+QString DifferencesTable(const QString& lines, const QString& otherName) {
+    QString other = otherName;
+    if (!other.isEmpty()) {
+        other[0] = other[0].toUpper();
+    }
+    QString table = QStringLiteral("Channel\tColumn\tGrid\t") + other + QLatin1Char('\n');
+    for (const QString& line : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        table += (line.startsWith(QLatin1String("Channel ")) ? QString() : QStringLiteral("\t")) +
+                 line + QLatin1Char('\n');
+    }
+    return table;
+}
+
+} // namespace
 
 GridCompare::~GridCompare() {
     delete list_.data();
@@ -243,13 +262,16 @@ void GridCompare::clearMarks() {
 
 void GridCompare::showDifferences() {
     if (!list_) {
-        auto* list = new QWidget(parts_.window, Qt::Window);
+        // A dialog of its own beside the main window (not modal); Escape closes it.
+        auto* list = new QDialog(parts_.window);
         list->setObjectName(QStringLiteral("CompareDifferences"));
         list->setWindowTitle(QStringLiteral("Differences"));
+        list->setSizeGripEnabled(true);
         auto* layout = new QVBoxLayout(list);
         view_ = new QPlainTextEdit(list);
         view_->setObjectName(QStringLiteral("differenceLines"));
         view_->setReadOnly(true);
+        view_->setTabChangesFocus(true);
         view_->setLineWrapMode(QPlainTextEdit::NoWrap);
         view_->setAccessibleName(QStringLiteral("Differences"));
         layout->addWidget(view_);
@@ -263,8 +285,16 @@ void GridCompare::showDifferences() {
         text = QStringLiteral("No differences between the grid and ") + otherName_ +
                QStringLiteral(".");
     } else {
-        text = lines_;
+        text = DifferencesTable(lines_, otherName_);
     }
+    // The columns at tab stops wider than their widest text.
+    int widest = 0;
+    for (const QString& field :
+         QString(text).replace(QLatin1Char('\n'), QLatin1Char('\t')).split(QLatin1Char('\t'))) {
+        widest = std::max(widest, view_->fontMetrics().horizontalAdvance(field));
+    }
+    view_->setTabStopDistance(widest +
+                              view_->fontMetrics().horizontalAdvance(QStringLiteral("MM")));
     view_->setPlainText(text);
     list_->setWindowTitle(last_ ? QStringLiteral("Differences: the grid and ") + otherName_
                                 : QStringLiteral("Differences"));

@@ -11,6 +11,7 @@
 #include "ui/model/ModelSelection.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 
 #include <exception>
@@ -128,8 +129,12 @@ bool ConfigFiles::SaveConfigFile() {
     return false;
 }
 
+// The system's description is the title; the text names the file too ("No such file or
+// directory" alone does not say which).
 void ConfigFiles::reportLoadFailure(const QString& description) {
-    parts_.ui.messageBox(description, description);
+    parts_.ui.messageBox(QLatin1Char('"') + QDir::toNativeSeparators(currentFileName_) +
+                             QStringLiteral("\": ") + description,
+                         description);
 }
 
 bool ConfigFiles::LoadConfigFile() {

@@ -209,7 +209,8 @@ private slots:
                  QStringLiteral("Channel 1\tIts Addr\t77\t") + itsAdr + "\n" +
                      QStringLiteral("Channel 3\tSystem Code\t") + sysCode + "\t20\n" +
                      QStringLiteral("Channel 6\tTime DTX\t") + timeDtx + "\t3\n");
-        QCOMPARE(compare().differencesView()->toPlainText(), compare().differenceLines());
+        QCOMPARE(compare().differencesView()->toPlainText(),
+                 QStringLiteral("Channel\tColumn\tGrid\tModem\n") + compare().differenceLines());
         QCOMPARE(form_->statusLine().errMsg1(),
                  QStringLiteral("Compared with modem: 3 fields differ"));
         QCOMPARE(StatusLine::KindOf(form_->statusLine().errMsg1()),
@@ -333,7 +334,7 @@ private slots:
             QVERIFY(form_.modemHistory().append(entry));
             HistoryWindow& window = form_.historyWindow();
             window.refresh();
-            QVERIFY(window.selectEntry(window.listed().front().id));
+            QVERIFY(window.selectEntry(window.listedIds().front()));
             window.findChild<QPushButton*>(QStringLiteral("markInGrid"))->click();
         }
         const QString other1 =
@@ -486,6 +487,27 @@ private slots:
             QVERIFY2(label->height() >= label->heightForWidth(label->width()),
                      qPrintable(QString::number(label->height())));
         }
+    }
+
+    // The Differences window is a dialog to a screen reader, its lines under a header row (the
+    // band's under "Column"), and Escape closes it.
+    void differencesWindowIsADialogWithAHeaderRow() {
+        Configuration other = compare().gridConfiguration();
+        other.band = other.band == 3 ? 4 : 3;
+        other.set(2, TimeDtxField, 99);
+        compare().compareWith(other, QStringLiteral("file x.rmn"));
+        QPlainTextEdit* view = compare().differencesView();
+        QWidget* window = view->window();
+        QVERIFY(window->isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Dialog);
+        const QStringList lines = view->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("Channel\tColumn\tGrid\tFile x.rmn"));
+        QVERIFY2(lines.value(1).startsWith(QStringLiteral("\tModel (band)\t")),
+                 qPrintable(lines.value(1)));
+        QVERIFY2(lines.value(2).startsWith(QStringLiteral("Channel 3\t")),
+                 qPrintable(lines.value(2)));
+        QTest::keyClick(view, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
     }
 };
 

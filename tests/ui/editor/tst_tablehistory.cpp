@@ -514,6 +514,8 @@ private slots:
             }
         }
         QVERIFY2(line.startsWith(QStringLiteral("rMn")), qPrintable(line));
+        // The edits are kept at most once a second while the user types: a second on, both are.
+        QTest::qWait(EditKeeper::kKeepEveryMs + 300);
         child.kill(); // SIGKILL: nothing of the program runs after this
         QVERIFY(child.waitForFinished());
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);

@@ -4,6 +4,7 @@
 // address dialog, and the window on a dark theme. Run from the build tree:
 // ./doc/manual/qz4t-screenshots <folder>.
 
+#include "Controls.h"
 #include "DarkPalette.h"
 #include "core/remote/RemoteEntries.h"
 #include "link/simulator/SimulatorMode.h"
@@ -77,7 +78,7 @@ int main(int argc, char* argv[]) {
     form->show();
     const char* names[] = {"basic.png", "advanced.png", "linktest.png"};
     for (int tab = 0; tab < 3; ++tab) {
-        form->SSTab1->setCurrentIndex(tab);
+        ctl::SSTab1(*form)->setCurrentIndex(tab);
         if (!Take(*form, folder, names[tab])) {
             return 1;
         }
@@ -85,17 +86,17 @@ int main(int argc, char* argv[]) {
 
     // On a screen with too little room: the tabs scroll, the focused "Read" in view.
     const QSize full = form->screenFit().fullSize();
-    form->SSTab1->setCurrentIndex(Form1::BasicTab);
+    ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
     form->screenFit().fitInto(QSize(600, 400));
     form->activateWindow();
-    form->ReadData->setFocus();
+    ctl::ReadData(*form)->setFocus();
     if (!Take(*form, folder, "small-screen.png")) {
         return 1;
     }
     form->screenFit().fitInto(full);
 
     // A failure on the status line, with its mark.
-    form->SSTab1->setCurrentIndex(Form1::BasicTab);
+    ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
     form->statusLine().setErrMsg1(QStringLiteral("Device unavailable, change serial port"));
     if (!Take(*form->statusLine().ErrMsg1(), folder, "status-failure.png")) {
         return 1;
@@ -118,8 +119,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     form->activateWindow();
-    form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-    form->LTSSTab2->setCurrentWidget(form->LTStep1);
+    ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
+    ctl::LTSSTab2(*form)->setCurrentWidget(ctl::LTStep1(*form));
     wizard->LTSaveCfg->setFocus();
     wizard->LTSaveCfg->click();
     // "Step 1" while it reads, its bar part way.
@@ -166,7 +167,7 @@ int main(int argc, char* argv[]) {
 
     // The window on a dark theme.
     QApplication::setPalette(DarkPalette());
-    form->SSTab1->setCurrentIndex(Form1::BasicTab);
+    ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
     form->grid().SysCode[0]->setFocus();
     form->statusLine().setErrMsg1(QStringLiteral("All Channels are succesfully read"));
     return Take(*form, folder, "basic-dark.png") ? 0 : 1;

@@ -91,8 +91,7 @@ void BuildTable(Parts& p, UiServices& ui) {
         p.whole->replaceWithDefaults(QStringLiteral("Model ") + QString(name).remove('&'));
     };
     p.modelSelection = new ModelSelection(
-        form.bandselector, model, pickModel, [] {}, [&p] { return p.link->engine().idle(); },
-        &form);
+        form.modelMenu(), model, pickModel, [] {}, [&p] { return p.link->engine().idle(); }, &form);
 }
 
 void BuildLink(Parts& p, UiServices& ui, const MainWindowOptions& options) {
@@ -120,8 +119,8 @@ void WireExchangeOutcomes(Parts& p) {
     LinkEngine& engine = p.link->engine();
     // The exchanges consult the link test's page as it is when they decide.
     const auto followStep = [link = p.link] { link->linkTestStepChanged(); };
-    QObject::connect(form.SSTab1, &QTabWidget::currentChanged, p.link, followStep);
-    QObject::connect(form.LTSSTab2, &QTabWidget::currentChanged, p.link, followStep);
+    QObject::connect(form.linkTestTabs().tabs, &QTabWidget::currentChanged, p.link, followStep);
+    QObject::connect(form.linkTestTabs().steps, &QTabWidget::currentChanged, p.link, followStep);
     QObject::connect(&form, &Form1::closing, &engine, &LinkEngine::shutdown);
     QObject::connect(form.portSelectorAction(), &QAction::triggered, p.link,
                      &LinkController::openPortSelector);
@@ -136,8 +135,9 @@ void WireExchangeOutcomes(Parts& p) {
 void BuildFilesAndHelp(Parts& p, UiServices& ui) {
     Form1& form = *p.form;
     const IdleTest idle = [link = p.link] { return link->engine().idle(); };
-    const ConfigFiles::Parts files{*p.model, *p.conversion, *p.modelSelection, form.statusLine(),
-                                   ui,       form.save,     form.channelMenu()};
+    const ConfigFiles::Parts files{
+        *p.model, *p.conversion,           *p.modelSelection, form.statusLine(),
+        ui,       form.fileActions().save, form.channelMenu()};
     p.configFiles = new ConfigFiles(files, &form);
     p.fileCommands = new FileCommands(form.fileActions(), *p.configFiles, ui, idle, &form);
     p.help = new HelpMenu(form.helpActions(), form.statusLine(), ui, idle, &form, &form);
@@ -152,7 +152,7 @@ void BuildFileSources(Parts& p) {
     Form1& form = *p.form;
     FileCommands* commands = p.fileCommands;
     const auto open = [commands](const QString& name) { commands->OpenIfIdle(name); };
-    p.recentFiles = new RecentFiles(form.recentFiles, open, &form);
+    p.recentFiles = new RecentFiles(form.recentFilesMenu(), open, &form);
     QObject::connect(commands, &FileCommands::fileTaken, p.recentFiles, &RecentFiles::add);
     new FileDrop(
         &form, [link = p.link] { return link->engine().idle(); }, open, &form);
@@ -198,7 +198,7 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     const auto fileName = [files = p.configFiles] { return files->userFileName(); };
     const auto restoreFileName = [&p](const QString& name) {
         p.configFiles->setCurrentFileName(name);
-        p.form->save->setEnabled(!name.isEmpty());
+        p.form->fileActions().save->setEnabled(!name.isEmpty());
         p.keeper->setFileName(name);
     };
     auto* history =
@@ -221,7 +221,7 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     RecordChanges(p, history);
     QObject::connect(&engine, &LinkEngine::idleChanged, history, &TableHistory::updateActions);
     history->placeActions(&form, menu.menu, form.menuBar());
-    new DocumentLabel(*p.document, form.SSTab1);
+    new DocumentLabel(*p.document, form.linkTestTabs().tabs);
 }
 
 // The one place a whole configuration replaces the table and the grid (a history entry).
@@ -341,7 +341,7 @@ void OpenHandedOver(Parts& p, const QString& file) {
 // The load sequence: the start values of the shell, then the start-up fill.
 void Load(Parts& p) {
     Form1& form = *p.form;
-    form.save->setEnabled(false);
+    form.fileActions().save->setEnabled(false);
     form.channelMenu().disablePaste();
     form.progress().setShown(false);
     form.modeActions().selectLocal();
@@ -376,7 +376,7 @@ MainWindow CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
                                       form.channelMenu(),
                                       form.tabButtons(BasicTab),
                                       form.tabButtons(AdvancedTab),
-                                      form.SSTab1->tabBar(),
+                                      form.linkTestTabs().tabs->tabBar(),
                                       idle};
     p.editor = new ChannelEditor(editor, &form);
     BuildLink(p, ui, options);

@@ -95,7 +95,7 @@ std::unique_ptr<FakePort> ModemPort(int band) {
 
 void ReadFromModem(MainWindow& window) {
     LinkEngine& engine = window.engine();
-    QTest::mouseClick(window->ReadData, Qt::LeftButton);
+    QTest::mouseClick(ctl::ReadData(*window), Qt::LeftButton);
     QTRY_VERIFY(engine.Timer1()->isActive());
     for (int ticks = 0; ticks < 40 && !engine.idle(); ++ticks) {
         engine.tick();
@@ -150,23 +150,24 @@ private slots:
         }) << "Untick Broad., channel 5";
         QTest::newRow("Paste") << copyEditedChannel1 << Change([](MainWindow& w, FakeUi&) {
             emit w->grid().LabelChan[5]->released(Qt::RightButton, QPoint(1, 1));
-            QTRY_VERIFY(w->edit->isVisible());
+            QTRY_VERIFY(ctl::edit(*w)->isVisible());
             // Down to "Paste" and Enter, as from the keyboard.
-            QTest::keyClick(w->edit, Qt::Key_Down);
-            QTest::keyClick(w->edit, Qt::Key_Down);
-            QCOMPARE(w->edit->activeAction(), w->paste);
-            QTest::keyClick(w->edit, Qt::Key_Return);
-            QTRY_VERIFY(!w->edit->isVisible());
+            QTest::keyClick(ctl::edit(*w), Qt::Key_Down);
+            QTest::keyClick(ctl::edit(*w), Qt::Key_Down);
+            QCOMPARE(ctl::edit(*w)->activeAction(), ctl::paste(*w));
+            QTest::keyClick(ctl::edit(*w), Qt::Key_Return);
+            QTRY_VERIFY(!ctl::edit(*w)->isVisible());
             Settle();
         }) << "Paste";
         QTest::newRow("Paste to all channels")
             << copyEditedChannel1
-            << Change([](MainWindow& w, FakeUi&) { w->paste_to_all->trigger(); })
+            << Change([](MainWindow& w, FakeUi&) { ctl::paste_to_all(*w)->trigger(); })
             << "Paste to all channels";
         QTest::newRow("Load Default") << Change([](MainWindow& w, FakeUi&) {
             Type(w->grid().TimeDtx[3], QStringLiteral("12"));
-        }) << Change([](MainWindow& w, FakeUi&) { QTest::mouseClick(w->LoadDef, Qt::LeftButton); })
-                                      << "Load Default";
+        }) << Change([](MainWindow& w, FakeUi&) {
+            QTest::mouseClick(ctl::LoadDef(*w), Qt::LeftButton);
+        }) << "Load Default";
         QTest::newRow("model pick") << nothing << Change([](MainWindow& w, FakeUi&) {
             w.modelSelection().entry(1)->trigger();
         }) << "Model VX41 - VM41  (390-410 MHz)";
@@ -182,7 +183,7 @@ private slots:
             file.write(QByteArray::fromStdString(qz4t::BuildConfigLine(table, 2, 1)) + "\r\n");
             file.close();
             ui.openAnswers.enqueue(path);
-            w->open->trigger();
+            ctl::open(*w)->trigger();
             Settle();
             QFile::remove(path);
         }) << "Open site-a.rmn";
@@ -199,13 +200,13 @@ private slots:
         const QString before = Line(history().current());
         const QStringList shownBefore = Shown(window_);
         const int bandBefore = window_.model().currentBand;
-        window_->paste->setEnabled(true);
+        ctl::paste(*window_)->setEnabled(true);
 
         change(window_, ui_);
         QCOMPARE(history().stack().count(), steps + 1);
         // Every replacement of the whole configuration keeps the paste rule: a copied channel
         // of another band is not to be pasted.
-        QCOMPARE(window_->paste->isEnabled(), window_.model().currentBand == bandBefore);
+        QCOMPARE(ctl::paste(*window_)->isEnabled(), window_.model().currentBand == bandBefore);
         QCOMPARE(history().stack().undoText(), name);
         QCOMPARE(history().undoAction()->text(), QStringLiteral("&Undo ") + name);
         const QString after = Line(history().current());
@@ -241,7 +242,7 @@ private slots:
     // Ctrl+Z in a box being typed in commits the edit and undoes it as a step.
     void undoKeyInTheBoxBeingEdited() {
         QLineEdit* box = window_->grid().ItsAdr[6];
-        window_->SSTab1->setCurrentIndex(Form1::AdvancedTab);
+        ctl::SSTab1(*window_)->setCurrentIndex(Form1::AdvancedTab);
         const QString shown = box->text();
         box->setFocus();
         box->selectAll();
@@ -299,7 +300,7 @@ private slots:
         QCOMPARE(label->accessibleName(), QStringLiteral("Configuration file: Untitled, modified"));
         const QString path = dir_.filePath(QStringLiteral("site-b.rmn"));
         ui_.saveAnswers.enqueue(path);
-        window_->saveas->trigger();
+        ctl::saveas(*window_)->trigger();
         Settle();
         QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
         QCOMPARE(label->accessibleName(), QStringLiteral("Configuration file: site-b.rmn"));
@@ -366,7 +367,7 @@ private slots:
         file.write(siteB);
         file.close();
         ui_.openAnswers.enqueue(path);
-        window_->open->trigger();
+        ctl::open(*window_)->trigger();
         Settle();
         QCOMPARE(window_.model().currentBand, 5);
         QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
@@ -374,7 +375,7 @@ private slots:
         QTest::keyClick(window_.get(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(window_.model().currentBand, 3);
         QCOMPARE(label->text(), QStringLiteral("Untitled *"));
-        QVERIFY(!window_->save->isEnabled());
+        QVERIFY(!ctl::save(*window_)->isEnabled());
         QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), siteB);
@@ -383,7 +384,7 @@ private slots:
         QTest::keyClick(window_.get(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(window_.model().currentBand, 5);
         QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
-        QVERIFY(window_->save->isEnabled());
+        QVERIFY(ctl::save(*window_)->isEnabled());
     }
 
     // Only a complete read replaces the configuration: one refused half-way or one whose port
@@ -411,7 +412,7 @@ private slots:
                 dialog->SelComOk->click();
             }
         });
-        window_->configport->trigger();
+        ctl::configport(*window_)->trigger();
         QCOMPARE(window_.model().comPort, 2);
         QCOMPARE(history().stack().undoText(), QStringLiteral("Serial port COM 2"));
         const int steps = history().stack().count();
@@ -423,7 +424,7 @@ private slots:
         QCOMPARE(window_.model().currentBand, 3);
         port->failure = FakePort::Failure{FakePort::Op::Open, port->opens, 8002};
         port->opened = false;
-        QTest::mouseClick(window_->ReadData, Qt::LeftButton);
+        QTest::mouseClick(ctl::ReadData(*window_), Qt::LeftButton);
         QTRY_VERIFY(window_.engine().idle());
         Settle();
         QVERIFY(window_.model().table == table);
@@ -439,7 +440,7 @@ private slots:
         file.write(QByteArray::fromStdString(qz4t::ToRmn(qz4t::DefaultConfiguration(5))));
         file.close();
         LinkEngine& engine = window_.engine();
-        QTest::mouseClick(window_->ReadData, Qt::LeftButton);
+        QTest::mouseClick(ctl::ReadData(*window_), Qt::LeftButton);
         QTRY_VERIFY(engine.Timer1()->isActive());
         window_.openHandedOver(path);
         Settle();

@@ -2,6 +2,7 @@
 // leaves the test configuration in the modem, Step 2 counts the echoes of a distant modem,
 // Step 3 puts the original channels back.
 
+#include "Controls.h"
 #include "FakeUi.h"
 
 #include "core/model/ChannelTable.h"
@@ -99,8 +100,8 @@ class TestLinkTestEndToEnd : public QObject {
     QString message() { return form_->statusLine().errMsg1(); }
 
     void showStep(int step) {
-        form_->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-        form_->LTSSTab2->setCurrentIndex(step);
+        ctl::SSTab1(*form_)->setCurrentIndex(Form1::LinkTestTab);
+        ctl::LTSSTab2(*form_)->setCurrentIndex(step);
     }
 
     // Every control of Step 2 is the user's again and the link is idle.
@@ -111,7 +112,7 @@ class TestLinkTestEndToEnd : public QObject {
         QVERIFY(wizard_->LTExitRestore->isEnabled());
         QVERIFY(!wizard_->Timer3()->isActive());
         QVERIFY(form_.linkIdle());
-        QVERIFY(form_->ReadData2->isEnabled() && form_->WriteData2->isEnabled());
+        QVERIFY(ctl::ReadData2(*form_)->isEnabled() && ctl::WriteData2(*form_)->isEnabled());
     }
 
     // The modem holds fields 1..26 of every channel as in `original`.
@@ -158,7 +159,7 @@ private slots:
 
         // Step 2: nine frames, every third one lost by the distant modem.
         QTest::mouseClick(wizard_->LTGoToPg2, Qt::LeftButton);
-        QCOMPARE(form_->LTSSTab2->currentIndex(), 1);
+        QCOMPARE(ctl::LTSSTab2(*form_)->currentIndex(), 1);
         wizard_->LTTargetInput->setText(QString::number(kTarget));
         QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton);
         QCOMPARE(wizard_->LinkTestFrame().left(3), QByteArray("\x45\x01\x0C"));
@@ -191,7 +192,7 @@ private slots:
         // The focus left the OK now off for a control shown on "Link Test".
         QWidget* focus = form_->focusWidget();
         QVERIFY(focus != nullptr && focus->isVisible() && focus->isEnabled());
-        QVERIFY(form_->SSTab1->isAncestorOf(focus));
+        QVERIFY(ctl::SSTab1(*form_)->isAncestorOf(focus));
         QVERIFY(!wizard_->LTFrameMask->isHidden());
         QVERIFY(wizard_->LTSaveCfg->isEnabled() && wizard_->LTGoToPg2->isEnabled());
         QVERIFY(!QFile::exists(LinkTestTempFile()));

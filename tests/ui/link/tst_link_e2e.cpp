@@ -623,7 +623,11 @@ private slots:
         QFETCH(bool, write);
         QFETCH(int, comPort);
         QVERIFY(setUp(3));
-        PortMap::setOverride(9, QStringLiteral("/dev/qz4t-no-such-device"));
+        // A name of this process's own: the rows run side by side, and a serial port's lock
+        // file is named for its device.
+        PortMap::setOverride(
+            9,
+            QStringLiteral("/dev/qz4t-no-such-device-%1").arg(QCoreApplication::applicationPid()));
         form_.model().comPort = comPort;
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));

@@ -354,6 +354,22 @@ private slots:
         QCOMPARE(history().stack().undoText(), QStringLiteral("Edit System Code, channel 5"));
     }
 
+    // An undo draws again the rows it changes, and only them (a frequency shown in a form of
+    // its own stays as it is elsewhere); another band draws all.
+    void undoRedrawsWhatChanged() {
+        ChannelGrid& grid = window_->grid();
+        Type(grid.TimeDtx[2], QStringLiteral("44"));
+        grid.RxFreq[5]->setText(QStringLiteral("430.000.0"));
+        const int steps = history().stack().count();
+        history().undo();
+        QCOMPARE(history().stack().count(), steps);
+        QCOMPARE(grid.TimeDtx[2]->text(), QStringLiteral("10"));
+        QCOMPARE(grid.RxFreq[5]->text(), QStringLiteral("430.000.0"));
+        window_.modelSelection().entry(7)->trigger();
+        history().undo(); // back to band 3: every row
+        QCOMPARE(grid.RxFreq[5]->text(), QStringLiteral("430.000.00"));
+    }
+
     // The file opened is part of what an undo takes back: a Save afterwards never writes the
     // configuration from before the Open into the file opened.
     void undoOfAnOpenTakesTheFileNameBack() {

@@ -247,14 +247,18 @@ private slots:
     // What the window has just written is what the modem holds: no difference, whatever the
     // table keeps behind boxes a rule disables (Repeat 5 of the defaults under Broad).
     void compareAfterAWriteFindsNothing_data() {
-        QTest::addColumn<bool>("loadDefault");
-        QTest::newRow("start") << false;
-        QTest::newRow("Load Default") << true;
+        QTest::addColumn<QString>("before");
+        QTest::newRow("start") << "start";
+        QTest::newRow("Load Default") << "Load Default";
+        QTest::newRow("model pick") << "model pick";
     }
     void compareAfterAWriteFindsNothing() {
-        QFETCH(bool, loadDefault);
-        if (loadDefault) {
+        QFETCH(QString, before);
+        if (before == QLatin1String("Load Default")) {
             ctl::LoadDef(*form_)->click();
+        } else if (before == QLatin1String("model pick")) {
+            form_.modelSelection().entry(7)->trigger();
+            form_.modelSelection().entry(3)->trigger();
         }
         QCOMPARE(form_.model().table.at(0, RepeatField), 5);
         for (int c = 0; c < kChannelCount; ++c) {

@@ -4,6 +4,7 @@
 // address dialog, and the window on a dark theme. Run from the build tree:
 // ./doc/manual/qz4t-screenshots <folder>.
 
+#include "Controls.h"
 #include "DarkPalette.h"
 #include "LinkTestControls.h"
 #include "core/remote/RemoteEntries.h"
@@ -79,7 +80,7 @@ int main(int argc, char* argv[]) {
     form->show();
     const char* names[] = {"basic.png", "advanced.png", "linktest.png"};
     for (int tab = 0; tab < 3; ++tab) {
-        form->SSTab1->setCurrentIndex(tab);
+        ctl::SSTab1(*form)->setCurrentIndex(tab);
         if (!Take(*form, folder, names[tab])) {
             return 1;
         }
@@ -87,17 +88,17 @@ int main(int argc, char* argv[]) {
 
     // On a screen with too little room: the tabs scroll, the focused "Read" in view.
     const QSize full = form->screenFit().fullSize();
-    form->SSTab1->setCurrentIndex(Form1::BasicTab);
+    ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
     form->screenFit().fitInto(QSize(600, 400));
     form->activateWindow();
-    form->ReadData->setFocus();
+    ctl::ReadData(*form)->setFocus();
     if (!Take(*form, folder, "small-screen.png")) {
         return 1;
     }
     form->screenFit().fitInto(full);
 
     // A failure on the status line, with its mark.
-    form->SSTab1->setCurrentIndex(Form1::BasicTab);
+    ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
     form->statusLine().setErrMsg1(QStringLiteral("Device unavailable, change serial port"));
     if (!Take(*form->statusLine().ErrMsg1(), folder, "status-failure.png")) {
         return 1;
@@ -120,9 +121,9 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     form->activateWindow();
-    form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-    form->LTSSTab2->setCurrentWidget(form->LTStep1);
-    const LinkTestControls controls(form->LTSSTab2);
+    ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
+    ctl::LTSSTab2(*form)->setCurrentWidget(ctl::LTStep1(*form));
+    const LinkTestControls controls(ctl::LTSSTab2(*form));
     const auto c = [&controls]() -> const LinkTestControls& { return controls; };
     c().LTSaveCfg->setFocus();
     c().LTSaveCfg->click();
@@ -170,7 +171,7 @@ int main(int argc, char* argv[]) {
 
     // The window on a dark theme.
     QApplication::setPalette(DarkPalette());
-    form->SSTab1->setCurrentIndex(Form1::BasicTab);
+    ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
     form->grid().SysCode[0]->setFocus();
     form->statusLine().setErrMsg1(QStringLiteral("All Channels are succesfully read"));
     return Take(*form, folder, "basic-dark.png") ? 0 : 1;

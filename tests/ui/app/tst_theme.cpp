@@ -2,6 +2,7 @@
 // contrast of normal text against what lies under it, the colours the window names itself are
 // kept in the light theme, and they follow a theme changed while the utility runs.
 
+#include "Controls.h"
 #include "DarkPalette.h"
 #include "FakeUi.h"
 #include "LinkTestControls.h"
@@ -132,8 +133,8 @@ private:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         // The link test's pages are built as their tab is first shown: once, as by a user.
-        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-        form->SSTab1->setCurrentIndex(Form1::BasicTab);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
         QVERIFY(wizard->pagesBuilt());
     }
 
@@ -178,12 +179,12 @@ private:
     }
 
     void poorTextsOfEveryPage(QStringList& poor, int& checked) {
-        for (int tab = 0; tab < form->SSTab1->count(); ++tab) {
-            form->SSTab1->setCurrentIndex(tab);
-            const int pages = tab == Form1::LinkTestTab ? form->LTSSTab2->count() : 1;
+        for (int tab = 0; tab < ctl::SSTab1(*form)->count(); ++tab) {
+            ctl::SSTab1(*form)->setCurrentIndex(tab);
+            const int pages = tab == Form1::LinkTestTab ? ctl::LTSSTab2(*form)->count() : 1;
             for (int page = 0; page < pages; ++page) {
                 if (tab == Form1::LinkTestTab) {
-                    form->LTSSTab2->setCurrentIndex(page);
+                    ctl::LTSSTab2(*form)->setCurrentIndex(page);
                 }
                 for (const char* message : {"Device unavailable, change serial port",
                                             "All Channels are succesfully read"}) {
@@ -216,7 +217,7 @@ private slots:
         QVERIFY2(poor.isEmpty(), qPrintable(poor.join(QLatin1Char('\n'))));
         // The parts one must see: the progress bar against its frame, the focus ring.
         const QPalette dark = DarkPalette();
-        QVERIFY(Theme::ContrastRatio(form->Shape1->palette().color(QPalette::Window),
+        QVERIFY(Theme::ContrastRatio(ctl::Shape1(*form)->palette().color(QPalette::Window),
                                      dark.color(QPalette::Window)) >= Theme::kGraphicContrast);
         QVERIFY(Theme::ContrastRatio(FocusRing::colour(dark), dark.color(QPalette::Window)) >=
                 Theme::kGraphicContrast);
@@ -236,7 +237,7 @@ private slots:
         open(LightPalette());
         QCOMPARE(form->statusLine().ErrMsg1()->palette().color(QPalette::WindowText),
                  QColor(0x00, 0x64, 0x00));
-        QCOMPARE(form->Shape1->palette().color(QPalette::Window), QColor(0x00, 0x00, 0x80));
+        QCOMPARE(ctl::Shape1(*form)->palette().color(QPalette::Window), QColor(0x00, 0x00, 0x80));
         for (QLabel* label : {c().Label4, c().Label22, c().Label15, c().Label5}) {
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 0, 0));
         }
@@ -295,7 +296,7 @@ private slots:
         QVERIFY(icon->isHidden());
 
         // On "Link Test" the copy on ErrMsg3 is marked the same way.
-        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
         status.setErrMsg1(QStringLiteral("No answer from MODEM unit"));
         QCOMPARE(StatusLine::kindShown(status.ErrMsg3()), StatusLine::MessageKind::Failure);
         QVERIFY(StatusLine::iconOf(status.ErrMsg3())->isVisible());
@@ -340,8 +341,8 @@ private slots:
         QCOMPARE(ring->parentWidget(), box->window());
         QVERIFY(ring->geometry().contains(QRect(box->mapTo(box->window(), QPoint()), box->size())));
         QVERIFY(ring->testAttribute(Qt::WA_TransparentForMouseEvents));
-        form->ReadData->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(FocusRing::current()->target(), form->ReadData);
+        ctl::ReadData(*form)->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(FocusRing::current()->target(), ctl::ReadData(*form));
         // The ring is drawn: its pixels carry its colour.
         const QImage shot = FocusRing::current()->grab().toImage();
         QCOMPARE(QColor(shot.pixel(shot.width() / 2, 0)).rgb() & 0xffffff,

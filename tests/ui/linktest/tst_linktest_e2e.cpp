@@ -2,6 +2,7 @@
 // leaves the test configuration in the modem, Step 2 counts the echoes of a distant modem,
 // Step 3 puts the original channels back.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "LinkTestControls.h"
 
@@ -109,8 +110,8 @@ class TestLinkTestEndToEnd : public QObject {
     QString message() { return form_->statusLine().errMsg1(); }
 
     void showStep(int step) {
-        form_->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-        form_->LTSSTab2->setCurrentIndex(step);
+        ctl::SSTab1(*form_)->setCurrentIndex(Form1::LinkTestTab);
+        ctl::LTSSTab2(*form_)->setCurrentIndex(step);
     }
 
     // Every control of Step 2 is the user's again and the link is idle.
@@ -121,7 +122,7 @@ class TestLinkTestEndToEnd : public QObject {
         QVERIFY(c().LTExitRestore->isEnabled());
         QVERIFY(!wizard_->session().Timer3()->isActive());
         QVERIFY(form_.linkIdle());
-        QVERIFY(form_->ReadData2->isEnabled() && form_->WriteData2->isEnabled());
+        QVERIFY(ctl::ReadData2(*form_)->isEnabled() && ctl::WriteData2(*form_)->isEnabled());
     }
 
     // The modem holds fields 1..26 of every channel as in `original`.
@@ -168,7 +169,7 @@ private slots:
 
         // Step 2: nine frames, every third one lost by the distant modem.
         QTest::mouseClick(c().LTGoToPg2, Qt::LeftButton);
-        QCOMPARE(form_->LTSSTab2->currentIndex(), 1);
+        QCOMPARE(ctl::LTSSTab2(*form_)->currentIndex(), 1);
         c().LTTargetInput->setText(QString::number(kTarget));
         QTest::mouseClick(c().LTStartTest, Qt::LeftButton);
         QCOMPARE(wizard_->session().LinkTestFrame().left(3), QByteArray("\x45\x01\x0C"));
@@ -200,7 +201,7 @@ private slots:
         // The focus left the OK now off for a control shown on "Link Test".
         QWidget* focus = form_->focusWidget();
         QVERIFY(focus != nullptr && focus->isVisible() && focus->isEnabled());
-        QVERIFY(form_->SSTab1->isAncestorOf(focus));
+        QVERIFY(ctl::SSTab1(*form_)->isAncestorOf(focus));
         QVERIFY(!c().LTFrameMask->isHidden());
         QVERIFY(c().LTSaveCfg->isEnabled() && c().LTGoToPg2->isEnabled());
         QVERIFY(!QFile::exists(LinkTestTempFile()));

@@ -1,5 +1,6 @@
 // The link test wizard on the "Link Test" tab, tick by tick over a scripted link.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "LinkFakes.h"
 #include "LinkTestControls.h"
@@ -77,10 +78,10 @@ public:
             new FormConversion(*model_, form_->grid(), form_->statusLine(), ui, form_.get());
         const ChannelMenu menu = form_->channelMenu();
         selection_ = new ModelSelection(
-            form_->bandselector, *model_, [this] { conversion_->LoadDefaults(); },
+            ctl::bandselector(*form_), *model_, [this] { conversion_->LoadDefaults(); },
             [menu] { menu.disablePaste(); }, [] { return true; }, form_.get());
         files_ = new ConfigFiles(
-            {*model_, *conversion_, *selection_, form_->statusLine(), ui, form_->save, menu},
+            {*model_, *conversion_, *selection_, form_->statusLine(), ui, ctl::save(*form_), menu},
             form_.get());
         form_->modeActions().selectLocal();
         selection_->CheckBandMenu();
@@ -133,7 +134,8 @@ QStringList Looks(Form1& form) {
     QStringList looks;
     for (QWidget* w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain()) {
         const QWidget* page = w->parentWidget();
-        if (page == form.LTStep1 || page == form.LTStep2 || page == form.LTStep3) {
+        if (page == ctl::LTStep1(form) || page == ctl::LTStep2(form) ||
+            page == ctl::LTStep3(form)) {
             const QRect place = w->geometry();
             looks << QStringLiteral("%1 %2,%3 %4x%5 %6%7%8")
                          .arg(w->objectName())
@@ -185,8 +187,8 @@ private:
     QString info3() const { return form->statusLine().Info3()->text(); }
 
     void showStep(int step) {
-        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-        form->LTSSTab2->setCurrentIndex(step);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
+        ctl::LTSSTab2(*form)->setCurrentIndex(step);
     }
 
     // Step 2 with a target and the test started; the frame is the last one written.
@@ -270,14 +272,14 @@ private slots:
             {"LTRestoreCfg", "OK"},
         };
         for (const auto& [name, caption] : captions) {
-            QWidget* control = form->LTSSTab2->findChild<QWidget*>(name);
+            QWidget* control = ctl::LTSSTab2(*form)->findChild<QWidget*>(name);
             QVERIFY2(control, qPrintable(name));
             const QString text = qobject_cast<QLabel*>(control)
                                      ? qobject_cast<QLabel*>(control)->text()
                                      : qobject_cast<QPushButton*>(control)->text();
             QCOMPARE(text, caption);
         }
-        QCOMPARE(form->LTSSTab2->findChildren<QLineEdit*>("LTDigiInput").size(), 8);
+        QCOMPARE(ctl::LTSSTab2(*form)->findChildren<QLineEdit*>("LTDigiInput").size(), 8);
         for (QLineEdit* box : c().LTDigiInput) {
             QCOMPARE(box->maxLength(), 3);
             QCOMPARE(box->alignment(), Qt::AlignCenter);
@@ -295,9 +297,9 @@ private slots:
 
         // Entering the tab always shows "Step 1".
         showStep(2);
-        form->SSTab1->setCurrentIndex(Form1::BasicTab);
-        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-        QCOMPARE(form->LTSSTab2->currentIndex(), 0);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
+        QCOMPARE(ctl::LTSSTab2(*form)->currentIndex(), 0);
     }
 
     // Nothing of the pages is made before "Link Test" is first brought forward, whichever way;
@@ -314,14 +316,14 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(!wizard->pagesBuilt());
         QVERIFY(c().LTSaveCfg == nullptr && c().LTProgress3 == nullptr);
-        for (QWidget* page : {form->LTStep1, form->LTStep2, form->LTStep3}) {
+        for (QWidget* page : {ctl::LTStep1(*form), ctl::LTStep2(*form), ctl::LTStep3(*form)}) {
             QVERIFY(page->findChildren<QWidget*>().isEmpty());
         }
-        const PaintWatch paints(form->LTStep1, [this] { return wizard->pagesBuilt(); });
-        QTabBar* bar = form->SSTab1->tabBar();
-        form->SSTab1->setCurrentIndex(Form1::AdvancedTab);
+        const PaintWatch paints(ctl::LTStep1(*form), [this] { return wizard->pagesBuilt(); });
+        QTabBar* bar = ctl::SSTab1(*form)->tabBar();
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::AdvancedTab);
         if (how == "setCurrentIndex") {
-            form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+            ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
         } else if (how == "mouse") {
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Form1::LinkTestTab).center());
         } else if (how == "arrow") {
@@ -329,11 +331,11 @@ private slots:
             QTRY_VERIFY(bar->hasFocus());
             QTest::keyClick(bar, Qt::Key_Right);
         } else {
-            form->ReadData2->setFocus();
-            QTRY_VERIFY(form->ReadData2->hasFocus());
-            QTest::keyClick(form->ReadData2, Qt::Key_Tab, Qt::ControlModifier);
+            ctl::ReadData2(*form)->setFocus();
+            QTRY_VERIFY(ctl::ReadData2(*form)->hasFocus());
+            QTest::keyClick(ctl::ReadData2(*form), Qt::Key_Tab, Qt::ControlModifier);
         }
-        QCOMPARE(form->SSTab1->currentIndex(), int(Form1::LinkTestTab));
+        QCOMPARE(ctl::SSTab1(*form)->currentIndex(), int(Form1::LinkTestTab));
         QVERIFY(wizard->pagesBuilt());
         QVERIFY(c().LTSaveCfg->isVisible());
         QVERIFY(!c().LTFrameMask->isHidden());
@@ -355,15 +357,15 @@ private slots:
         eager->buildPages();
         twin->show();
         QVERIFY(QTest::qWaitForWindowExposed(twin.get()));
-        twin->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        ctl::SSTab1(*twin)->setCurrentIndex(Form1::LinkTestTab);
         QCOMPARE(twin->size(), form->size());
-        for (int step = 0; step < form->LTSSTab2->count(); ++step) {
-            form->LTSSTab2->setCurrentIndex(step);
-            twin->LTSSTab2->setCurrentIndex(step);
+        for (int step = 0; step < ctl::LTSSTab2(*form)->count(); ++step) {
+            ctl::LTSSTab2(*form)->setCurrentIndex(step);
+            ctl::LTSSTab2(*twin)->setCurrentIndex(step);
             QCOMPARE(Looks(*form), Looks(*twin));
         }
         qsizetype controls = 0;
-        for (QWidget* page : {form->LTStep1, form->LTStep2, form->LTStep3}) {
+        for (QWidget* page : {ctl::LTStep1(*form), ctl::LTStep2(*form), ctl::LTStep3(*form)}) {
             controls += page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size();
         }
         QCOMPARE(Looks(*form).size(), controls);
@@ -451,7 +453,7 @@ private slots:
         QVERIFY(c().LTFrameMask->isHidden());
         QVERIFY(!c().LTGoToPg2->isHidden() && !c().Label29->isHidden());
         QTest::mouseClick(c().LTGoToPg2, Qt::LeftButton);
-        QCOMPARE(form->LTSSTab2->currentIndex(), 1);
+        QCOMPARE(ctl::LTSSTab2(*form)->currentIndex(), 1);
         QVERIFY(c().LTRestoreCfg->isEnabled());
         QVERIFY(!c().LTGoToPg2->isEnabled());
         QVERIFY(QFileInfo::exists(temp)); // kept until Step 3 has restored it
@@ -473,13 +475,13 @@ private slots:
         QFETCH(bool, writes);
         showStep(0);
         if (how == "accessible") {
-            form->SSTab1->tabBar()->setFocus();
-            QTRY_VERIFY(form->SSTab1->tabBar()->hasFocus());
+            ctl::SSTab1(*form)->tabBar()->setFocus();
+            QTRY_VERIFY(ctl::SSTab1(*form)->tabBar()->hasFocus());
             QAccessibleInterface* ok = QAccessible::queryAccessibleInterface(c().LTSaveCfg);
             QVERIFY(ok && ok->actionInterface());
             ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
             QTRY_COMPARE(link.modemReads, 1);
-            QVERIFY(form->SSTab1->tabBar()->hasFocus());
+            QVERIFY(ctl::SSTab1(*form)->tabBar()->hasFocus());
         } else {
             QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
             QCOMPARE(link.modemReads, 1);
@@ -758,7 +760,7 @@ private slots:
         for (const auto& [control, hint] : hints) {
             QTest::mouseMove(control);
             QTRY_COMPARE(info3(), hint);
-            QTest::mouseMove(form->LTStep2, QPoint(2, form->LTStep2->height() - 2));
+            QTest::mouseMove(ctl::LTStep2(*form), QPoint(2, ctl::LTStep2(*form)->height() - 2));
             QTRY_COMPARE(info3(), QString());
         }
         // The keyboard focus brings the same hints.
@@ -874,7 +876,7 @@ private slots:
         form.conversion().TableToForm();
 
         QTest::mouseClick(c().LTExitRestore, Qt::LeftButton);
-        QCOMPARE(form->LTSSTab2->currentIndex(), 2);
+        QCOMPARE(ctl::LTSSTab2(*form)->currentIndex(), 2);
         files->setCurrentFileName(QStringLiteral("user.rmn"));
         form->modeActions().selectRemote();
         QTest::mouseClick(c().LTRestoreCfg, Qt::LeftButton);

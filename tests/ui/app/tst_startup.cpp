@@ -1,6 +1,7 @@
 // The command line: options, --help, --version, usage errors, and a file given at start,
 // which opens as File > Open opens it (also behind the single-instance rule).
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "Version.h"
 #include "core/files/ConfigFormat.h"
@@ -261,13 +262,13 @@ private slots:
                     if (auto* form = qobject_cast<Form1*>(widget)) {
                         // The band of the table: the model menu's check mark.
                         for (int b = qz4t::kFirstBand; b <= qz4t::kLastBand; ++b) {
-                            const auto* entry = form->bandselector->findChild<QAction*>(
+                            const auto* entry = ctl::bandselector(*form)->findChild<QAction*>(
                                 QString::fromLatin1(qz4t::FindBand(b)->menuItem));
                             if (entry != nullptr && entry->isChecked()) {
                                 band = b;
                             }
                         }
-                        save = form->save->isEnabled();
+                        save = ctl::save(*form)->isEnabled();
                     }
                 }
                 QCoreApplication::exit(0);

@@ -1,6 +1,7 @@
 // The kept edits while the user types: written at most once a second, a step that replaces the
 // configuration kept at once, what waits kept when the program ends, and a kill -9 of a program
 // that types all the time losing no more than its last second of typing.
+#include "Controls.h"
 #include "FakeUi.h"
 #include "core/model/Defaults.h"
 #include "link/keptedits/KeptEditsStore.h"
@@ -179,7 +180,7 @@ int RunChild(const QString& mode, int argc, char** argv) {
             window->activateWindow();
             Type(box, QStringLiteral("31"));
             Type(box, QStringLiteral("32"));
-            window->findChild<QPushButton*>(QStringLiteral("Uscita"))->click();
+            ctl::Uscita(*window)->click();
         });
         return QApplication::exec();
     }

@@ -8,8 +8,7 @@
 #include "core/model/Bands.h"
 #include "core/provision/Roster.h"
 #include "link/files/FileStore.h"
-#include "sim/ModemSimulator.h"
-#include "sim/RadioNetwork.h"
+#include "link/simulator/SimulatorMode.h"
 
 #include <QFileInfo>
 
@@ -227,39 +226,19 @@ bool LinkTestOf(const QMap<QString, QString>& options, ProvisionSettings& settin
 bool SettingsOf(const QMap<QString, QString>& options, ProvisionSettings& settings,
                 std::ostream& err, int& code) {
     const bool simulator = options.contains(QStringLiteral("--simulator"));
-    const QString band = options.value(QStringLiteral("--simulator"));
-    if (!band.isEmpty()) {
-        bool ok = false;
-        settings.simulatorBand = band.toInt(&ok);
-        if (!ok || !IsSupportedBand(settings.simulatorBand)) {
-            code =
-                Usage(err, "provision",
-                      QStringLiteral("--simulator=%1: the band is a number from 1 to 8").arg(band));
-            return false;
-        }
-    }
     for (const char* option : {"--simulator-fault", "--simulator-distant"}) {
         if (options.contains(QLatin1String(option)) && !simulator) {
             code = Usage(err, "provision", QStringLiteral("%1 needs --simulator").arg(option));
             return false;
         }
     }
-    settings.simulatorFault = options.value(QStringLiteral("--simulator-fault"));
-    if (!settings.simulatorFault.isEmpty() &&
-        !ModemSimulator::faultFromName(settings.simulatorFault)) {
-        code = Usage(err, "provision",
-                     QStringLiteral("--simulator-fault=%1: the faults are %2")
-                         .arg(settings.simulatorFault,
-                              ModemSimulator::faultNames().join(QStringLiteral(", "))));
-        return false;
-    }
-    settings.simulatorDistant = options.value(QStringLiteral("--simulator-distant"));
-    QString error;
-    if (!settings.simulatorDistant.isEmpty() &&
-        !qz4tsim::ParseDistantModem(settings.simulatorDistant, &error)) {
-        code = Usage(
-            err, "provision",
-            QStringLiteral("--simulator-distant=%1: %2").arg(settings.simulatorDistant, error));
+    const QString distant = options.value(QStringLiteral("--simulator-distant"));
+    settings.simulator =
+        SimulatorRequestOf(options.value(QStringLiteral("--simulator")),
+                           options.value(QStringLiteral("--simulator-fault")),
+                           distant.isEmpty() ? QStringList() : QStringList{distant});
+    if (!settings.simulator.error.isEmpty()) {
+        code = Usage(err, "provision", settings.simulator.error);
         return false;
     }
     settings.trace = options.contains(QStringLiteral("--trace"));

@@ -1,13 +1,11 @@
 #include "cli/ProvisionWorkers.h"
 
 #include "cli/Cli.h"
-#include "cli/CliTrace.h"
 #include "cli/CliVerify.h"
 #include "core/link/LinkFrames.h"
 #include "link/port/PortMap.h"
 #include "link/port/QtSerialPort.h"
 #include "link/trace/SerialTrace.h"
-#include "sim/RadioNetwork.h"
 
 #include <QDateTime>
 
@@ -54,7 +52,7 @@ PortWorker::~PortWorker() {
     }
     for (std::size_t i = 0; i < modems_.size(); ++i) {
         if (Hooks().retired) {
-            Hooks().retired(port_.number, static_cast<int>(i), *modems_[i]);
+            Hooks().retired(port_.number, static_cast<int>(i), *modems_[i]->simulator());
         }
     }
 }
@@ -64,30 +62,22 @@ QString PortWorker::device() const {
 }
 
 bool PortWorker::attachModem(std::string& message) {
-    const ProvisionSettings& settings = run_.settings();
-    auto modem = std::make_unique<ModemSimulator>(settings.simulatorBand);
-    if (!settings.simulatorFault.isEmpty()) {
-        modem->setFault(*ModemSimulator::faultFromName(settings.simulatorFault));
-    }
+    auto modem = std::make_unique<SimulatorMode>();
     QString error;
-    const auto distant = qz4tsim::ParseDistantModem(settings.simulatorDistant.isEmpty()
-                                                        ? QStringLiteral("address=2,system=1,echo")
-                                                        : settings.simulatorDistant,
-                                                    &error);
-    if (!distant || !modem->addDistantModem(*distant)) {
-        message = "the simulated radio network cannot be built: " + error.toStdString();
+    if (!modem->prepare(run_.settings().simulator, &error,
+                        {QStringLiteral("address=2,system=1,echo")})) {
+        message = error.toStdString();
         return false;
     }
     if (Hooks().attached) {
-        Hooks().attached(port_.number, static_cast<int>(modems_.size()), *modem);
+        Hooks().attached(port_.number, static_cast<int>(modems_.size()), *modem->simulator());
     }
-    if (!modem->start()) {
-        message = "the modem simulator cannot start: " + modem->errorString().toStdString();
-        return false;
-    }
-    PortMap::setOverride(port_.number, modem->devicePath());
     if (!modems_.empty()) {
-        modems_.back()->stop(); // the modem done is taken off the line
+        modems_.back()->takeOff(); // the modem done is taken off the line
+    }
+    if (!modem->attach(port_.number, &error)) {
+        message = error.toStdString();
+        return false;
     }
     modems_.push_back(std::move(modem));
     return true;
@@ -103,7 +93,8 @@ bool PortWorker::start(std::string& message) {
     if (run_.settings().trace) {
         traceBuffer_ = std::make_unique<PrefixBuffer>(run_.err(), label_ + ": ");
         traceStream_ = std::make_unique<std::ostream>(traceBuffer_.get());
-        serial = std::make_unique<StreamTracePort>(std::move(serial), *traceStream_);
+        serial = std::make_unique<TracingSerialPort>(std::move(serial),
+                                                     std::make_unique<SerialTrace>(*traceStream_));
     } else {
         serial = std::make_unique<TracingSerialPort>(std::move(serial));
     }

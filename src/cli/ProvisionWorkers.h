@@ -6,7 +6,7 @@
 #include "cli/PrefixStream.h"
 #include "cli/ProvisionLink.h"
 #include "cli/ProvisionRun.h"
-#include "sim/ModemSimulator.h"
+#include "link/simulator/SimulatorMode.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -69,7 +69,7 @@ private:
     std::unique_ptr<PrefixBuffer> traceBuffer_;
     std::unique_ptr<std::ostream> traceStream_;
     std::unique_ptr<PortLink> link_;
-    std::vector<std::unique_ptr<ModemSimulator>> modems_;
+    std::vector<std::unique_ptr<SimulatorMode>> modems_;
     QTimer pollTimer_;
     QElapsedTimer pollClock_;
     State state_ = State::Idle;

@@ -236,6 +236,8 @@ void TestCliFiles::usageErrors_data() {
     QTest::newRow("system without remote") << QStringList{"read", "--system", "1"};
     QTest::newRow("distant modem without simulator")
         << QStringList{"read", "--simulator-distant=address=4"};
+    QTest::newRow("link-test without target") << QStringList{"link-test"};
+    QTest::newRow("link-test to a remote modem") << QStringList{"link-test", "2", "--remote", "3"};
     QTest::newRow("distant modem without address")
         << QStringList{"read", "--simulator", "--simulator-distant=system=4"};
 }

@@ -55,6 +55,8 @@ public:
     QMenu* recentFilesMenu() const { return recentFiles; }
     // Options, before which the Edit menu stands.
     QMenu* optionsMenu() const { return options; }
+    // Help, which stands last: the menus added by the features come before it.
+    QMenu* helpMenu() const { return help; }
     // Keeps the window on the screen it opens on (a scroll area when it is too large).
     ScreenFit& screenFit() { return *fit_; }
 

@@ -303,7 +303,7 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
 
     // Before Help, which stands last.
     auto* tools = new QMenu(QStringLiteral("&Tools"), form.menuBar());
-    form.menuBar()->insertMenu(form.help->menuAction(), tools);
+    form.menuBar()->insertMenu(form.helpMenu()->menuAction(), tools);
     tools->setObjectName(QStringLiteral("tools"));
     tools->setWindowTitle(QStringLiteral("Tools"));
     QAction* history = tools->addAction(QStringLiteral("&History..."));

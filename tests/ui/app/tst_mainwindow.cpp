@@ -122,7 +122,8 @@ private slots:
         // Save As and Exit have the desktop's keys; the mode and the model are radio items.
         QCOMPARE(ctl::saveas(*form)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
         QCOMPARE(ctl::exit(*form)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
-        for (QAction* radio : {ctl::locale(*form), ctl::remoto(*form), form.modelSelection().entry(3)}) {
+        for (QAction* radio :
+             {ctl::locale(*form), ctl::remoto(*form), form.modelSelection().entry(3)}) {
             QVERIFY(radio->actionGroup() != nullptr && radio->actionGroup()->isExclusive());
         }
         QCOMPARE(captions(ctl::bandselector(*form)),

@@ -119,7 +119,7 @@ private:
     LinkTestControls controls;
     const LinkTestControls& c() {
         if (controls.LTSaveCfg == nullptr) {
-            controls = LinkTestControls(form->LTSSTab2);
+            controls = LinkTestControls(ctl::LTSSTab2(*form));
         }
         return controls;
     }

@@ -167,10 +167,10 @@ private slots:
         showActive();
         form->grid().SysCode[0]->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-        QCOMPARE(form->SSTab1->currentIndex(), int(Form1::AdvancedTab));
+        QCOMPARE(ctl::SSTab1(*form)->currentIndex(), int(Form1::AdvancedTab));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
                         Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(form->SSTab1->currentIndex(), int(Form1::BasicTab));
+        QCOMPARE(ctl::SSTab1(*form)->currentIndex(), int(Form1::BasicTab));
     }
 
     // Save As and Exit by the keys every desktop program gives them.
@@ -178,7 +178,7 @@ private slots:
         int exits = 0;
         form->setExitHandler([&exits] { ++exits; });
         showActive();
-        QSignalSpy savedAs(form->saveas, &QAction::triggered);
+        QSignalSpy savedAs(ctl::saveas(*form), &QAction::triggered);
         QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(savedAs.count(), 1);
         QCOMPARE(exits, 0);

@@ -412,7 +412,7 @@ private slots:
     // the message line, and the help line says the history was not written.
     void historyNotWrittenIsToldOnTheStatusLine() {
         QVERIFY(QDir().mkpath(form_.modemHistory().path()));
-        QVERIFY(press(form_->ReadData));
+        QVERIFY(press(ctl::ReadData(*form_)));
         QCOMPARE(form_->statusLine().errMsg1(),
                  QStringLiteral("All Channels are succesfully read"));
         QVERIFY2(form_->statusLine().Info1()->text().startsWith(

@@ -784,7 +784,7 @@ private slots:
         ui.saveAnswers.enqueue(path("kept.rmn"));
         QElapsedTimer clock;
         clock.start();
-        form->saveas->trigger();
+        ctl::saveas(*form)->trigger();
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(read("kept.rmn").startsWith("rMnFoRmAt"));
         QVERIFY(!QFileInfo::exists(lock));

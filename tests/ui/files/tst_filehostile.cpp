@@ -4,6 +4,7 @@
 // Each is refused with a box, without waiting on a pipe or reading a device, and leaves the
 // table, the grid and what stands under the name as they were.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "core/model/Defaults.h"
 #include "ui/app/Form1.h"
@@ -48,13 +49,13 @@ const std::vector<Action>& Actions() {
         {"Open", false,
          [](MainWindow& window, FakeUi& ui, const QString& name) {
              ui.openAnswers.enqueue(name);
-             window->open->trigger();
+             ctl::open(*window)->trigger();
          }},
         {"Save As", true,
          [](MainWindow& window, FakeUi& ui, const QString& name) {
              ui.saveAnswers.enqueue(name);
              ui.answers.enqueue(UiServices::Answer::Yes); // overwrite? yes
-             window->saveas->trigger();
+             ctl::saveas(*window)->trigger();
          }},
         {"drop", false,
          [](MainWindow& window, FakeUi&, const QString& name) { Drop(window.get(), name); }},

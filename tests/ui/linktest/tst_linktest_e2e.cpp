@@ -60,7 +60,7 @@ class TestLinkTestEndToEnd : public QObject {
     LinkTestControls controls_;
     const LinkTestControls& c() {
         if (controls_.LTSaveCfg == nullptr) {
-            controls_ = LinkTestControls(form_->LTSSTab2);
+            controls_ = LinkTestControls(ctl::LTSSTab2(*form_));
         }
         return controls_;
     }

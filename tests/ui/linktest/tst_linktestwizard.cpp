@@ -171,7 +171,7 @@ private:
 
     const LinkTestControls& c() {
         if (controls.LTSaveCfg == nullptr) {
-            controls = LinkTestControls(form->LTSSTab2);
+            controls = LinkTestControls(ctl::LTSSTab2(*form));
         }
         return controls;
     }

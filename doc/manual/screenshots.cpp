@@ -6,7 +6,9 @@
 
 #include "Controls.h"
 #include "DarkPalette.h"
+#include "LinkTestControls.h"
 #include "core/remote/RemoteEntries.h"
+#include "link/linktest/LinkTestSession.h"
 #include "link/simulator/SimulatorMode.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/ClickableLabel.h"
@@ -121,31 +123,33 @@ int main(int argc, char* argv[]) {
     form->activateWindow();
     ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
     ctl::LTSSTab2(*form)->setCurrentWidget(ctl::LTStep1(*form));
-    wizard->LTSaveCfg->setFocus();
-    wizard->LTSaveCfg->click();
+    const LinkTestControls controls(ctl::LTSSTab2(*form));
+    const auto c = [&controls]() -> const LinkTestControls& { return controls; };
+    c().LTSaveCfg->setFocus();
+    c().LTSaveCfg->click();
     // "Step 1" while it reads, its bar part way.
     bool reading = false;
     if (!WaitFor([&] {
-            if (!reading && wizard->LTProgress1->isVisible() && wizard->LTProgress1->value() >= 3) {
+            if (!reading && c().LTProgress1->isVisible() && c().LTProgress1->value() >= 3) {
                 reading = Take(*form, folder, "linktest-step1.png");
             }
-            return wizard->LTFrameMask->isHidden() && form.linkIdle();
+            return c().LTFrameMask->isHidden() && form.linkIdle();
         }) ||
         !reading) {
         return 1;
     }
-    wizard->LTGoToPg2->click();
-    wizard->LTTargetInput->setText(QStringLiteral("2"));
-    wizard->LTStartTest->click();
-    if (!WaitFor([&] { return wizard->LinkTestTxCount() >= 14; })) {
+    c().LTGoToPg2->click();
+    c().LTTargetInput->setText(QStringLiteral("2"));
+    c().LTStartTest->click();
+    if (!WaitFor([&] { return wizard->session().LinkTestTxCount() >= 14; })) {
         return 1;
     }
-    wizard->LTStartTest->click(); // Stop Test
+    c().LTStartTest->click(); // Stop Test
     if (!WaitFor([&] { return !wizard->testRunning(); })) {
         return 1;
     }
     form->statusLine().setErrMsg1(QString());
-    wizard->LTTargetInput->clearFocus();
+    c().LTTargetInput->clearFocus();
     if (!Take(*form, folder, "linktest-step2.png")) {
         return 1;
     }

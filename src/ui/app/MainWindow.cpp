@@ -214,13 +214,16 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     p.keeper = new EditKeeper(*history, options.keptEditsPath, &form);
     QObject::connect(p.whole, &WholeConfiguration::exchangeEnded, p.keeper,
                      &EditKeeper::exchangeEnded);
+    // A whole configuration replacing the window's is kept at once, however fast it follows.
+    QObject::connect(p.whole, &WholeConfiguration::replaced, p.keeper, &EditKeeper::keepSoon);
     GridFocus& focus = p.editor->focus();
     p.document = new WindowDocument(
         *history, *p.keeper, [&focus]() -> const QObject* { return focus.commitEdit(); }, &form);
     history->watchGrid(form.grid());
     RecordChanges(p, history);
     QObject::connect(&engine, &LinkEngine::idleChanged, history, &TableHistory::updateActions);
-    history->placeActions(&form, menu.menu, form.menuBar());
+    // File, Edit, Options, Tools, Help: Edit after File.
+    history->placeActions(&form, menu.menu, form.menuBar(), form.optionsMenu()->menuAction());
     new DocumentLabel(*p.document, form.linkTestTabs().tabs);
 }
 
@@ -298,7 +301,9 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     const auto& labels = p.remoteIndicator->labels();
     form.linkButtonRows().place(std::array<QWidget*, 2>{labels[0], labels[1]});
 
-    QMenu* tools = form.menuBar()->addMenu(QStringLiteral("&Tools"));
+    // Before Help, which stands last.
+    auto* tools = new QMenu(QStringLiteral("&Tools"), form.menuBar());
+    form.menuBar()->insertMenu(form.helpMenu()->menuAction(), tools);
     tools->setObjectName(QStringLiteral("tools"));
     tools->setWindowTitle(QStringLiteral("Tools"));
     QAction* history = tools->addAction(QStringLiteral("&History..."));

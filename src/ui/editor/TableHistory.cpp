@@ -195,15 +195,18 @@ void TableHistory::redo() {
     }
 }
 
-void TableHistory::placeActions(QWidget* window, QMenu* channelMenu, QMenuBar* menuBar) {
+void TableHistory::placeActions(QWidget* window, QMenu* channelMenu, QMenuBar* menuBar,
+                                QAction* before) {
     window->addAction(undoAction_);
     window->addAction(redoAction_);
     channelMenu->addSeparator();
     channelMenu->addAction(undoAction_);
     channelMenu->addAction(redoAction_);
-    QMenu* editMenu = menuBar->addMenu(QStringLiteral("&Edit"));
+    auto* editMenu = new QMenu(QStringLiteral("&Edit"), menuBar);
+    menuBar->insertMenu(before, editMenu);
     editMenu->setObjectName(QStringLiteral("editMenu"));
     editMenu->setAccessibleName(QStringLiteral("Edit"));
+    editMenu->setWindowTitle(QStringLiteral("Edit"));
     editMenu->addAction(undoAction_);
     editMenu->addAction(redoAction_);
 }

@@ -192,9 +192,6 @@ private slots:
     }
     void tabReachesEveryControl() {
         QFETCH(Opener, open);
-        // Boxes that still take Tab as a character are left by Ctrl+Tab (the link test's own
-        // keyboard tests cover them).
-        const QStringList trapped{QStringLiteral("LTTextInput")};
         QWidget* window = open(form);
         QVERIFY(window != nullptr);
         QVERIFY(ShowActive(window) != nullptr);
@@ -223,14 +220,6 @@ private slots:
             QVERIFY2(ring->geometry().contains(FocusRing::placeAround(now)),
                      qPrintable(Describe(now)));
             QTest::keyClick(now, Qt::Key_Tab);
-            if (QApplication::focusWidget() == now && trapped.contains(now->objectName())) {
-                QWidget* next = now->nextInFocusChain();
-                while (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisible() ||
-                       !next->isEnabled()) {
-                    next = next->nextInFocusChain();
-                }
-                next->setFocus(Qt::TabFocusReason);
-            }
             // A window with one control keeps the focus on it.
             const bool alone = now == first && reached.size() == 1 && controls.size() == 1;
             if (alone && QApplication::focusWidget() == now) {

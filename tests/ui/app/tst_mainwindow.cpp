@@ -14,6 +14,7 @@
 #include "ui/model/ModelSelection.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -98,25 +99,33 @@ private slots:
     void startsWithItsCaptionMenusAndTabs() {
         QCOMPARE(form->windowTitle(), QStringLiteral("QZ4T Configuration Utility"));
         QCOMPARE(form->minimumSize(), form->maximumSize());
-        // The recent files' submenu stands after Save As; the other entries keep their order.
+        // The recent files' submenu stands after Save As; the other entries keep their order
+        // and letters, an entry that opens a dialog ends in "...".
         QCOMPARE(captions(form->menuBar()->actions().at(0)->menu()),
-                 (QStringList{"&Open", "&Save", "Save &As", "&Recent files", "-", "&Exit"}));
+                 (QStringList{"&Open...", "&Save", "Save &As...", "&Recent files", "-", "&Exit"}));
         QCOMPARE(captions(ctl::options(*form)),
-                 (QStringList{"&Local", "&Remote", "&Serial port selector", "&Model selector"}));
-        QCOMPARE(captions(ctl::help(*form)), (QStringList{"&Index   F1", "&About"}));
+                 (QStringList{"&Local", "&Remote", "&Serial port selector...", "&Model selector"}));
+        QCOMPARE(captions(ctl::help(*form)), (QStringList{"&Index   F1", "&About..."}));
         // The channel menu's own entries, then Undo and Redo.
         QCOMPARE(captions(ctl::edit(*form)),
                  (QStringList{"Copy", "Paste", "Paste to all channels", "-", "&Undo", "&Redo"}));
-        // The window's own menus first, in their order; then the added "Edit" and "Tools".
-        // "edit", the channel menu, stays out of the menu bar.
+        // File, Edit, Options, Tools, Help, as on every desktop: Help last. "edit", the channel
+        // menu, stays out of the menu bar.
         const QList<QAction*> bar = form->menuBar()->actions();
         QCOMPARE(bar.size(), 5);
         QCOMPARE(bar.at(0)->menu(), ctl::file(*form));
-        QCOMPARE(bar.at(1)->menu(), ctl::options(*form));
-        QCOMPARE(bar.at(2)->menu(), ctl::help(*form));
-        QCOMPARE(bar.at(3)->text(), QStringLiteral("&Edit"));
-        QVERIFY(bar.at(3)->menu() != ctl::edit(*form));
-        QCOMPARE(bar.at(4)->text(), QStringLiteral("&Tools"));
+        QCOMPARE(bar.at(1)->text(), QStringLiteral("&Edit"));
+        QVERIFY(bar.at(1)->menu() != ctl::edit(*form));
+        QCOMPARE(bar.at(2)->menu(), ctl::options(*form));
+        QCOMPARE(bar.at(3)->text(), QStringLiteral("&Tools"));
+        QCOMPARE(bar.at(4)->menu(), ctl::help(*form));
+        // Save As and Exit have the desktop's keys; the mode and the model are radio items.
+        QCOMPARE(ctl::saveas(*form)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+        QCOMPARE(ctl::exit(*form)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+        for (QAction* radio :
+             {ctl::locale(*form), ctl::remoto(*form), form.modelSelection().entry(3)}) {
+            QVERIFY(radio->actionGroup() != nullptr && radio->actionGroup()->isExclusive());
+        }
         QCOMPARE(captions(ctl::bandselector(*form)),
                  (QStringList{"VX18 - VM18  (169.4-169.475 MHz)", "VX41 - VM41  (390-410 MHz)",
                               "VX42 - VM42  (410-430 MHz)", "VX44 - VM44  (430-450 MHz)",
@@ -167,8 +176,6 @@ private slots:
         QCoreApplication::processEvents();
         LinkTestWizard& wizard = form.linkTest();
         QVERIFY(!wizard.pagesBuilt());
-        QVERIFY(wizard.LTSaveCfg == nullptr && wizard.LTTargetInput == nullptr &&
-                wizard.LTRestoreCfg == nullptr);
         for (QWidget* page : {ctl::LTStep1(*form), ctl::LTStep2(*form), ctl::LTStep3(*form)}) {
             QVERIFY(page->findChildren<QWidget*>().isEmpty());
         }

@@ -74,9 +74,10 @@ private slots:
                               "Error, Device unavailable, change serial port",
                               "Error, Device unavailable, change serial port",
                               "Error, Error Number  438", "Error, Maximum allowed value: 255"}));
-        // Shown with the last one, role unchanged: what a screen reader reads.
+        // Shown with the last one once the window is quiet, role unchanged: what a screen
+        // reader reads.
         QCOMPARE(announcer->role(), QAccessible::Notification);
-        QVERIFY(status().announcer().object()->isVisible());
+        QTRY_VERIFY(status().announcer().object()->isVisible());
         QCOMPARE(announcer->text(QAccessible::Name),
                  QStringLiteral("Error, Maximum allowed value: 255"));
         // It takes no room and no focus.

@@ -5,6 +5,7 @@
 #include "Controls.h"
 #include "DarkPalette.h"
 #include "FakeUi.h"
+#include "LinkTestControls.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/ClickableLabel.h"
 #include "ui/app/FocusRing.h"
@@ -115,10 +116,18 @@ private:
     FakeUi ui;
     MainWindow form;
     LinkTestWizard* wizard = nullptr;
+    LinkTestControls controls;
+    const LinkTestControls& c() {
+        if (controls.LTSaveCfg == nullptr) {
+            controls = LinkTestControls(ctl::LTSSTab2(*form));
+        }
+        return controls;
+    }
 
     void open(const QPalette& palette) {
         QApplication::setPalette(palette);
         form = CreateMainWindow(ui);
+        controls = LinkTestControls();
         wizard = &form.linkTest();
         QVERIFY(wizard != nullptr);
         form->show();
@@ -187,9 +196,9 @@ private:
                     form->statusLine().tick();
                 }
                 form->statusLine().setInfo(tab, QStringLiteral("Set System Code"));
-                wizard->LTTargetInput->setText(QString());
+                c().LTTargetInput->setText(QString());
                 checkVisibleTexts(poor, checked);
-                wizard->LTTargetInput->setText(QStringLiteral("12"));
+                c().LTTargetInput->setText(QStringLiteral("12"));
                 checkVisibleTexts(poor, checked);
             }
         }
@@ -213,9 +222,8 @@ private slots:
         QVERIFY(Theme::ContrastRatio(FocusRing::colour(dark), dark.color(QPalette::Window)) >=
                 Theme::kGraphicContrast);
         // The target box stays told apart while it is empty.
-        wizard->LTTargetInput->setText(QString());
-        QVERIFY(wizard->LTTargetInput->palette().color(QPalette::Base) !=
-                dark.color(QPalette::Base));
+        c().LTTargetInput->setText(QString());
+        QVERIFY(c().LTTargetInput->palette().color(QPalette::Base) != dark.color(QPalette::Base));
     }
 
     void everyTextReadsOnALightTheme() {
@@ -230,19 +238,19 @@ private slots:
         QCOMPARE(form->statusLine().ErrMsg1()->palette().color(QPalette::WindowText),
                  QColor(0x00, 0x64, 0x00));
         QCOMPARE(ctl::Shape1(*form)->palette().color(QPalette::Window), QColor(0x00, 0x00, 0x80));
-        for (QLabel* label : {wizard->Label4, wizard->Label22, wizard->Label15, wizard->Label5}) {
+        for (QLabel* label : {c().Label4, c().Label22, c().Label15, c().Label5}) {
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 0, 0));
         }
-        QCOMPARE(wizard->Label5->palette().color(QPalette::Window), QColor(224, 224, 224));
-        QCOMPARE(wizard->LTTXCounter->palette().color(QPalette::Window), QColor(Qt::white));
-        wizard->LTTargetInput->setText(QString());
-        QCOMPARE(wizard->LTTargetInput->palette().color(QPalette::Base), QColor(255, 198, 198));
+        QCOMPARE(c().Label5->palette().color(QPalette::Window), QColor(224, 224, 224));
+        QCOMPARE(c().LTTXCounter->palette().color(QPalette::Window), QColor(Qt::white));
+        c().LTTargetInput->setText(QString());
+        QCOMPARE(c().LTTargetInput->palette().color(QPalette::Base), QColor(255, 198, 198));
     }
 
     // A theme changed while the window is open: the colours follow it.
     void theColoursFollowAThemeChange() {
         open(LightPalette());
-        wizard->LTTargetInput->setText(QString());
+        c().LTTargetInput->setText(QString());
         QApplication::setPalette(DarkPalette());
         QCoreApplication::processEvents();
         const QStringList poor = poorTexts();

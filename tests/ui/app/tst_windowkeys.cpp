@@ -4,6 +4,7 @@
 
 #include "Controls.h"
 #include "FakeUi.h"
+#include "ui/app/ChannelGrid.h"
 #include "ui/app/Form1.h"
 #include "ui/app/MainWindow.h"
 
@@ -159,6 +160,30 @@ private slots:
         ctl::save(*form)->setEnabled(false);
         QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(saved.count(), 1);
+    }
+
+    // Ctrl+Tab and Ctrl+Shift+Tab go round the window's tabs, from a box of the grid too.
+    void ctrlTabGoesRoundTheTabs() {
+        showActive();
+        form->grid().SysCode[0]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(ctl::SSTab1(*form)->currentIndex(), int(Form1::AdvancedTab));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(ctl::SSTab1(*form)->currentIndex(), int(Form1::BasicTab));
+    }
+
+    // Save As and Exit by the keys every desktop program gives them.
+    void ctrlShiftSSavesAsAndCtrlQExits() {
+        int exits = 0;
+        form->setExitHandler([&exits] { ++exits; });
+        showActive();
+        QSignalSpy savedAs(ctl::saveas(*form), &QAction::triggered);
+        QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(savedAs.count(), 1);
+        QCOMPARE(exits, 0);
+        QTest::keyClick(form.get(), Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(exits, 1);
     }
 };
 

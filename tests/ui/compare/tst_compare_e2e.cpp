@@ -33,6 +33,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -405,6 +406,18 @@ private slots:
         QVERIFY(!form_.applyConfiguration(DefaultConfiguration(7)));
         QVERIFY(idleAgain());
         QVERIFY(load->isEnabled());
+    }
+
+    // A read that cannot be recorded (a folder in place of the history): the result stays on
+    // the message line, and the help line says the history was not written.
+    void historyNotWrittenIsToldOnTheStatusLine() {
+        QVERIFY(QDir().mkpath(form_.modemHistory().path()));
+        QVERIFY(press(ctl::ReadData(*form_)));
+        QCOMPARE(form_->statusLine().errMsg1(),
+                 QStringLiteral("All Channels are succesfully read"));
+        QVERIFY2(form_->statusLine().Info1()->text().startsWith(
+                     QStringLiteral("The modem history was not written: ")),
+                 qPrintable(form_->statusLine().Info1()->text()));
     }
 
     void loadOfAnotherBandAdoptsIt() {

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -766,6 +767,28 @@ private slots:
         QVERIFY(QFileInfo::exists(lock));
         QVERIFY(!QFileInfo::exists(SaveNote::notePath())); // taken away once the save ended
         QVERIFY(QFile::remove(lock));
+    }
+
+    // Save As writes the settings (the folder, the recent files): an empty lock a killed run
+    // left is released at once, not waited on.
+    void saveAsDoesNotWaitOnAStaleSettingsLock() {
+        const QString settingsFile = QSettings().fileName(); // the application's own
+        QVERIFY(QDir().mkpath(QFileInfo(settingsFile).absolutePath()));
+        const QString lock = settingsFile + ".lock";
+        {
+            QFile stale(lock);
+            QVERIFY(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(stale.setFileTime(QDateTime::currentDateTime().addSecs(-1),
+                                      QFileDevice::FileModificationTime));
+        }
+        ui.saveAnswers.enqueue(path("kept.rmn"));
+        QElapsedTimer clock;
+        clock.start();
+        ctl::saveas(*form)->trigger();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(read("kept.rmn").startsWith("rMnFoRmAt"));
+        QVERIFY(!QFileInfo::exists(lock));
+        QVERIFY(QSettings().value("files/recent").toStringList().contains(path("kept.rmn")));
     }
 
     // The link test's own save and load return their outcome; the user's name is back

@@ -16,7 +16,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -84,6 +87,28 @@ private slots:
             }
             QCOMPARE(dialog.List1->currentItem(), dialog.List1->topLevelItem(0));
             QVERIFY(dialog.List1->topLevelItem(0)->isSelected());
+        }));
+    }
+
+    // On entry a screen reader hears the current entry (it is made current again once the list
+    // has the focus, selection unchanged); the device box has a label of its own.
+    void theCurrentEntryIsToldOnEntryAndTheDeviceBoxIsLabelled() {
+        form_.model().comPort = 3;
+        QVERIFY(selector([](Form2& dialog) {
+            QCOMPARE(dialog.DevicePath->accessibleName(), QStringLiteral("Device"));
+            auto* label = dialog.findChild<QLabel*>(QStringLiteral("DeviceLabel"));
+            QVERIFY(label != nullptr);
+            QCOMPARE(label->buddy(), dialog.DevicePath);
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            dialog.SelComOk->setFocus();
+            QSignalSpy current(dialog.List1->selectionModel(),
+                               &QItemSelectionModel::currentChanged);
+            dialog.List1->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(!current.isEmpty());
+            QCOMPARE(current.last().at(0).toModelIndex().row(), 2);
+            QCOMPARE(dialog.List1->currentItem(), dialog.List1->topLevelItem(2));
+            QVERIFY(dialog.List1->topLevelItem(2)->isSelected());
+            QCOMPARE(dialog.List1->selectedItems().size(), 1);
         }));
     }
 

@@ -53,10 +53,10 @@ public:
     // The model menu (Options > "&Model selector") and File > "&Recent files".
     QMenu* modelMenu() const { return bandselector; }
     QMenu* recentFilesMenu() const { return recentFiles; }
-    // The Help menu, which stands last in the menu bar.
-    QMenu* helpMenu() const { return help; }
     // Options, before which the Edit menu stands.
     QMenu* optionsMenu() const { return options; }
+    // Help, which stands last: the menus added by the features come before it.
+    QMenu* helpMenu() const { return help; }
     // Keeps the window on the screen it opens on (a scroll area when it is too large).
     ScreenFit& screenFit() { return *fit_; }
 

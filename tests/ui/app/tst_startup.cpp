@@ -9,6 +9,7 @@
 #include "core/model/Defaults.h"
 #include "link/files/SettingsFiles.h"
 #include "ui/app/CommandLine.h"
+#include "ui/app/FontPreload.h"
 #include "ui/app/Form1.h"
 #include "ui/app/Main.h"
 #include "ui/app/MainWindow.h"
@@ -18,6 +19,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -108,6 +110,15 @@ private slots:
         QVERIFY(!own.isNull());
         QCOMPARE(icon.availableSizes(), own.availableSizes());
         QCOMPARE(icon.pixmap(16).toImage(), own.pixmap(16).toImage());
+    }
+
+    // The fonts read at start: the thread ends whether the font list was asked for or not
+    // (a start that ends early asks for none), and the list is read by the time it is gone.
+    void fontPreloadEndsWithOrWithoutTheList() {
+        { const FontPreload unused; }
+        FontPreload fonts;
+        { const FontPreload::FontList list(fonts); }
+        QVERIFY(!QFontDatabase::families().isEmpty());
     }
 
     void parsesOptionsAndOneFile_data() {

@@ -49,6 +49,12 @@ function(qz4t_check_folder folder)
     endforeach()
 endfunction()
 
+# The sheet library (src/sheet) lays out and writes the configuration sheet with Qt Gui's text
+# document and PDF writer: it may use Qt Core and Qt Gui, but no widget and no printer dialog
+# (Qt Widgets, Qt PrintSupport), so that the command-line tool can link it.
+set(QZ4T_SHEET_FORBIDDEN
+    "^(QtWidgets|QtPrintSupport)|^Q(Widget|Dialog|Action|Menu|Label|PushButton|Application|Printer|PrintDialog)$")
+
 # Widget and GUI headers, which neither the link layer nor the command-line tool may use.
 set(QZ4T_WIDGET_HEADERS
     "^(QtWidgets|QtGui)|^Q(Widget|Dialog|Action|Menu|Label|PushButton|Application|GuiApplication|Color|Palette|Font|Pixmap|Icon|Image|Painter)$")

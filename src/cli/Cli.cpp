@@ -4,7 +4,9 @@
 #include "cli/CliCommands.h"
 #include "cli/CliFiles.h"
 #include "cli/CliHistory.h"
+#include "cli/CliSheet.h"
 #include "cli/CliSuggest.h"
+#include "cli/CliSurvey.h"
 #include "cli/CliVerify.h"
 #include "cli/ProvisionCommand.h"
 #include "core/compare/ConfigCompare.h"
@@ -71,6 +73,12 @@ public:
         }
         if (name_ == QLatin1String("report")) {
             return RunReportCommand(args_.positional, args_.options, out_, err_);
+        }
+        if (name_ == QLatin1String("survey")) {
+            return survey();
+        }
+        if (name_ == QLatin1String("sheet")) {
+            return RunSheetCommand(args_, out_, err_, sessionOpener());
         }
         if (name_ == QLatin1String("history")) {
             return RunHistory(args_.positional, args_.options, out_, err_);
@@ -306,12 +314,13 @@ private:
                 code = usage(QStringLiteral("--simulator-distant needs --simulator"));
                 return false;
             }
-            target.simulatorDistant = args_.value(QStringLiteral("--simulator-distant"));
-            QString error;
-            if (!qz4tsim::ParseDistantModem(target.simulatorDistant, &error)) {
-                code = usage(QStringLiteral("--simulator-distant=%1: %2")
-                                 .arg(target.simulatorDistant, error));
-                return false;
+            target.simulatorDistant = args_.repeated.value(QStringLiteral("--simulator-distant"));
+            for (const QString& settings : target.simulatorDistant) {
+                QString error;
+                if (!qz4tsim::ParseDistantModem(settings, &error)) {
+                    code = usage(QStringLiteral("--simulator-distant=%1: %2").arg(settings, error));
+                    return false;
+                }
             }
         }
         if (port) {
@@ -348,6 +357,9 @@ private:
 
     // --remote and its companions; the checks and messages of the address dialog's OK.
     bool remoteTarget(LinkTarget& target, int& code) {
+        if (name_ == QLatin1String("survey")) {
+            return true; // its address options are its own
+        }
         const bool remote = args_.has(QStringLiteral("--remote"));
         for (const char* companion : {"--system", "--digi", "--pwsavoff"}) {
             if (!remote && args_.has(QLatin1String(companion))) {
@@ -401,6 +413,31 @@ private:
             code = linkFailure(message.empty() ? "the link is not available" : message);
         }
         return session;
+    }
+
+    int survey() {
+        int code = ExitSuccess;
+        LinkTarget target;
+        SurveyPlan plan;
+        if (!positionalCount(0, code) || !linkTarget(target, code) ||
+            !PlanSurvey(args_, plan, err_, code)) {
+            return code;
+        }
+        auto session = openSession(target, code);
+        if (!session) {
+            return code;
+        }
+        return RunSurvey(*session, plan, out_, err_);
+    }
+
+    // Opens a session on the link options of the command line (sheet's "modem").
+    SheetSessionOpener sessionOpener() {
+        return [this](LinkTarget& target, int& code) -> std::unique_ptr<ModemSession> {
+            if (!linkTarget(target, code)) {
+                return nullptr;
+            }
+            return openSession(target, code);
+        };
     }
 
     int read() {

@@ -4,8 +4,10 @@
 #include "cli/CliSuggest.h"
 #include "cli/ProvisionCommand.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -60,13 +62,35 @@ const std::vector<CommandInfo>& Commands() {
         {"provision", kProvisionSynopsis, kProvisionHelp},
         {"report", kReportSynopsis, kReportHelp},
         {"history", kHistorySynopsis, kHistoryHelp},
+        {"survey",
+         "survey --system S --targets LIST [--digi LIST] [--pwsavoff N] [--attempts N] "
+         "[--json | --csv] [-o FILE] [--save DIR] [LINK]",
+         "Finds the distant modems on the air: sends the remote read to each target address\n"
+         "of LIST in turn (\"1-30\", \"5,7,40-45\"; addresses 1..255) through the local modem,\n"
+         "with the frame, the answer wait and the checks of a remote read, one frame per\n"
+         "target (--attempts N: up to N, 1..5). --system, --digi and --pwsavoff are checked as\n"
+         "the address dialog checks them; nothing is sent when one is refused. Prints each\n"
+         "modem that answered (target, band, model, reply time in ms) as a table, or every\n"
+         "target as JSON or CSV, to standard output or FILE; --save DIR writes each\n"
+         "configuration found as DIR/target-NNN.rmn. Every configuration read goes into the\n"
+         "modem history as a remote read. Progress shows on a terminal; Ctrl+C ends the\n"
+         "survey after the target under way and still prints what was found (exit code 130).\n"
+         "Exit code 0 when at least one modem answered, 6 when none did.\n"},
+        {"sheet", "sheet FILE|modem [-o SHEET.pdf|SHEET.html] [--notes TEXT] [LINK]",
+         "The configuration sheet to hand over: the file name, the band and model, the date,\n"
+         "where the configuration was last read from or written to, the eight channels in the\n"
+         "tables Basic and Advanced as the window's grid shows them, and the notes given.\n"
+         "FILE is a configuration file (.rmn, .json, .csv) or \"modem\" (read from the link).\n"
+         "The form comes from the extension of -o: PDF (.pdf) or HTML (.html, .htm); without\n"
+         "-o (or with -o -) the HTML goes to standard output.\n"},
     };
     return commands;
 }
 
 bool TakesLink(const QString& command) {
     return command == QLatin1String("read") || command == QLatin1String("write") ||
-           command == QLatin1String("diff");
+           command == QLatin1String("diff") || command == QLatin1String("survey") ||
+           command == QLatin1String("sheet");
 }
 
 struct OptionInfo {
@@ -80,7 +104,7 @@ const std::vector<OptionInfo>& OptionsOf(const QString& command) {
                                               {"--device", OptionInfo::Value},
                                               {"--simulator", OptionInfo::OptionalValue},
                                               {"--simulator-fault", OptionInfo::Value},
-                                              {"--simulator-distant", OptionInfo::Value},
+                                              {"--simulator-distant", OptionInfo::Repeatable},
                                               {"--trace", OptionInfo::Flag},
                                               {"--remote", OptionInfo::Value},
                                               {"--system", OptionInfo::Value},
@@ -98,6 +122,20 @@ const std::vector<OptionInfo>& OptionsOf(const QString& command) {
                                                    {"--verify", OptionInfo::Flag},
                                                    {"--format", OptionInfo::Value}});
         infos[QStringLiteral("diff")] = withLink({{"--format", OptionInfo::Value}});
+        infos[QStringLiteral("sheet")] =
+            withLink({{"-o", OptionInfo::Value}, {"--notes", OptionInfo::Value}});
+        std::vector<OptionInfo> survey = withLink({{"--targets", OptionInfo::Value},
+                                                   {"--attempts", OptionInfo::Value},
+                                                   {"--json", OptionInfo::Flag},
+                                                   {"--csv", OptionInfo::Flag},
+                                                   {"-o", OptionInfo::Value},
+                                                   {"--save", OptionInfo::Value}});
+        survey.erase(std::remove_if(survey.begin(), survey.end(),
+                                    [](const OptionInfo& option) {
+                                        return std::string_view(option.name) == "--remote";
+                                    }),
+                     survey.end());
+        infos[QStringLiteral("survey")] = survey;
         infos[QStringLiteral("show")] = {{"--format", OptionInfo::Value}};
         infos[QStringLiteral("convert")] = {{"--format", OptionInfo::Value}};
         infos[QStringLiteral("defaults")] = {{"--band", OptionInfo::Value},
@@ -167,7 +205,7 @@ void PrintMainHelp(std::ostream& out) {
            "contents tell it).\n\n"
            "Exit codes: 0 success, 1 differences found (diff), 2 usage error, 3 a refused\n"
            "input file or value, 4 a link failure, 5 a verify failure (write --verify,\n"
-           "provision), 130 interrupted (provision).\n";
+           "provision), 6 no modem answered (survey), 130 interrupted (provision, survey).\n";
 }
 
 void PrintCommandHelp(std::ostream& out, const CommandInfo& command) {

@@ -1,6 +1,7 @@
 #include "cli/CliSession.h"
 
 #include "cli/CliExchanges.h"
+#include "cli/CliInterrupt.h"
 #include "cli/CliTrace.h"
 #include "core/files/ConfigDocument.h"
 #include "core/model/ChannelTable.h"
@@ -12,6 +13,7 @@
 #include "link/port/PortMap.h"
 #include "link/port/QtSerialPort.h"
 #include "link/remote/RemoteExchange.h"
+#include "link/survey/SurveyExchange.h"
 #include "link/trace/SerialTrace.h"
 #include "sim/ModemSimulator.h"
 #include "sim/RadioNetwork.h"
@@ -102,6 +104,38 @@ public:
         }
         return exchange(std::make_unique<QuietWrite>(model, std::function<void()>()), localUse(),
                         message);
+    }
+
+    bool survey(const SurveyRequest& request, const SurveyProgress& progress,
+                std::vector<SurveyResult>& results, bool& interrupted,
+                std::string& message) override {
+        SurveyRequest own = request;
+        own.portNumber = portNumber_;
+        auto owned = std::make_unique<SurveyExchange>(own);
+        SurveyExchange* survey = owned.get();
+        QObject::connect(survey, &SurveyExchange::waiting,
+                         [&progress](int index, int count, int target, qint64 leftMs) {
+                             if (progress.waiting) {
+                                 progress.waiting(index, count, target, leftMs);
+                             }
+                         });
+        results.clear();
+        QObject::connect(survey, &SurveyExchange::targetDone,
+                         [&progress, &results](const SurveyResult& result) {
+                             results.push_back(result);
+                             if (progress.done) {
+                                 progress.done(result);
+                             }
+                         });
+        // However many answered, a survey that ran to its end (or to Ctrl+C) succeeded.
+        QObject::connect(survey, &SurveyExchange::ended, [this](bool) { done_ = true; });
+        interrupted = false;
+        CliInterrupt interrupt;
+        QObject::connect(&interrupt, &CliInterrupt::interrupted, survey, [survey, &interrupted] {
+            interrupted = true;
+            survey->stopAfterTarget();
+        });
+        return exchange(std::move(owned), SurveyExchange::portUse(portNumber_), message);
     }
 
 private:
@@ -213,14 +247,17 @@ std::unique_ptr<ModemSession> OpenModemSession(const LinkTarget& target, std::os
         if (!target.simulatorFault.isEmpty()) {
             simulator->setFault(*ModemSimulator::faultFromName(target.simulatorFault));
         }
-        QString distantError;
-        const auto distant = qz4tsim::ParseDistantModem(target.simulatorDistant.isEmpty()
-                                                            ? QStringLiteral("address=2,system=1")
-                                                            : target.simulatorDistant,
-                                                        &distantError);
-        if (!distant || !simulator->addDistantModem(*distant)) {
-            message = "the simulated radio network cannot be built: " + distantError.toStdString();
-            return nullptr;
+        const QStringList distants = target.simulatorDistant.isEmpty()
+                                         ? QStringList{QStringLiteral("address=2,system=1")}
+                                         : target.simulatorDistant;
+        for (const QString& settings : distants) {
+            QString distantError;
+            const auto distant = qz4tsim::ParseDistantModem(settings, &distantError);
+            if (!distant || !simulator->addDistantModem(*distant)) {
+                message =
+                    "the simulated radio network cannot be built: " + distantError.toStdString();
+                return nullptr;
+            }
         }
         if (!simulator->start()) {
             message = "the modem simulator cannot start: " + simulator->errorString().toStdString();

@@ -73,4 +73,11 @@ std::string CsvField(const std::string& text) {
     return out + "\"";
 }
 
+std::string CsvTextCell(const std::string& text) {
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string::npos) {
+        return CsvField("'" + text);
+    }
+    return CsvField(text);
+}
+
 } // namespace qz4t

@@ -17,4 +17,9 @@ bool SplitCsv(std::string_view text, std::vector<std::vector<std::string>>& rows
 // quote or a line break; as it stands otherwise.
 std::string CsvField(const std::string& text);
 
+// A text cell for a table a spreadsheet opens: one that begins with =, +, -, @, a tab or a
+// carriage return gets a leading apostrophe, so that it is shown, never run as a formula;
+// then quoted as CsvField quotes it.
+std::string CsvTextCell(const std::string& text);
+
 } // namespace qz4t

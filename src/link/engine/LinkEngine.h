@@ -191,6 +191,9 @@ signals:
     // however it ended: after all its other signals, right before the link turns idle. For
     // records of what was read from and written to modems; start no exchange from it.
     void transferEnded(const LinkTransfer& transfer);
+    // A configuration read within an exchange that reads several modems (a survey), as soon as
+    // it has come; for records only (the modem history): the window's table is not involved.
+    void transferReported(const LinkTransfer& transfer);
 
 private:
     class Call;

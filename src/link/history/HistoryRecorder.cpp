@@ -10,6 +10,7 @@ HistoryRecorder::HistoryRecorder(HistoryStore& store, LinkEngine& engine, Device
     connect(&engine, &LinkEngine::message, this,
             [this](const QString& text) { lastMessage_ = text; });
     connect(&engine, &LinkEngine::transferEnded, this, &HistoryRecorder::onTransferEnded);
+    connect(&engine, &LinkEngine::transferReported, this, &HistoryRecorder::onTransferEnded);
 }
 
 std::optional<HistoryEntry> HistoryRecorder::entryOf(const LinkTransfer& transfer,

@@ -1,0 +1,147 @@
+#include "cli/CliSheet.h"
+
+#include "cli/CliFiles.h"
+#include "cli/CliSurvey.h"
+#include "core/files/ConfigSheet.h"
+#include "core/remote/RemoteFrames.h"
+#include "link/files/FileStore.h"
+#include "link/history/HistoryStore.h"
+#include "sheet/SheetWriter.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+
+using namespace qz4t;
+
+namespace {
+
+constexpr const char* kProgram = kCliProgram;
+
+int Fail(std::ostream& err, int code, const QString& message) {
+    err << kProgram << ": " << message.toStdString() << "\n";
+    if (code == ExitUsage) {
+        err << "Try '" << kProgram << " sheet --help'.\n";
+    }
+    return code;
+}
+
+// Where a file's configuration last came from or went to: the newest complete entry of the
+// modem history that holds the same channels and band.
+SheetLink LinkFromHistory(const Configuration& config) {
+    SheetLink link;
+    HistoryStore history;
+    history.reload();
+    for (const HistoryEntry& entry : history.newestFirst()) {
+        const auto held = entry.configuration();
+        if (entry.outcome != LinkTransfer::Outcome::Complete || !held ||
+            held->band != config.band || held->records != config.records) {
+            continue;
+        }
+        link.known = true;
+        link.read = entry.direction == LinkTransfer::Direction::Read;
+        link.port = entry.port;
+        link.remote = entry.remote;
+        link.system = entry.remoteSystem;
+        link.digipeaters = entry.digipeaters;
+        link.target = entry.remoteTarget;
+        break;
+    }
+    return link;
+}
+
+enum class SheetForm { Html, Pdf };
+
+} // namespace
+
+int RunSheetCommand(const Arguments& args, std::ostream& out, std::ostream& err,
+                    const SheetSessionOpener& open) {
+    if (args.positional.size() != 1) {
+        return Fail(
+            err, ExitUsage,
+            QStringLiteral("sheet expects 1 argument, %1 given").arg(args.positional.size()));
+    }
+    const QString source = args.positional[0];
+    const QString output = args.value(QStringLiteral("-o"));
+    const bool toStream = output.isEmpty() || IsStandardStream(output);
+    SheetForm form = SheetForm::Html;
+    if (!toStream) {
+        const QString suffix = QFileInfo(output).suffix().toLower();
+        if (suffix == QLatin1String("pdf")) {
+            form = SheetForm::Pdf;
+        } else if (suffix != QLatin1String("html") && suffix != QLatin1String("htm")) {
+            return Fail(err, ExitUsage,
+                        QStringLiteral("-o %1: the form of a sheet comes from its extension, "
+                                       ".pdf or .html")
+                            .arg(output));
+        }
+        const QString refusal = OutputRefusal(output);
+        if (!refusal.isEmpty()) {
+            return Fail(err, ExitRefused, refusal);
+        }
+    }
+    SheetInfo info;
+    info.date =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+    info.notes = args.value(QStringLiteral("--notes")).toStdString();
+    Configuration config;
+    if (source == QLatin1String("modem")) {
+        LinkTarget target;
+        int code = ExitSuccess;
+        auto session = open(target, code);
+        if (!session) {
+            return code;
+        }
+        std::string message;
+        if (!session->read(config, message)) {
+            return Fail(err, ExitLinkFailure, QString::fromStdString(message));
+        }
+        info.fileName = "modem";
+        info.link.known = true;
+        info.link.port = target.kind == LinkTarget::Kind::Port ? target.port : 1;
+        info.link.remote = target.remote;
+        if (target.remote) {
+            const RemoteAddress address = AddressFromTexts(
+                target.remoteSystem, target.digiBlock, target.remoteTarget, target.remotePwSavOff);
+            info.link.system = address.systemCode;
+            info.link.digipeaters = address.digipeaters;
+            info.link.target = address.target;
+        }
+    } else {
+        const std::optional<DocumentForm> sourceForm = FormOfPath(source);
+        if (!sourceForm) {
+            return Fail(err, ExitUsage,
+                        QStringLiteral("%1: the form of a file comes from its extension, .rmn, "
+                                       ".json or .csv")
+                            .arg(source));
+        }
+        const LoadedDocument loaded = LoadDocument(source, sourceForm);
+        if (!loaded.parse.error.empty() || !loaded.parse.problems.empty()) {
+            const std::string why = !loaded.parse.error.empty()
+                                        ? loaded.parse.error
+                                        : DescribeProblem(loaded.parse.problems.front());
+            return Fail(err, ExitRefused,
+                        loaded.named ? QString::fromStdString(why)
+                                     : source + QStringLiteral(": ") + QString::fromStdString(why));
+        }
+        config = loaded.parse.config;
+        info.fileName = QFileInfo(source).fileName().toStdString();
+        info.link = LinkFromHistory(config);
+    }
+    const std::string html = SheetHtml(config, info);
+    if (toStream) {
+        out << html;
+        out.flush();
+        return ExitSuccess;
+    }
+    if (form == SheetForm::Html) {
+        const QString error = SaveText(output, html);
+        return error.isEmpty() ? ExitSuccess : Fail(err, ExitRefused, error);
+    }
+    QString error;
+    const QByteArray pdf = SheetPdf(html, QString::fromStdString(info.fileName), &error);
+    if (pdf.isEmpty()) {
+        return Fail(err, ExitRefused, error);
+    }
+    error = FileStore::save(output, pdf);
+    return error.isEmpty() ? ExitSuccess : Fail(err, ExitRefused, error);
+}

@@ -58,7 +58,7 @@ class TestCliSurvey : public QObject {
 
 private slots:
     void findsTheModemsOnTheAir() {
-        const CliRun run = RunProgram(QStringList{"survey", "--system", "1", "--targets", "2-5,9",
+        const CliRun run = RunProgram(QStringList{"survey", "--system", "1", "--targets", "2,4-5,9",
                                                   "--csv", "--save", path("found")} +
                                           kNetwork,
                                       dir_.path());

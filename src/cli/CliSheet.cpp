@@ -6,6 +6,7 @@
 #include "core/remote/RemoteFrames.h"
 #include "link/files/FileStore.h"
 #include "link/history/HistoryStore.h"
+#include "link/history/LastPlace.h"
 #include "sheet/SheetWriter.h"
 
 #include <QDateTime>
@@ -23,30 +24,6 @@ int Fail(std::ostream& err, int code, const QString& message) {
         err << "Try '" << kProgram << " sheet --help'.\n";
     }
     return code;
-}
-
-// Where a file's configuration last came from or went to: the newest complete entry of the
-// modem history that holds the same channels and band.
-SheetLink LinkFromHistory(const Configuration& config) {
-    SheetLink link;
-    HistoryStore history;
-    history.reload();
-    for (const HistoryEntry& entry : history.newestFirst()) {
-        const auto held = entry.configuration();
-        if (entry.outcome != LinkTransfer::Outcome::Complete || !held ||
-            held->band != config.band || held->records != config.records) {
-            continue;
-        }
-        link.known = true;
-        link.read = entry.direction == LinkTransfer::Direction::Read;
-        link.port = entry.port;
-        link.remote = entry.remote;
-        link.system = entry.remoteSystem;
-        link.digipeaters = entry.digipeaters;
-        link.target = entry.remoteTarget;
-        break;
-    }
-    return link;
 }
 
 enum class SheetForm { Html, Pdf };
@@ -125,7 +102,9 @@ int RunSheetCommand(const Arguments& args, std::ostream& out, std::ostream& err,
         }
         config = loaded.parse.config;
         info.fileName = QFileInfo(source).fileName().toStdString();
-        info.link = LinkFromHistory(config);
+        HistoryStore history;
+        history.reload();
+        info.link = LastPlaceOf(history, config);
     }
     const std::string html = SheetHtml(config, info);
     if (toStream) {

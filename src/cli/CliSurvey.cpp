@@ -2,9 +2,7 @@
 
 #include "cli/Cli.h"
 #include "cli/CliFiles.h"
-#include "core/files/CsvText.h"
 #include "core/files/JsonValue.h"
-#include "core/model/Bands.h"
 #include "core/remote/RemoteEntries.h"
 #include "core/remote/SurveyTargets.h"
 #include "link/files/FileStore.h"
@@ -75,8 +73,7 @@ bool PlanAddress(const Arguments& args, SurveyPlan& plan, std::ostream& err, int
 }
 
 std::string ModelOf(int band) {
-    const BandInfo* info = FindBand(band);
-    return info ? info->caption : "band " + std::to_string(band);
+    return SurveyModelName(band);
 }
 
 QString SavedName(const QString& folder, int target) {
@@ -166,18 +163,14 @@ std::string RenderSurvey(const SurveyPlan& plan, const std::vector<SurveyResult>
             }
         }
         break;
-    case SurveyPlan::Form::Csv:
-        text << "Target,Answered,Band,Model,ReplyMs\r\n";
+    case SurveyPlan::Form::Csv: {
+        std::vector<SurveyRow> rows;
         for (const SurveyResult& r : results) {
-            text << r.target << "," << (r.answered ? "yes" : "no") << ",";
-            if (r.answered) {
-                text << r.band << "," << CsvTextCell(ModelOf(r.band)) << "," << r.replyMs;
-            } else {
-                text << ",,";
-            }
-            text << "\r\n";
+            rows.push_back({r.target, r.answered, r.band, r.replyMs});
         }
+        text << SurveyCsv(rows);
         break;
+    }
     case SurveyPlan::Form::Json: {
         const SurveyRequest& q = plan.request;
         text << "{\"system\": " << JsonQuote(q.systemText)

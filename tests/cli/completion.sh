@@ -30,7 +30,7 @@ expect() {
     fi
 }
 
-expect "" -- "ports read write diff show convert defaults provision report history"
+expect "" -- "ports read write diff show convert defaults provision report history survey sheet"
 expect r -- "read report"
 expect -q w -- "write"
 expect - -- "--help --version --quiet"
@@ -46,4 +46,11 @@ expect read --remote "" -- ""
 expect write "" -- "site.rmn site.json site.csv sub"
 expect diff site.rmn m -- "modem"
 expect read -o s -- "site.rmn site.json site.csv sub"
+expect s -- "show survey sheet"
+expect survey --ta -- "--targets"
+expect survey --attempts "" -- "1 2 3 4 5"
+expect survey --save s -- "sub"
+expect survey "" -- ""
+expect sheet m -- "modem"
+expect sheet site.rmn -o "" -- "sub"
 exit $((failures > 0))

@@ -1,5 +1,7 @@
 #include "core/remote/SurveyTargets.h"
 
+#include "core/files/CsvText.h"
+#include "core/model/Bands.h"
 #include "core/remote/RemoteEntries.h"
 
 #include <array>
@@ -78,6 +80,26 @@ TargetList ParseTargetList(std::string_view text) {
     }
     list.ok = true;
     return list;
+}
+
+std::string SurveyModelName(int band) {
+    const BandInfo* info = FindBand(band);
+    return info ? info->caption : "band " + std::to_string(band);
+}
+
+std::string SurveyCsv(const std::vector<SurveyRow>& rows) {
+    std::string text = "Target,Answered,Band,Model,ReplyMs\r\n";
+    for (const SurveyRow& row : rows) {
+        text += std::to_string(row.target) + (row.answered ? ",yes," : ",no,");
+        if (row.answered) {
+            text += std::to_string(row.band) + "," + CsvTextCell(SurveyModelName(row.band)) + "," +
+                    std::to_string(row.replyMs);
+        } else {
+            text += ",,";
+        }
+        text += "\r\n";
+    }
+    return text;
 }
 
 } // namespace qz4t

@@ -32,4 +32,19 @@ struct TargetList {
 // digits is refused with the entry named.
 TargetList ParseTargetList(std::string_view text);
 
+// One target of a survey's results.
+struct SurveyRow {
+    int target = 0;
+    bool answered = false;
+    int band = 0;     // answered only
+    int replyMs = -1; // answered only
+};
+
+// The model a band code names ("VX44 - VM44  (430-450 MHz)"), "band N" outside 1..8.
+std::string SurveyModelName(int band);
+
+// The rows as CSV: the heading "Target,Answered,Band,Model,ReplyMs", then one line per row
+// (CR LF), the model's text made safe for a spreadsheet.
+std::string SurveyCsv(const std::vector<SurveyRow>& rows);
+
 } // namespace qz4t

@@ -6,6 +6,7 @@
 #include "link/engine/LinkEngine.h"
 #include "link/history/HistoryRecorder.h"
 #include "link/history/HistoryStore.h"
+#include "link/history/LastPlace.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
 #include "ui/app/Form1.h"
@@ -27,6 +28,8 @@
 #include "ui/model/ModelSelection.h"
 #include "ui/remote/RemoteController.h"
 #include "ui/remote/RemoteIndicator.h"
+#include "ui/sheet/SheetCommands.h"
+#include "ui/survey/SurveyDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -61,6 +64,9 @@ struct MainWindow::Parts {
     QPointer<HistoryWindow> historyWindow;
     GridCompare* compare = nullptr;
     RemoteIndicator* remoteIndicator = nullptr;
+    QMenu* tools = nullptr;
+    QPointer<SurveyDialog> survey;
+    SheetCommands* sheet = nullptr;
 
     ~Parts() { form.reset(); }
 };
@@ -348,6 +354,7 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     form.linkButtonRows().place(std::array<QWidget*, 2>{labels[0], labels[1]});
 
     QMenu* tools = form.menuBar()->addMenu(QStringLiteral("&Tools"));
+    p.tools = tools;
     tools->setObjectName(QStringLiteral("tools"));
     tools->setWindowTitle(QStringLiteral("Tools"));
     QAction* history = tools->addAction(QStringLiteral("&History..."));
@@ -361,6 +368,45 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     });
     tools->addSeparator();
     p.compare->addActions(tools);
+}
+
+SurveyDialog& ShowableSurvey(Parts& p, UiServices& ui) {
+    if (!p.survey) {
+        RemoteController* remote = p.remote;
+        const SurveyDialog::Parts parts{p.link->engine(),
+                                        remote->state(),
+                                        p.form->statusLine(),
+                                        ui,
+                                        [&p] { return p.model->comPort; },
+                                        [remote] { remote->readConfirmed(); }};
+        p.survey = new SurveyDialog(parts, p.form.get());
+    }
+    return *p.survey;
+}
+
+// Tools > Find Modems... (the survey), File > Print... and File > Export PDF... (the sheet).
+void BuildSurveyAndSheet(Parts& p, UiServices& ui) {
+    Form1& form = *p.form;
+    QAction* find = new QAction(QStringLiteral("&Find Modems…"), p.tools);
+    find->setObjectName(QStringLiteral("findModems"));
+    p.tools->insertAction(p.tools->actions().value(1), find);
+    QObject::connect(find, &QAction::triggered, &form, [&p, &ui] {
+        SurveyDialog& dialog = ShowableSurvey(p, ui);
+        dialog.show();
+        dialog.raise();
+        dialog.activateWindow();
+    });
+    const SheetCommands::Parts sheet{form.file,
+                                     form.separator1,
+                                     ui,
+                                     [&p] { return p.compare->gridConfiguration(); },
+                                     [&p] { return p.keeper->fileName(); },
+                                     [&p](const qz4t::Configuration& config) {
+                                         p.modemHistory->reload();
+                                         return LastPlaceOf(*p.modemHistory, config);
+                                     },
+                                     &form};
+    p.sheet = new SheetCommands(sheet, &form);
 }
 
 // The load sequence: the start values of the shell, then the start-up fill.
@@ -410,6 +456,7 @@ MainWindow CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
     BuildTableHistory(p, options);
     p.ui = &ui;
     BuildHistoryAndCompare(p, ui);
+    BuildSurveyAndSheet(p, ui);
     Load(p);
     NoticeUnrestoredLinkTest(ui, p.form->statusLine());
     return window;
@@ -502,6 +549,14 @@ HistoryWindow& MainWindow::historyWindow() const {
 
 GridCompare& MainWindow::compare() const {
     return *parts_->compare;
+}
+
+SurveyDialog& MainWindow::survey() const {
+    return ShowableSurvey(*parts_, *parts_->ui);
+}
+
+SheetCommands& MainWindow::sheet() const {
+    return *parts_->sheet;
 }
 
 RemoteIndicator& MainWindow::remoteIndicator() const {

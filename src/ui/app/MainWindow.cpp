@@ -396,16 +396,20 @@ void BuildSurveyAndSheet(Parts& p, UiServices& ui) {
         dialog.raise();
         dialog.activateWindow();
     });
-    const SheetCommands::Parts sheet{form.file,
-                                     form.separator1,
-                                     ui,
-                                     [&p] { return p.compare->gridConfiguration(); },
-                                     [&p] { return p.keeper->fileName(); },
-                                     [&p](const qz4t::Configuration& config) {
-                                         p.modemHistory->reload();
-                                         return LastPlaceOf(*p.modemHistory, config);
-                                     },
-                                     &form};
+    const SheetCommands::Parts sheet{
+        form.file, form.separator1, ui,
+        // What FormToTable would take from the grid: the values it shows (a Repetition that
+        // Ack has switched off shows and is written as 0).
+        [&p] {
+            return qz4t::ConfigurationFromTable(p.conversion->GridTable(), p.model->currentBand,
+                                                p.model->comPort);
+        },
+        [&p] { return p.keeper->fileName(); },
+        [&p](const qz4t::Configuration& config) {
+            p.modemHistory->reload();
+            return LastPlaceOf(*p.modemHistory, config);
+        },
+        &form};
     p.sheet = new SheetCommands(sheet, &form);
 }
 

@@ -12,6 +12,7 @@
 #include "link/port/PortMap.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
+#include "link/simulator/SimulatorMode.h"
 #include "sim/ModemSimulator.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/ClickableLabel.h"
@@ -184,6 +185,39 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return engine().idle() && form_.model().currentBand == 1; },
                                 kTimeoutMs));
         QCOMPARE(form_->grid().ItsAdr[0]->text(), QStringLiteral("9"));
+    }
+
+    // The network ./scripts/run.sh starts (and the README shows): a survey finds its three
+    // modems. Their delays are the simulator's own (up to 400 ms per hop), so the answer
+    // waits are kept at half their length.
+    void theNetworkOfRunShFindsThreeModems() {
+        cleanup();
+        QFile script(QStringLiteral(QZ4T_SOURCE_DIR "/scripts/run.sh"));
+        QVERIFY(script.open(QIODevice::ReadOnly));
+        QStringList arguments{"qz4t"};
+        const QRegularExpression option(QStringLiteral("--simulator-distant=[^ \\\n]+"));
+        for (auto m = option.globalMatch(QString::fromUtf8(script.readAll())); m.hasNext();) {
+            arguments << m.next().captured(0);
+        }
+        QCOMPARE(arguments.size(), 4);
+        SimulatorMode mode;
+        QVERIFY(mode.start(arguments));
+        mode.simulator()->setPacing(false);
+        form_ = CreateMainWindow(ui_);
+        engine().setTimerScale(0.5);
+        form_->show();
+        SurveyDialog* dialog = openSurvey();
+        QVERIFY(dialog);
+        type(dialog->R_System, QStringLiteral("1"));
+        type(dialog->R_Targets, QStringLiteral("2,5,9"));
+        QTest::mouseClick(dialog->SurveyStart, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return !dialog->running() && engine().idle(); }, kTimeoutMs));
+        QCOMPARE(dialog->SurveyResults->rowCount(), 3);
+        QCOMPARE(row(dialog->SurveyResults, 0).mid(0, 2), (QStringList{"2", "3"}));
+        QCOMPARE(row(dialog->SurveyResults, 1).mid(0, 2), (QStringList{"5", "7"}));
+        QCOMPARE(row(dialog->SurveyResults, 2).mid(0, 2), (QStringList{"9", "1"}));
+        QVERIFY(row(dialog->SurveyResults, 2)[3].toInt() >= 400);
+        form_.reset();
     }
 
     // The address dialog's checks and messages, the target list in the target's place; the

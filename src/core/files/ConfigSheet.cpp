@@ -1,8 +1,10 @@
 #include "core/files/ConfigSheet.h"
 
 #include "core/model/Bands.h"
+#include "core/model/RowConversion.h"
 
 #include <sstream>
+#include <string_view>
 
 namespace qz4t {
 
@@ -86,10 +88,31 @@ std::string SheetCellText(const Configuration& config, int channel, const SheetC
         return {};
     }
     const std::string text = CellText(config, channel, *found);
-    if (found->kind == ColumnKind::Flag) {
-        return text == "1" ? "Yes" : "No";
+    const bool repeat = std::string_view(column.column) == "Repeat";
+    if (found->kind != ColumnKind::Flag && !repeat) {
+        return text;
     }
-    return text;
+    // The grid's option rules run once the row is shown: a box they clear shows unticked, and
+    // Repetition shows 0 while Ack is off.
+    OptionTicks ticks = RowFromTable(TableOf(config), channel).options;
+    bool repeatOff = false;
+    for (const ModeStep& step : ModeRulesFor(ticks)) {
+        if (step.action == ModeStep::ClearAndDisable) {
+            ticks[static_cast<std::size_t>(step.box)] = false;
+        } else if (step.action == ModeStep::RepeatOff) {
+            repeatOff = true;
+        } else if (step.action == ModeStep::RepeatOn) {
+            repeatOff = false;
+        }
+    }
+    if (repeat) {
+        return repeatOff ? "0" : text;
+    }
+    std::size_t bit = 0;
+    while (bit < ticks.size() && (1u << bit) != found->bit) {
+        ++bit;
+    }
+    return bit < ticks.size() && ticks[bit] ? "Yes" : "No";
 }
 
 std::string SheetLinkText(const SheetLink& link) {

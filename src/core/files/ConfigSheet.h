@@ -39,7 +39,8 @@ struct SheetColumn {
 const std::vector<SheetColumn>& SheetBasicColumns();
 const std::vector<SheetColumn>& SheetAdvancedColumns();
 
-// The value of a cell as the grid shows it: the box's text, "Yes" or "No" for a check box.
+// The value of a cell as the grid shows it once the row's option rules have run: the box's
+// text, "Yes" or "No" for a check box.
 std::string SheetCellText(const Configuration& config, int channel, const SheetColumn& column);
 
 // "Read from COM 1", "Written to COM 2 (remote system 1, digipeaters 5,17, target 9)", or

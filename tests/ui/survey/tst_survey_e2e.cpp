@@ -328,6 +328,11 @@ private slots:
     void exportPdfHoldsWhatTheGridShows() {
         qz4tsim::DistantModem* modem = addModem(6, 4);
         modem->channels().set(2, TimeDtxField, 42);
+        // Options the grid's rules act on: Ack with its repetitions, Echo, Ack beside Broad.
+        modem->channels().set(1, ChannelOptions, 0x02);
+        modem->channels().set(5, ChannelOptions, 0x04);
+        modem->channels().set(6, ChannelOptions, 0x03);
+        modem->channels().set(6, RepeatField, 4);
         form_->modeActions().selectRemote();
         form_.remote().state().RemoteSystemText = "1";
         form_.remote().state().RemoteTargetText = "6";

@@ -12,9 +12,7 @@ cd "$(dirname "$0")/.."
 # "--no-simulator" starts it on the real serial ports; any other arguments are passed on
 # unchanged ("--simulator=7": a band-7 modem).
 if [ $# -eq 0 ]; then
-    set -- --simulator --simulator-distant=address=2,system=1,echo \
-        --simulator-distant=address=5,system=1,band=7 \
-        --simulator-distant=address=9,system=1,band=1,delay=400
+    set -- --simulator --simulator-distant=address=2,system=1,echo --simulator-distant=address=5,system=1,band=7 --simulator-distant=address=9,system=1,band=1,delay=400
 elif [ "$1" = "--no-simulator" ]; then
     shift
 fi

@@ -83,7 +83,7 @@ SurveyDialog::SurveyDialog(const Parts& parts, QWidget* parent)
     SurveyResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
     SurveyResults->verticalHeader()->setVisible(false);
     SurveyResults->horizontalHeader()->setStretchLastSection(true);
-    SurveyResults->setMinimumSize(460, 180);
+    SurveyResults->setMinimumSize(520, 180);
     layout->addWidget(SurveyResults, 1);
 
     // A screen reader hears each modem found.
@@ -246,6 +246,7 @@ void SurveyDialog::found(const SurveyResult& result) {
         item->setData(Qt::UserRole, result.target);
         SurveyResults->setItem(row, column, item);
     }
+    SurveyResults->resizeColumnsToContents();
     const QString heard = QStringLiteral("Modem at target %1: band %2, %3, reply in %4 ms")
                               .arg(result.target)
                               .arg(result.band)

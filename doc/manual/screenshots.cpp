@@ -1,7 +1,8 @@
 // Takes the pictures that the manual shows, on the offscreen platform: the main window's tabs,
 // the window on a small screen, a failure on the status line, the port selector, "Step 1" of the
 // link test while it reads and "Step 2" after a short test against a simulated modem, the remote
-// address dialog, Find Modems after a survey, and the window on a dark theme. Run from the build tree:
+// address dialog, Find Modems after a survey, and the window on a dark theme. Run from the build
+// tree:
 // ./doc/manual/qz4t-screenshots <folder>.
 
 #include "DarkPalette.h"
@@ -31,8 +32,8 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QThread>
 
 #include <functional>

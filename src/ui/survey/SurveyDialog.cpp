@@ -130,6 +130,11 @@ void SurveyDialog::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+void SurveyDialog::reject() {
+    stop();
+    QDialog::reject();
+}
+
 void SurveyDialog::refuse(QLineEdit* box, const QString& message) {
     box->clear();
     SurveyMessage->setText(message);

@@ -61,7 +61,9 @@ public:
 
     // The boxes start from the address dialog's remembered values.
     void showEvent(QShowEvent* event) override;
+    // Closing the dialog (its close box, Close, Escape) stops a survey that runs.
     void closeEvent(QCloseEvent* event) override;
+    void reject() override;
 
     void start();
     void stop();

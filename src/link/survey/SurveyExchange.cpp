@@ -44,7 +44,11 @@ void SurveyExchange::start(LinkEngine& engine) {
         end(engine, true);
         return;
     }
-    beginTarget(engine);
+    try {
+        beginTarget(engine);
+    } catch (...) {
+        fail(engine); // the port does not open, say: the survey ends with its message
+    }
 }
 
 void SurveyExchange::beginTarget(LinkEngine& engine) {

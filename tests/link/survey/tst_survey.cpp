@@ -202,6 +202,17 @@ private slots:
         port_->failure = FakePort::Failure{FakePort::Op::Write, 3, 8005};
         QCOMPARE(run(Request({1, 2})), 1);
         QCOMPARE(failure, QStringLiteral("Error code: 8005"));
+
+        // A port that does not open: the survey ends at once, and says so.
+        port_->opened = false;
+        port_->failure = FakePort::Failure{FakePort::Op::Open, port_->opens, 8002};
+        bool ended = false;
+        auto fourth = std::make_unique<SurveyExchange>(Request({1}));
+        connect(fourth.get(), &SurveyExchange::ended, this, [&ended] { ended = true; });
+        QVERIFY(engine_->run(std::move(fourth), SurveyExchange::portUse(1)));
+        QVERIFY(engine_->idle());
+        QVERIFY(ended);
+        QCOMPARE(failure, QStringLiteral("Error code: 8002"));
     }
 
     // Each modem read becomes a remote read of the modem history, through its recorder.

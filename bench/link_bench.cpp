@@ -7,10 +7,13 @@
 #include "core/link/LinkFrames.h"
 #include "link/port/PortMap.h"
 #include "ui/app/MainWindow.h"
+#include "ui/history/HistoryWindow.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QMenuBar>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,7 +70,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption roundsOption(QStringLiteral("rounds"),
                                           QStringLiteral("Reads and writes each (default 10)."),
                                           QStringLiteral("n"), QStringLiteral("10"));
-    parser.addOptions({deviceOption, roundsOption});
+    const QCommandLineOption historyOption(
+        QStringLiteral("history-window"),
+        QStringLiteral("Open the History window once (Tools > History), then hide it."));
+    parser.addOptions({deviceOption, roundsOption, historyOption});
     parser.process(app);
     if (!parser.isSet(deviceOption)) {
         std::fprintf(stderr, "qz4t-link-bench: --device is required\n");
@@ -81,6 +87,15 @@ int main(int argc, char* argv[]) {
     MainWindow form = CreateMainWindow(ui);
     form->show();
     WindowExchanges exchanges(form);
+    if (parser.isSet(historyOption)) {
+        for (QAction* action : form->menuBar()->findChildren<QAction*>()) {
+            if (action->objectName() == QLatin1String("history")) {
+                action->trigger();
+            }
+        }
+        QCoreApplication::processEvents();
+        form.historyWindow().hide();
+    }
 
     const auto exchange = [&](QPushButton* button, const QString& success) -> Sample {
         const double cpu = CpuMs();

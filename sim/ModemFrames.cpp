@@ -103,16 +103,17 @@ int LocalFrameAt(const QByteArray& buffer, int at) {
     return kLocalFrameLength;
 }
 
-// Whether a whole local frame starts among the bytes an address header of `headerLength`
-// would take (after its first byte). Such a header is line noise before that frame: a local
-// request that follows noise at once is still answered at once. The decision never depends on
-// how the bytes came: a remote frame is complete only after every local frame that starts
-// in its header (a write frame of hexadecimal digits cannot run through the wake blocks, and
-// ends long before the blocks of a write frame).
+// Whether a whole local frame lies among the bytes an address header of `headerLength` would
+// take (after its first byte). Such a header is line noise before that frame: a local request
+// that follows noise at once is still answered at once. A local frame that would need bytes
+// behind the header does not count: those belong to the remote frame (a write to target 3,
+// 0x03, whose first block begins "0", a digit and 0x0D is no read request). The decision never
+// depends on how the bytes came, as the frame must lie whole in the buffer.
 bool LocalFrameInHeader(const QByteArray& buffer, int headerLength) {
     const int end = std::min(headerLength, static_cast<int>(buffer.size()));
     for (int i = 1; i < end; ++i) {
-        if (LocalFrameAt(buffer, i) > 0) {
+        const int length = LocalFrameAt(buffer, i);
+        if (length > 0 && i + length <= headerLength) {
             return true;
         }
     }

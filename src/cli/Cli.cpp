@@ -14,6 +14,7 @@
 #include "core/files/ConfigDocument.h"
 #include "core/model/Bands.h"
 #include "core/remote/RemoteEntries.h"
+#include "link/files/FileStore.h"
 #include "link/port/PortMap.h"
 #include "sim/ModemSimulator.h"
 #include "sim/RadioNetwork.h"
@@ -21,6 +22,8 @@
 #include <QMap>
 
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <map>
 
 #include <optional>
@@ -272,8 +275,8 @@ private:
         bool ok = false;
         const int band = args_.value(QStringLiteral("--band")).toInt(&ok);
         if (!ok || !IsSupportedBand(band)) {
-            return refused(QStringLiteral("--band %1: the band is a number from 1 to 8")
-                               .arg(args_.value(QStringLiteral("--band"))));
+            return usage(QStringLiteral("--band %1: the band is a number from 1 to 8")
+                             .arg(args_.value(QStringLiteral("--band"))));
         }
         const auto form = outputForm(false, DocumentForm::Json, code);
         if (!form) {
@@ -531,9 +534,7 @@ private:
             if (!config) {
                 return code;
             }
-            // Against the modem a file stands for what write would send.
-            sides[static_cast<std::size_t>(i)] =
-                firstModem || secondModem ? WriteForm(*config) : *config;
+            sides[static_cast<std::size_t>(i)] = *config;
         }
         if (firstModem || secondModem) {
             if (!target.given) {
@@ -549,11 +550,15 @@ private:
                 return linkFailure(message);
             }
         }
-        const auto differences = Differences(sides[0], sides[1], !firstModem && !secondModem);
-        for (const auto& d : differences) {
-            out_ << DifferenceLine(d) << "\n";
-        }
-        return differences.empty() ? ExitSuccess : ExitDifferences;
+        // Against the modem a file stands for what write would send; two files compare as
+        // they are, their ports included.
+        CompareOptions options;
+        options.comparePort = !firstModem && !secondModem;
+        options.first = secondModem ? Taken::AsWritten : Taken::AsGiven;
+        options.second = firstModem ? Taken::AsWritten : Taken::AsGiven;
+        const Comparison comparison = CompareConfigurations(sides[0], sides[1], options);
+        out_ << DifferenceLines(comparison);
+        return comparison.same() ? ExitSuccess : ExitDifferences;
     }
 
     int ports() {
@@ -617,6 +622,14 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err,
         return ExitSuccess;
     }
     const CommandInfo* command = FindCommand(first);
+    if (!command && first.startsWith(QLatin1Char('-'))) {
+        const QStringList options{QStringLiteral("--help"), QStringLiteral("--version"),
+                                  QStringLiteral("--quiet")};
+        err << kProgram << ": unknown option " << first.toStdString()
+            << DidYouMean(first, options).toStdString() << "\n"
+            << "Try '" << kProgram << " --help'.\n";
+        return ExitUsage;
+    }
     if (!command) {
         err << kProgram << ": unknown command " << first.toStdString()
             << DidYouMean(first, CommandNames()).toStdString() << "\n"
@@ -638,5 +651,23 @@ int RunCli(const QStringList& arguments, std::ostream& out, std::ostream& err,
             << "Try '" << kProgram << " " << first.toStdString() << " --help'.\n";
         return ExitUsage;
     }
-    return Command(first, parsed, out, err, sessions).run();
+    // An output that no file may be written to is refused before anything else is done (a
+    // read would have taken the modem's time for nothing).
+    const QString output = parsed.value(QStringLiteral("-o"));
+    if (parsed.has(QStringLiteral("-o")) && !IsStandardStream(output)) {
+        const QString refusal = FileStore::notAFileReason(output);
+        if (!refusal.isEmpty()) {
+            err << kProgram << ": " << refusal.toStdString() << "\n";
+            return ExitRefused;
+        }
+    }
+    const int code = Command(first, parsed, out, err, sessions).run();
+    // What could not be written to standard output (a full disk, a closed pipe) is a failure:
+    // the results did not arrive.
+    if (!out.flush()) {
+        err << kProgram << ": standard output could not be written (" << std::strerror(errno)
+            << ")\n";
+        return code == ExitSuccess || code == ExitDifferences ? int(ExitRefused) : code;
+    }
+    return code;
 }

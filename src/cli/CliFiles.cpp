@@ -2,7 +2,6 @@
 
 #include "link/files/FileStore.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -10,7 +9,7 @@
 using namespace qz4t;
 
 bool IsStandardStream(const QString& path) {
-    return path == QLatin1String("-");
+    return FileStore::isStandardStream(path);
 }
 
 std::optional<DocumentForm> FormOfName(const QString& name) {
@@ -61,23 +60,13 @@ DocumentForm FormOfContents(const QByteArray& bytes) {
     return text.startsWith('{') ? DocumentForm::Json : DocumentForm::Csv;
 }
 
-FileStore::Read ReadStandardInput() {
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly)) {
-        FileStore::Read read;
-        read.failure = in.errorString();
-        return read;
-    }
-    return FileStore::readAll(in);
-}
-
 } // namespace
 
 LoadedDocument LoadDocument(const QString& path, std::optional<DocumentForm> form) {
     LoadedDocument loaded;
     FileStore::Read read;
     if (IsStandardStream(path)) {
-        read = ReadStandardInput();
+        read = FileStore::readInput(path);
         if (!form && read.ok()) {
             form = FormOfContents(read.bytes);
         }
@@ -86,6 +75,9 @@ LoadedDocument LoadDocument(const QString& path, std::optional<DocumentForm> for
         read = FileStore::readFirstField(path);
     } else {
         read = FileStore::readAll(path);
+    }
+    if (read.ok() && IsStandardStream(path) && read.bytes.trimmed().isEmpty()) {
+        read.failure = QStringLiteral("the input is empty (nothing came on standard input)");
     }
     if (!read.ok()) {
         loaded.readable = false;

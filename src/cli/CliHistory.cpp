@@ -2,6 +2,7 @@
 
 #include "cli/Cli.h"
 #include "cli/CliFiles.h"
+#include "core/files/CsvText.h"
 #include "link/history/HistoryStore.h"
 
 #include <QJsonArray>
@@ -134,7 +135,8 @@ private:
             }
             return form;
         }
-        if (options_.contains(QStringLiteral("-o"))) {
+        if (options_.contains(QStringLiteral("-o")) &&
+            !IsStandardStream(options_.value(QStringLiteral("-o")))) {
             const auto form = FormOfPath(options_.value(QStringLiteral("-o")));
             if (!form) {
                 code = usage(QStringLiteral("-o %1: the form of a file comes from its "
@@ -148,14 +150,15 @@ private:
     }
 
     int deliver(const std::string& text) {
-        if (!options_.contains(QStringLiteral("-o"))) {
+        if (!options_.contains(QStringLiteral("-o")) ||
+            IsStandardStream(options_.value(QStringLiteral("-o")))) {
             out_ << text;
             out_.flush();
             return ExitSuccess;
         }
         const QString path = options_.value(QStringLiteral("-o"));
         const QString error = SaveText(path, text);
-        return error.isEmpty() ? ExitSuccess : refused(QStringLiteral("%1: %2").arg(path, error));
+        return error.isEmpty() ? ExitSuccess : refused(error);
     }
 
     int exportOne(const HistoryStore& store, const HistoryFilter& filter, const QString& idText) {
@@ -223,14 +226,9 @@ private:
             .toStdString();
     }
 
-    static QString CsvField(const QString& text) {
-        if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-            !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r'))) {
-            return text;
-        }
-        QString quoted = text;
-        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-        return QLatin1Char('"') + quoted + QLatin1Char('"');
+    // A text cell as a spreadsheet takes it safely (no formula run).
+    static QString TextCell(const QString& text) {
+        return QString::fromStdString(CsvTextField(text.toStdString()));
     }
 
     static std::string AllAsCsv(const std::vector<HistoryEntry>& entries) {
@@ -252,11 +250,11 @@ private:
                             entry.time.toUTC().toString(Qt::ISODateWithMs),
                             DirectionName(entry.direction),
                             OutcomeName(entry.outcome),
-                            CsvField(entry.device),
+                            TextCell(entry.device),
                             entry.remote ? QString::number(entry.remoteSystem) : QString(),
-                            CsvField(digis.join(QLatin1Char(' '))),
+                            TextCell(digis.join(QLatin1Char(' '))),
                             entry.remote ? QString::number(entry.remoteTarget) : QString(),
-                            CsvField(entry.message)}
+                            TextCell(entry.message)}
                     .join(QLatin1Char(',')) +
                 QLatin1Char(',');
             const QStringList rows =

@@ -6,7 +6,14 @@
 using namespace qz4t;
 
 std::vector<Difference> VerifyDifferences(const Configuration& sent, const Configuration& modem) {
-    return Differences(sent, modem, false);
+    // What was sent against what the modem holds, as diff compares a file with the modem.
+    CompareOptions options;
+    options.first = Taken::AsWritten;
+    std::vector<Difference> differences;
+    for (const FieldDifference& d : CompareConfigurations(sent, modem, options).differences) {
+        differences.push_back({d.channel, d.column, d.first, d.second});
+    }
+    return differences;
 }
 
 int VerifyWrite(ModemSession& session, const Configuration& sent, std::ostream& out,

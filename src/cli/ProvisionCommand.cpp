@@ -7,19 +7,19 @@
 #include "core/linktest/LinkTestFrames.h"
 #include "core/model/Bands.h"
 #include "core/provision/Roster.h"
+#include "link/files/FileStore.h"
 #include "sim/ModemSimulator.h"
 #include "sim/RadioNetwork.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <iostream>
 #include <unistd.h>
 
 using namespace qz4t;
 
-const char* const kProvisionSynopsis = "provision TEMPLATE --roster UNITS.csv [PORTS] [OPTIONS]";
+const char* const kProvisionSynopsis =
+    "provision TEMPLATE --roster UNITS.csv [PORTS] [--log FILE] [OPTIONS]";
 
 const char* const kProvisionHelp =
     "Writes one configuration per unit of a roster into the modems connected, one after the\n"
@@ -80,14 +80,47 @@ int Refused(std::ostream& err, const QString& message) {
     return ExitRefused;
 }
 
-bool ReadWhole(const QString& path, std::string& text, QString& error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+// A roster of many thousand units takes a few hundred kilobytes.
+constexpr qint64 kRosterLongest = qint64(16) << 20;
+// A line of the audit log takes about a kilobyte; one far longer is no record.
+constexpr qint64 kAuditLineLongest = qint64(1) << 20;
+
+bool ReadRoster(const QString& path, std::string& text, QString& error) {
+    const FileStore::Read read = FileStore::readInput(path, kRosterLongest);
+    if (!read.ok()) {
+        error = read.notAFile ? read.failure : path + QStringLiteral(": ") + read.failure;
         return false;
     }
-    const QByteArray bytes = file.readAll();
-    text.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    text.assign(read.bytes.constData(), static_cast<std::size_t>(read.bytes.size()));
+    return true;
+}
+
+// The audit log read line by line, each unit's latest record kept; lines that are not
+// records named on `err` with `note` ("left out"). False with the reason when it cannot be
+// read at all.
+bool ReadAuditLog(const QString& path, const char* note, std::vector<ReportRow>& rows,
+                  std::ostream& err, QString& error, bool own = false) {
+    ReportRowsBuilder builder;
+    FileStore::Read read;
+    const QString failure = FileStore::readLines(
+        path, kAuditLineLongest,
+        [&](const QByteArray& line, qint64 number) {
+            AuditLineParse parsed = ParseAuditLine(
+                std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+            if (parsed.record) {
+                builder.add(std::move(*parsed.record));
+            } else if (!parsed.blank) {
+                err << kProgram << ": " << path.toStdString() << ", line " << number << ": "
+                    << parsed.error << " (" << note << ")\n";
+            }
+            return true;
+        },
+        own ? FileStore::Links::Refuse : FileStore::Links::Follow, &read);
+    if (!failure.isEmpty()) {
+        error = read.notAFile ? failure : path + QStringLiteral(": ") + failure;
+        return false;
+    }
+    rows = builder.take();
     return true;
 }
 
@@ -169,9 +202,10 @@ bool LinkTestOf(const QMap<QString, QString>& options, ProvisionSettings& settin
             bool ok = false;
             settings.linkTestFrames = frames.toInt(&ok);
             if (!ok || settings.linkTestFrames < 1 || settings.linkTestFrames > kMaxFrames) {
-                code = Refused(err, QStringLiteral("--frames %1: a number from 1 to %2")
-                                        .arg(frames)
-                                        .arg(kMaxFrames));
+                code = Usage(err, "provision",
+                             QStringLiteral("--frames %1: a number from 1 to %2")
+                                 .arg(frames)
+                                 .arg(kMaxFrames));
                 return false;
             }
         }
@@ -228,9 +262,9 @@ bool SettingsOf(const QMap<QString, QString>& options, ProvisionSettings& settin
     settings.output = quiet  ? ProvisionSettings::Output::Quiet
                       : json ? ProvisionSettings::Output::Json
                              : ProvisionSettings::Output::Progress;
-    settings.logPath = options.contains(QStringLiteral("--log"))
-                           ? options.value(QStringLiteral("--log"))
-                           : DefaultAuditLogPath();
+    settings.ownLog = !options.contains(QStringLiteral("--log"));
+    settings.logPath =
+        settings.ownLog ? DefaultAuditLogPath() : options.value(QStringLiteral("--log"));
     return LinkTestOf(options, settings, err, code);
 }
 
@@ -271,8 +305,7 @@ std::optional<Configuration> LoadTemplate(const QString& path, std::ostream& err
 } // namespace
 
 QString DefaultAuditLogPath() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) +
-           QStringLiteral("/provision-log.jsonl");
+    return FileStore::dataPath(QStringLiteral("provision-log.jsonl"));
 }
 
 int RunProvisionCommand(const QStringList& positional, const QMap<QString, QString>& options,
@@ -298,8 +331,8 @@ int RunProvisionCommand(const QStringList& positional, const QMap<QString, QStri
     const QString rosterPath = options.value(QStringLiteral("--roster"));
     std::string text;
     QString error;
-    if (!ReadWhole(rosterPath, text, error)) {
-        return Refused(err, rosterPath + QStringLiteral(": ") + error);
+    if (!ReadRoster(rosterPath, text, error)) {
+        return Refused(err, error);
     }
     const RosterParse roster = ParseRoster(text);
     if (!roster.ok()) {
@@ -317,17 +350,19 @@ int RunProvisionCommand(const QStringList& positional, const QMap<QString, QStri
                                          ? QStringLiteral("1 field")
                                          : QStringLiteral("%1 fields").arg(plan.problems.size())));
     }
-    std::vector<AuditRecord> history;
-    if (QFileInfo::exists(settings.logPath)) {
-        if (!ReadWhole(settings.logPath, text, error)) {
-            return Refused(err, settings.logPath + QStringLiteral(": ") + error);
-        }
-        const AuditLogParse log = ParseAuditLog(text);
-        for (const std::string& line : log.errors) {
-            err << kProgram << ": " << settings.logPath.toStdString() << ", " << line
-                << " (left as it is)\n";
-        }
-        history = log.records;
+    // The log is appended to: what stands under its name must be a file (or nothing yet),
+    // and the default one in the data folder is never reached through a link.
+    const QString logRefusal = settings.ownLog ? FileStore::ownRefusal(settings.logPath)
+                                               : FileStore::notAFileReason(settings.logPath);
+    if (!logRefusal.isEmpty() || FileStore::isStandardStream(settings.logPath)) {
+        return Refused(err, logRefusal.isEmpty()
+                                ? QStringLiteral("--log -: the audit log is a file")
+                                : logRefusal);
+    }
+    std::vector<ReportRow> history;
+    if (QFileInfo::exists(settings.logPath) &&
+        !ReadAuditLog(settings.logPath, "left as it is", history, err, error, settings.ownLog)) {
+        return Refused(err, error);
     }
     settings.terminal = settings.output == ProvisionSettings::Output::Progress &&
                         &out == &std::cout && ::isatty(STDOUT_FILENO) == 1;
@@ -343,7 +378,7 @@ int RunReportCommand(const QStringList& positional, const QMap<QString, QString>
     }
     const QString target = options.value(QStringLiteral("-o"));
     QString form = options.value(QStringLiteral("--format"));
-    if (form.isEmpty() && !target.isEmpty()) {
+    if (form.isEmpty() && !target.isEmpty() && !FileStore::isStandardStream(target)) {
         const QString suffix = QFileInfo(target).suffix().toLower();
         form = suffix == QLatin1String("htm") ? QStringLiteral("html") : suffix;
     }
@@ -354,28 +389,20 @@ int RunReportCommand(const QStringList& positional, const QMap<QString, QString>
         return Usage(err, "report", QStringLiteral("the report is html or csv, not %1").arg(form));
     }
     const QString path = positional[0];
-    std::string text;
     QString error;
-    if (!ReadWhole(path, text, error)) {
-        return Refused(err, path + QStringLiteral(": ") + error);
+    std::vector<ReportRow> rows;
+    if (!ReadAuditLog(path, "left out", rows, err, error)) {
+        return Refused(err, error);
     }
-    const AuditLogParse log = ParseAuditLog(text);
-    for (const std::string& line : log.errors) {
-        err << kProgram << ": " << path.toStdString() << ", " << line << " (left out)\n";
-    }
-    const std::vector<ReportRow> rows = ReportRows(log.records);
     const std::string report =
         form == QLatin1String("csv")
             ? ReportCsv(rows)
             : ReportHtml(rows, "Provisioning report: " + QFileInfo(path).fileName().toStdString());
-    if (target.isEmpty()) {
+    if (target.isEmpty() || FileStore::isStandardStream(target)) {
         out << report;
         out.flush();
         return ExitSuccess;
     }
     error = SaveText(target, report);
-    if (!error.isEmpty()) {
-        return Refused(err, target + QStringLiteral(": ") + error);
-    }
-    return ExitSuccess;
+    return error.isEmpty() ? ExitSuccess : Refused(err, error);
 }

@@ -11,7 +11,7 @@ using namespace qz4t;
 namespace provision {
 
 void Run::recorded(std::size_t index, const AuditRecord& record) {
-    const QString error = AppendAuditLine(settings_.logPath, AuditLine(record));
+    const QString error = AppendAuditLine(settings_.logPath, AuditLine(record), settings_.ownLog);
     if (!error.isEmpty() && !logFailed_) {
         logFailed_ = true;
         err_ << "qz4t-cli: " << settings_.logPath.toStdString()
@@ -163,7 +163,8 @@ int Run::exec() {
     if (linkFailed_ || failed_ > 0) {
         return ExitLinkFailure;
     }
-    return ExitSuccess;
+    // A unit done but not in the log would be provisioned again, or handed over unrecorded.
+    return logFailed_ ? ExitRefused : ExitSuccess;
 }
 
 } // namespace provision
@@ -173,7 +174,7 @@ void SetSimulatedModemHooks(SimulatedModemHooks hooks) {
 }
 
 int RunProvisioning(const ProvisionSettings& settings, const std::vector<UnitPlan>& units,
-                    const std::vector<AuditRecord>& history, std::ostream& out, std::ostream& err) {
+                    const std::vector<ReportRow>& history, std::ostream& out, std::ostream& err) {
     provision::Run run(settings, units, history, out, err);
     return run.exec();
 }

@@ -43,6 +43,7 @@ struct ProvisionSettings {
     Output output = Output::Progress;
     bool terminal = false; // Progress on a terminal: the channels of each exchange shown live
     QString logPath;
+    bool ownLog = false; // the default log in the data folder: never reached through a link
     std::optional<int> linkTestTarget;
     int linkTestFrames = 10;
 };
@@ -55,18 +56,20 @@ struct SimulatedModemHooks {
 };
 void SetSimulatedModemHooks(SimulatedModemHooks hooks);
 
-// Runs the units of `units` that `history` (the audit log so far) does not show done, in
-// order. Returns the exit code: 0 all done, 4 a unit failed on the link, 5 a unit failed its
-// verify, 130 interrupted.
+// Runs the units of `units` that `history` (each unit's latest record in the audit log so
+// far, with its number of attempts) does not show done, in order. Returns the exit code: 0
+// all done, 4 a unit failed on the link, 5 a unit failed its verify, 3 the audit log could
+// not be written, 130 interrupted.
 int RunProvisioning(const ProvisionSettings& settings, const std::vector<qz4t::UnitPlan>& units,
-                    const std::vector<qz4t::AuditRecord>& history, std::ostream& out,
+                    const std::vector<qz4t::ReportRow>& history, std::ostream& out,
                     std::ostream& err);
 
 // The units of `units` whose latest record in `history` shows them done with the
 // configuration they have now.
 std::vector<bool> UnitsDone(const std::vector<qz4t::UnitPlan>& units,
-                            const std::vector<qz4t::AuditRecord>& history);
+                            const std::vector<qz4t::ReportRow>& history);
 
 // Appends one line to the log in a single write (O_APPEND, so that lines of runs at the same
-// time never mix), then flushes it to the disk. Empty on success, else why it failed.
-QString AppendAuditLine(const QString& path, const std::string& line);
+// time never mix), then flushes it to the disk. Empty on success, else why it failed. The
+// default log in the data folder is never reached through a link (`own`).
+QString AppendAuditLine(const QString& path, const std::string& line, bool own);

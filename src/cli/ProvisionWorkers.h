@@ -90,11 +90,11 @@ private:
 class Run : public QObject {
 public:
     Run(const ProvisionSettings& settings, const std::vector<UnitPlan>& units,
-        const std::vector<AuditRecord>& history, std::ostream& out, std::ostream& err)
+        const std::vector<qz4t::ReportRow>& history, std::ostream& out, std::ostream& err)
         : settings_(settings), units_(units), out_(out), err_(err) {
         done_ = UnitsDone(units, history);
-        for (const AuditRecord& record : history) {
-            ++attempts_[record.unit];
+        for (const qz4t::ReportRow& row : history) {
+            attempts_[row.last.unit] += row.attempts;
         }
     }
 

@@ -6,7 +6,7 @@ set -uo pipefail
 source "$1"
 program=$2
 mkdir -p "$3/files/sub" && cd "$3/files" || exit 1
-touch site.rmn site.json site.csv notes.txt
+touch site.rmn site.json site.csv notes.txt run.jsonl
 
 failures=0
 # expect "WORDS..." -- "COMPLETIONS...": the last word is the one being completed.
@@ -46,6 +46,14 @@ expect read --remote "" -- ""
 expect write "" -- "site.rmn site.json site.csv sub"
 expect diff site.rmn m -- "modem"
 expect read -o s -- "site.rmn site.json site.csv sub"
+expect report "" -- "run.jsonl sub"
+expect report run.jsonl -o s -- "site.csv sub"
+expect provision site.rmn --roster "" -- "site.csv sub"
+expect provision site.rmn --roster site.csv --log "" -- "run.jsonl sub"
+expect history "" -- "list export"
+expect history --port 2 e -- "export"
+expect history export "" -- "all"
+expect history list "" -- ""
 expect s -- "show survey sheet"
 expect survey --ta -- "--targets"
 expect survey --attempts "" -- "1 2 3 4 5"

@@ -60,6 +60,20 @@ QByteArray WriteHoldingARequest() {
     return frame;
 }
 
+// A remote write frame to target 3 (0x03, the start of a local frame) whose first block
+// begins "0" (band 3, channel 0), "1" and 0x0D: the bytes of a read request across the end of
+// the header.
+QByteArray WriteToTargetThree() {
+    qz4t::ChannelTable table;
+    table.set(0, 2, '1');
+    table.set(0, 3, 0x0D);
+    QByteArray frame = Header(1, 3);
+    for (int c = 0; c < qz4t::kChannelCount; ++c) {
+        frame += qz4tsim::ChannelBlockBytes(table, 3, c);
+    }
+    return frame;
+}
+
 QString Pieces(int piece) {
     return piece > 0 ? QStringLiteral("pieces of %1").arg(piece) : QStringLiteral("whole");
 }
@@ -84,6 +98,14 @@ private slots:
         for (const int piece : {0, 1, 5, 3 + 8}) { // 3 + 8: the first piece ends at the CR
             QTest::addRow("write holding a request, %s", qPrintable(Pieces(piece)))
                 << QByteArrayList{write, request} << piece << QByteArrayList{write, request}
+                << "Wr";
+        }
+        const QByteArray toThree = WriteToTargetThree();
+        QVERIFY(toThree.mid(2, 4) == QByteArray("\x03"
+                                                "01\r"));
+        for (const int piece : {0, 1, 4}) {
+            QTest::addRow("write to target 3, %s", qPrintable(Pieces(piece)))
+                << QByteArrayList{toThree, request} << piece << QByteArrayList{toThree, request}
                 << "Wr";
         }
         // The start of a local frame outlived the quiet spell; the header-like byte and the

@@ -4,6 +4,7 @@
 
 #include "ui/app/UiServices.h"
 
+#include <QDir>
 #include <QList>
 #include <QQueue>
 #include <QString>
@@ -44,6 +45,13 @@ public:
         return openAnswers.isEmpty() ? std::nullopt : openAnswers.dequeue();
     }
 
+    QList<QString> openTitles; // the titles of the open dialogs that have one
+    std::optional<QString> openFileNameTitled(const QString& pattern,
+                                              const QString& title) override {
+        openTitles.append(title);
+        return openFileName(pattern);
+    }
+
     std::optional<QString> saveFileName(const QString& pattern) override {
         savePatterns.append(pattern);
         return saveAnswers.isEmpty() ? std::nullopt : saveAnswers.dequeue();
@@ -66,3 +74,9 @@ public:
         boxes.clear();
     }
 };
+
+// The text of the box that tells why a file could not be read: the file named, then the
+// system's description, which is also the box's title.
+inline QString FileFailureText(const QString& path, const QString& description) {
+    return QLatin1Char('"') + QDir::toNativeSeparators(path) + QStringLiteral("\": ") + description;
+}

@@ -2,8 +2,8 @@
 // The checks a whole configuration passes before it goes to a modem without the grid: the
 // limits of the grid's columns, the reserved system codes, the band and raster of the
 // frequencies and the rules between a channel's options, each refusal named by channel and
-// column. And the bytes that the window's Write derives itself (FormToTable and
-// EncodePowerSave): the repetitions without acknowledge and the power-save ticks.
+// column. And the bytes that the window's Write derives itself from what the grid shows
+// (the power-save encoding among them): the repetitions without acknowledge and the ticks.
 
 #include "core/files/ConfigDocument.h"
 

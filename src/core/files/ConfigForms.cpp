@@ -11,6 +11,7 @@
 #include <array>
 #include <map>
 #include <optional>
+#include <set>
 
 namespace qz4t {
 
@@ -334,19 +335,21 @@ DocumentParse FromCsv(std::string_view text) {
         return result;
     }
     const std::vector<std::string>& header = rows.front();
+    // Each name once, however often it repeats (a header of one name given ten thousand
+    // times is one problem, not fifty million).
+    std::map<std::string, std::size_t> firstColumn;
+    std::set<std::string> repeated;
     for (std::size_t i = 0; i < header.size(); ++i) {
-        for (std::size_t j = 0; j < i; ++j) {
-            if (header[i] == header[j]) {
-                result.problems.push_back({-1, header[i], "Column given twice"});
-            }
+        if (!firstColumn.emplace(header[i], i).second && repeated.insert(header[i]).second) {
+            result.problems.push_back({-1, header[i], "Column given twice"});
         }
     }
     auto columnOf = [&](const std::string& name) -> std::optional<std::size_t> {
-        const auto found = std::find(header.begin(), header.end(), name);
-        if (found == header.end()) {
+        const auto found = firstColumn.find(name);
+        if (found == firstColumn.end()) {
             return std::nullopt;
         }
-        return static_cast<std::size_t>(found - header.begin());
+        return found->second;
     };
     const auto channelColumn = columnOf(kChannelKey);
     if (!channelColumn) {
@@ -400,8 +403,7 @@ DocumentParse FromCsv(std::string_view text) {
             continue;
         }
         std::map<std::string, std::string> cells;
-        for (std::size_t i = 0; i < header.size(); ++i) {
-            const std::string& name = header[i];
+        for (const auto& [name, i] : firstColumn) {
             if (name == kBandKey || name == kModelKey || name == kPortKey) {
                 continue;
             }

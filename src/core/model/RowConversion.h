@@ -34,8 +34,8 @@ struct ChannelRow {
 // The row as TableToForm shows channel `channel` of the table (numbers in decimal).
 ChannelRow RowFromTable(const ChannelTable& table, int channel);
 
-// What FormToTable takes from a row into fields 14..19 and 22..26 of `channel`: a text that
-// is no rate or parity leaves its nibble or field as it is, a number outside 0..255 is left
+// What the window takes from a row of its grid into fields 14..19 and 22..26 of `channel`: a text
+// that is no rate or parity leaves its nibble or field as it is, a number outside 0..255 is left
 // out rather than wrapped, and the repetition count is stored only while Ack is ticked (0
 // otherwise).
 void RowToTable(ChannelTable& table, int channel, const ChannelRow& row);

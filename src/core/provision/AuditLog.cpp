@@ -178,53 +178,67 @@ std::string AuditLine(const AuditRecord& record) {
     return out + "}";
 }
 
+AuditLineParse ParseAuditLine(std::string_view line) {
+    AuditLineParse parse;
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
+    }
+    if (line.find_first_not_of(" \t") == std::string_view::npos) {
+        parse.blank = true;
+        return parse;
+    }
+    const JsonParse json = ParseJson(line);
+    if (!json.ok || json.value.type != JsonValue::Type::Object ||
+        Text(json.value.member("unit")).empty()) {
+        parse.error = json.ok ? "not a record of a unit" : json.error;
+        return parse;
+    }
+    parse.record = RecordOf(json.value);
+    return parse;
+}
+
 AuditLogParse ParseAuditLog(std::string_view text) {
     AuditLogParse parse;
     int line = 0;
     while (!text.empty()) {
         ++line;
         const auto end = text.find('\n');
-        std::string_view one = text.substr(0, end);
+        const std::string_view one = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!one.empty() && one.back() == '\r') {
-            one.remove_suffix(1);
+        AuditLineParse record = ParseAuditLine(one);
+        if (record.record) {
+            parse.records.push_back(std::move(*record.record));
+        } else if (!record.blank) {
+            parse.errors.push_back("line " + std::to_string(line) + ": " + record.error);
         }
-        if (one.find_first_not_of(" \t") == std::string_view::npos) {
-            continue;
-        }
-        const JsonParse json = ParseJson(one);
-        if (!json.ok || json.value.type != JsonValue::Type::Object ||
-            Text(json.value.member("unit")).empty()) {
-            parse.errors.push_back("line " + std::to_string(line) + ": " +
-                                   (json.ok ? "not a record of a unit" : json.error));
-            continue;
-        }
-        parse.records.push_back(RecordOf(json.value));
     }
     return parse;
 }
 
-std::vector<ReportRow> ReportRows(const std::vector<AuditRecord>& records) {
-    std::vector<ReportRow> rows;
-    std::map<std::string, std::size_t> index;
-    for (const AuditRecord& record : records) {
-        const auto found = index.find(record.unit);
-        if (found == index.end()) {
-            index.emplace(record.unit, rows.size());
-            rows.push_back({record, 1});
-        } else {
-            rows[found->second].last = record;
-            ++rows[found->second].attempts;
-        }
+void ReportRowsBuilder::add(AuditRecord record) {
+    const auto found = index_.find(record.unit);
+    if (found == index_.end()) {
+        index_.emplace(record.unit, rows_.size());
+        rows_.push_back({std::move(record), 1});
+    } else {
+        rows_[found->second].last = std::move(record);
+        ++rows_[found->second].attempts;
     }
-    return rows;
+}
+
+std::vector<ReportRow> ReportRows(const std::vector<AuditRecord>& records) {
+    ReportRowsBuilder builder;
+    for (const AuditRecord& record : records) {
+        builder.add(record);
+    }
+    return builder.take();
 }
 
 std::string ReportCsv(const std::vector<ReportRow>& rows) {
     std::string out;
     const auto line = [&out](const std::vector<std::string>& cells) {
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            out += (i ? "," : "") + CsvField(cells[i]);
+            out += (i ? "," : "") + CsvTextField(cells[i]);
         }
         out += "\r\n";
     };

@@ -11,6 +11,7 @@
 // configuration before: not written), "failed" (exit tells why: 4 the link, 5 the verify).
 // verify: "passed", "failed", "not-run" (the write did not get that far), "held".
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -75,12 +76,34 @@ struct AuditLogParse {
 };
 AuditLogParse ParseAuditLog(std::string_view text);
 
+// One line of the log (its line end taken off or not): a record, a blank line, or why it is
+// not a record.
+struct AuditLineParse {
+    std::optional<AuditRecord> record;
+    bool blank = false;
+    std::string error;
+};
+AuditLineParse ParseAuditLine(std::string_view line);
+
 struct ReportRow {
     AuditRecord last; // the unit's latest attempt
     int attempts = 0;
 };
 // One row per unit, in the order the units first appear in the log.
 std::vector<ReportRow> ReportRows(const std::vector<AuditRecord>& records);
+
+// The same rows, built record by record as a log is read line by line: only each unit's
+// latest record is kept, so a long log costs what its units do.
+class ReportRowsBuilder {
+public:
+    void add(AuditRecord record);
+    const std::vector<ReportRow>& rows() const { return rows_; }
+    std::vector<ReportRow> take() { return std::move(rows_); }
+
+private:
+    std::vector<ReportRow> rows_;
+    std::map<std::string, std::size_t> index_;
+};
 
 std::string ReportCsv(const std::vector<ReportRow>& rows);
 // A plain HTML page with one table, `title` as its heading.

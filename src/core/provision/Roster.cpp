@@ -1,6 +1,7 @@
 #include "core/provision/Roster.h"
 
 #include "core/editor/ConfigChecks.h"
+#include "core/editor/FieldRules.h"
 #include "core/files/CsvText.h"
 #include "core/model/ChannelTable.h"
 
@@ -51,6 +52,33 @@ bool ParseHeading(const std::string& heading, RosterColumn& column, std::string&
     return true;
 }
 
+// "Unit", "unit" and "UNIT" alike.
+bool SameLetters(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char ch) {
+            return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch;
+        };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The refusal of a cell as the grid refuses the text of its box ("Maximum allowed value:
+// 255" for an own address of 300); empty when the grid takes it or the column has no rule.
+std::string RuleRefusal(const Column& column, const std::string& cell) {
+    const FieldRule* rule = column.kind == ColumnKind::Byte ? FindFieldRule(column.name) : nullptr;
+    if (!rule) {
+        return {};
+    }
+    const FieldCheck check = ValidateField(cell, rule->number, false);
+    return check.accepted ? std::string() : check.message;
+}
+
 bool ValidUnitName(const std::string& name) {
     if (name.empty()) {
         return false;
@@ -75,35 +103,37 @@ RosterParse ParseRoster(std::string_view text) {
         text.remove_prefix(3); // a spreadsheet's byte-order mark
     }
     std::vector<std::vector<std::string>> rows;
-    if (!SplitCsv(text, rows, parse.error)) {
+    std::vector<int> lines;
+    if (!SplitCsv(text, rows, lines, parse.error)) {
         return parse;
     }
     if (rows.empty()) {
         parse.error = "the roster is empty: a header row, then one row per unit";
         return parse;
     }
-    // SplitCsv drops blank rows; the line numbers count the rows kept, from the header.
+    // SplitCsv drops blank rows; each row is named by the line of the file it begins on.
     const auto& header = rows.front();
-    if (Trimmed(header.front()) != kUnitHeading) {
-        parse.error = LinePrefix(1) + "the first column is headed Unit";
+    const int headerLine = lines.front();
+    if (!SameLetters(Trimmed(header.front()), kUnitHeading)) {
+        parse.error = LinePrefix(headerLine) + "the first column is headed Unit";
         return parse;
     }
     std::set<std::pair<int, std::string>> seen;
     for (std::size_t i = 1; i < header.size(); ++i) {
         RosterColumn column;
         if (!ParseHeading(Trimmed(header[i]), column, parse.error)) {
-            parse.error = LinePrefix(1) + parse.error;
+            parse.error = LinePrefix(headerLine) + parse.error;
             return parse;
         }
         if (!seen.insert({column.channel, column.column->name}).second) {
-            parse.error = LinePrefix(1) + "column " + column.heading + " given twice";
+            parse.error = LinePrefix(headerLine) + "column " + column.heading + " given twice";
             return parse;
         }
         parse.roster.columns.push_back(column);
     }
     std::set<std::string> names;
     for (std::size_t r = 1; r < rows.size(); ++r) {
-        const int line = static_cast<int>(r) + 1;
+        const int line = lines[r];
         const auto& row = rows[r];
         if (row.size() != header.size()) {
             parse.error = LinePrefix(line) + std::to_string(row.size()) +
@@ -146,10 +176,23 @@ std::string DescribeUnitProblem(const UnitProblem& problem) {
 
 RosterPlan PlanRoster(const Configuration& base, const Roster& roster) {
     RosterPlan plan;
+    // The columns of every channel first, then those of one channel: a channel's own value
+    // wins whatever the order of the columns.
+    std::vector<std::size_t> order;
+    for (const bool everyChannel : {true, false}) {
+        for (std::size_t i = 0; i < roster.columns.size(); ++i) {
+            if ((roster.columns[i].channel < 0) == everyChannel) {
+                order.push_back(i);
+            }
+        }
+    }
     for (const RosterUnit& unit : roster.units) {
         Configuration config = base;
         std::vector<FieldProblem> problems;
-        for (std::size_t i = 0; i < roster.columns.size() && i < unit.cells.size(); ++i) {
+        for (const std::size_t i : order) {
+            if (i >= unit.cells.size()) {
+                continue;
+            }
             const RosterColumn& column = roster.columns[i];
             const std::string& cell = unit.cells[i];
             if (cell.empty()) {
@@ -157,12 +200,9 @@ RosterPlan PlanRoster(const Configuration& base, const Roster& roster) {
             }
             const int first = column.channel < 0 ? 0 : column.channel;
             const int last = column.channel < 0 ? kChannelCount - 1 : column.channel;
-            std::string refusal;
-            for (int c = first; c <= last; ++c) {
-                const std::string message = StoreCell(config, c, *column.column, cell);
-                if (!message.empty() && refusal.empty()) {
-                    refusal = message;
-                }
+            std::string refusal = RuleRefusal(*column.column, cell);
+            for (int c = first; c <= last && refusal.empty(); ++c) {
+                refusal = StoreCell(config, c, *column.column, cell);
             }
             if (!refusal.empty()) {
                 problems.push_back({column.channel, column.column->name, refusal});

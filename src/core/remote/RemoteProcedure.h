@@ -42,8 +42,8 @@ struct RemoteStep {
 RemoteStep RemoteReadStep(RemoteState& state, std::string_view received);
 
 // One call of RemoteWrite. The answer is judged against `table` (the table as it is now).
-// Before a frame is built from the table with `currentBand`, `prepare` runs (FormToTable and
-// EncodePowerSave: the grid's values into that same table).
+// Before a frame is built from the table with `currentBand`, `prepare` runs, if given (a
+// caller's last word on that same table).
 RemoteStep RemoteWriteStep(RemoteState& state, std::string_view received, const ChannelTable& table,
                            int currentBand, const std::function<void()>& prepare = {});
 

@@ -92,7 +92,7 @@ std::string SurveyCsv(const std::vector<SurveyRow>& rows) {
     for (const SurveyRow& row : rows) {
         text += std::to_string(row.target) + (row.answered ? ",yes," : ",no,");
         if (row.answered) {
-            text += std::to_string(row.band) + "," + CsvTextCell(SurveyModelName(row.band)) + "," +
+            text += std::to_string(row.band) + "," + CsvTextField(SurveyModelName(row.band)) + "," +
                     std::to_string(row.replyMs);
         } else {
             text += ",,";

@@ -165,6 +165,15 @@ QString Own(const QString& path, QString* refusal, bool folder) {
 } // namespace
 
 QString FileStore::notAFileReason(const QString& name, Links links) {
+    // Such a name is a different file to anything that reads names line by line (a hand-over,
+    // a log, a shell loop).
+    if (name.contains(QLatin1Char('\n')) || name.contains(QLatin1Char('\r'))) {
+        QString shown = name;
+        shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"))
+            .replace(QLatin1Char('\r'), QStringLiteral("\\r"));
+        return QLatin1Char('"') + QDir::toNativeSeparators(shown) +
+               QStringLiteral("\" holds a line end in its name, not a configuration file");
+    }
     if (links == Links::Refuse && IsLink(name)) {
         return LinkMessage(name);
     }
@@ -308,6 +317,19 @@ FileStore::Read FileStore::readAll(QFileDevice& file, qint64 limit) {
             QStringLiteral("Larger than any configuration (more than %1 bytes)").arg(limit);
     }
     return read;
+}
+
+FileStore::Read FileStore::readInput(const QString& name, qint64 limit, Links links) {
+    if (!isStandardStream(name)) {
+        return readAll(name, limit, links);
+    }
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly)) {
+        Read read;
+        read.failure = in.errorString();
+        return read;
+    }
+    return readAll(in, limit);
 }
 
 QString FileStore::save(const QString& name, const QByteArray& bytes, Links links) {

@@ -19,6 +19,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QFile;
@@ -38,8 +40,14 @@ public:
         QString failure;       // empty when read
         bool notAFile = false; // the failure is the refusal of what stands under the name
         bool empty = false;    // readFirstField: the file holds no field at all
+        bool missing = false;  // nothing stands under the name (the failure says so too)
+        bool cut = false;      // readOwnTail: the file holds more before what was read
         bool ok() const { return failure.isEmpty(); }
     };
+
+    // The name that stands for standard input where a file is read and for standard output
+    // where one is written.
+    static bool isStandardStream(const QString& name) { return name == QLatin1String("-"); }
 
     // The refusal of what stands under `name` when it is not a regular file ("\"name\" is a
     // named pipe, not a configuration file"); with Links::Refuse a link is refused as well.
@@ -61,6 +69,19 @@ public:
                         Links links = Links::Follow);
     static Read readAll(QFileDevice& file, qint64 limit = kDocumentLongest);
 
+    // readAll, with "-" for standard input (bounded alike).
+    static Read readInput(const QString& name, qint64 limit = kDocumentLongest,
+                          Links links = Links::Follow);
+
+    // Reads the file ("-": standard input) line by line, each line (without its line end)
+    // handed to `take` with its number from 1; `take` returns false to stop. A line longer
+    // than `lineLongest` is refused (a file that is no log, or a link to /dev/zero, never
+    // fills the memory). Returns the failure, empty when every line was read; `read`, when
+    // given, tells whether the failure is a refusal of what stands under the name.
+    using LineTaker = std::function<bool(const QByteArray& line, qint64 number)>;
+    static QString readLines(const QString& name, qint64 lineLongest, const LineTaker& take,
+                             Links links = Links::Follow, Read* read = nullptr);
+
     // Replaces the file's contents with `bytes` as told above. Empty on success, else the
     // system's description of the failure (or the refusal of what stands under the name).
     static QString save(const QString& name, const QByteArray& bytes, Links links = Links::Follow);
@@ -77,6 +98,84 @@ public:
 
     // The per-user data folder of the program (made when missing).
     static QString dataFolder();
+    // A file of that name in the data folder.
+    static QString dataPath(const QString& name);
+
+    // ---- The program's own files (history, kept edits, audit log, traces) ----
+
+    // Why nothing may be read or written at `path` for the program itself: a symbolic link
+    // ("... is a symbolic link; it is left alone") or another kind of file stands there.
+    // Empty when nothing stands there or a regular file.
+    static QString ownRefusal(const QString& path);
+    // The whole of an own file, at most `limit` bytes, never through a link; `missing` set
+    // when there is none (that is no failure).
+    static Read readOwn(const QString& path, qint64 limit);
+    // The last `bytes` bytes of an own file (all of it when shorter).
+    static Read readOwnTail(const QString& path, qint64 bytes);
+    // Replaces an own file atomically (its folder made when missing), never through a link,
+    // every step checked (a failed flush is a failure, not a short file put in place).
+    static QString saveOwn(const QString& path, const QByteArray& bytes);
+    // Adds `bytes` at the end with one write (O_APPEND), then flushes it to the disk; every
+    // step checked, so a full disk is a failure. With Links::Refuse a link is not followed.
+    // A file that does not end in a line end (cut short) gets one first, so that a line
+    // appended is never glued to a torn one.
+    static QString append(const QString& path, const QByteArray& bytes,
+                          Links links = Links::Follow);
+    // Removes the file (a link of that name itself, never its target). True when nothing
+    // stands there afterwards.
+    static bool remove(const QString& path);
+    // Removes what a cut-short atomic replacement of `path` left beside it: "<name>.XXXXXX"
+    // (six letters), regular files of this user not shared with another name, not changed in
+    // the last `minimumAgeMs`. Returns how many went.
+    static int removeTemporaries(const QString& path, qint64 minimumAgeMs);
+};
+
+// The one lock policy for files that several programs change (the history): a lock file
+// beside the file. A lock left by a process that no longer runs, or an empty one (its maker
+// was killed before it wrote its number), is released at once; a lock held by a running
+// process is waited on for at most `waitMs` (a fraction of a second on the window's thread).
+class FileLock {
+public:
+    static constexpr int kWindowWaitMs = 250;
+
+    explicit FileLock(const QString& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    // False with error() when the lock could not be taken within `waitMs`.
+    bool lock(int waitMs = kWindowWaitMs);
+    void unlock();
+    QString error() const { return error_; }
+
+    // Removes a lock file that no running process holds (empty, unreadable, or naming a
+    // process of this machine that has ended). True when one was removed.
+    static bool releaseStale(const QString& lockPath);
+
+private:
+    QString lockPath_;
+    std::unique_ptr<class QLockFile> lock_;
+    QString error_;
+};
+
+// A file written piece by piece (a serial trace): made new, each piece written and flushed.
+class FileWriter {
+public:
+    FileWriter();
+    ~FileWriter();
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+
+    // Makes the file, which must not exist yet. False when it cannot be made.
+    bool createNew(const QString& path);
+    // False when the piece could not be written whole (the file is closed then).
+    bool write(const QByteArray& bytes);
+    void close();
+    bool isOpen() const;
+    QString fileName() const;
+
+private:
+    std::unique_ptr<QFile> file_;
 };
 
 // The note of a save under way, in a small file of its own in the data folder ("saving.json"):

@@ -7,37 +7,22 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
-#include <QSysInfo>
-#include <QThread>
 
 #include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-// A process fills its lock file within microseconds of making it: one still empty after this
-// long is stale.
-constexpr qint64 kUnfilledLockMs = 250;
 constexpr qint64 kLeftoverAgeMs = 60 * 1000;
 constexpr qint64 kSettingsLongest = 1 << 20;
 
 qint64 AgeMs(const QFileInfo& info) {
     return info.lastModified().msecsTo(QDateTime::currentDateTime());
-}
-
-bool ProcessRunning(qint64 pid) {
-#ifdef Q_OS_UNIX
-    return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
-#else
-    Q_UNUSED(pid);
-    return true;
-#endif
 }
 
 bool SixLettersOfBothCases(const QString& text) {
@@ -78,36 +63,17 @@ QString SettingsFiles::settingsFile() {
 }
 
 bool SettingsFiles::releaseStaleLock(const QString& settingsFile) {
-    const QString lock = settingsFile + QStringLiteral(".lock");
-    const QFileInfo info(lock);
-    if (!info.exists() && !info.isSymLink()) {
-        return false;
+    return FileLock::releaseStale(settingsFile + QStringLiteral(".lock"));
+}
+
+void SettingsFiles::write(const QString& key, const QVariant& value) {
+    QSettings settings;
+    releaseStaleLock(settings.fileName());
+    if (value.isValid()) {
+        settings.setValue(key, value);
+    } else {
+        settings.remove(key);
     }
-    if (info.isSymLink()) {
-        return QFile::remove(lock); // no lock of Qt's
-    }
-    if (!info.isFile()) {
-        return false; // a folder or a device is left alone
-    }
-    for (int look = 0; look < 2; ++look) {
-        const FileStore::Read read = FileStore::readAll(lock, 4096, FileStore::Links::Refuse);
-        const QList<QByteArray> lines = read.bytes.split('\n');
-        bool numbered = false;
-        const qint64 pid = lines.value(0).toLongLong(&numbered);
-        if (read.ok() && numbered && pid > 0 && lines.size() >= 3) {
-            const QString host = QString::fromUtf8(lines.value(2));
-            return host == QSysInfo::machineHostName() && !ProcessRunning(pid) &&
-                   QFile::remove(lock);
-        }
-        const qint64 age = AgeMs(QFileInfo(lock));
-        if (age > kUnfilledLockMs) {
-            return QFile::remove(lock);
-        }
-        // Just made: its process may still be about to fill it.
-        QThread::msleep(static_cast<unsigned long>(kUnfilledLockMs - std::max<qint64>(age, 0)) +
-                        10);
-    }
-    return QFile::remove(lock);
 }
 
 int SettingsFiles::removeLeftovers(const QString& settingsFile) {

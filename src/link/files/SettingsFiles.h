@@ -5,6 +5,7 @@
 // "qz4t.conf.XXXXXX" that nothing else removes.
 
 #include <QString>
+#include <QVariant>
 
 class SettingsFiles {
 public:
@@ -16,6 +17,11 @@ public:
     // of a second is given that long), or one that names a process of this machine that no
     // longer runs. A lock of a running process stays. True when a lock was removed.
     static bool releaseStaleLock(const QString& settingsFile);
+
+    // Sets (or, with an invalid value, removes) one setting of the application's own settings
+    // (QSettings()), a stale lock released first: every write of the settings goes here or
+    // through releaseStaleLock, so that none waits on a lock a killed process left.
+    static void write(const QString& key, const QVariant& value);
 
     // At start: the stale lock, and the temporary files beside `settingsFile` that are surely
     // the leftovers of a write of its own: the settings file's name, a dot and six letters of

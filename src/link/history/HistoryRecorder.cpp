@@ -11,6 +11,24 @@ HistoryRecorder::HistoryRecorder(HistoryStore& store, LinkEngine& engine, Device
             [this](const QString& text) { lastMessage_ = text; });
     connect(&engine, &LinkEngine::transferEnded, this, &HistoryRecorder::onTransferEnded);
     connect(&engine, &LinkEngine::transferReported, this, &HistoryRecorder::onTransferEnded);
+    // The entry is written once the link is idle, never while an exchange waits on it.
+    connect(&engine, &LinkEngine::idleChanged, this, [this](bool idle) {
+        if (idle) {
+            writePending();
+        }
+    });
+}
+
+void HistoryRecorder::writePending() {
+    std::vector<HistoryEntry> pending;
+    pending.swap(pending_);
+    for (const HistoryEntry& entry : pending) {
+        if (store_.append(entry)) {
+            emit recorded(store_.entries().back());
+        } else {
+            emit recordFailed(store_.lastError());
+        }
+    }
 }
 
 std::optional<HistoryEntry> HistoryRecorder::entryOf(const LinkTransfer& transfer,
@@ -46,9 +64,5 @@ void HistoryRecorder::onTransferEnded(const LinkTransfer& transfer) {
     if (!entry) {
         return;
     }
-    if (store_.append(*entry)) {
-        emit recorded(store_.entries().back());
-    } else {
-        emit recordFailed(store_.lastError());
-    }
+    pending_.push_back(*entry);
 }

@@ -1,16 +1,16 @@
 #include "link/history/HistoryStore.h"
 
-#include "link/datafolder/DataFile.h"
+#include "link/files/FileStore.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLockFile>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <utility>
 
 using namespace qz4t;
@@ -40,18 +40,24 @@ std::string_view View(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
+// A whole number within [low, high]; nullopt otherwise. The range is looked at before the
+// number is converted: a double beyond the range of the integer type has no conversion.
+template <typename Integer>
+std::optional<Integer> WholeWithin(double number, Integer low, Integer high) {
+    if (!(number >= static_cast<double>(low) && number <= static_cast<double>(high)) ||
+        std::floor(number) != number) {
+        return std::nullopt;
+    }
+    return static_cast<Integer>(number);
+}
+
 // A whole number of the object within [low, high]; nullopt when missing or out of range.
 std::optional<int> Number(const QJsonObject& object, const char* key, int low, int high) {
     const QJsonValue value = object.value(QLatin1String(key));
     if (!value.isDouble()) {
         return std::nullopt;
     }
-    const double number = value.toDouble();
-    if (number != static_cast<double>(static_cast<long long>(number)) || number < low ||
-        number > high) {
-        return std::nullopt;
-    }
-    return static_cast<int>(number);
+    return WholeWithin(value.toDouble(), low, high);
 }
 
 bool ReadRemote(const QJsonObject& object, HistoryEntry& entry) {
@@ -62,12 +68,11 @@ bool ReadRemote(const QJsonObject& object, HistoryEntry& entry) {
         return false;
     }
     for (const QJsonValue digi : digis.toArray()) {
-        const double number = digi.toDouble(-1);
-        if (!digi.isDouble() || number < 1 || number > 255 ||
-            number != static_cast<double>(static_cast<int>(number))) {
+        const auto number = WholeWithin(digi.toDouble(-1), 1, 255);
+        if (!digi.isDouble() || !number) {
             return false;
         }
-        entry.digipeaters.push_back(static_cast<int>(number));
+        entry.digipeaters.push_back(*number);
     }
     entry.remote = true;
     entry.remoteSystem = *system;
@@ -170,8 +175,10 @@ std::optional<HistoryEntry> HistoryStore::fromJsonLine(const QByteArray& line) {
     }
     const QJsonObject object = document.object();
     HistoryEntry entry;
-    const QJsonValue id = object.value(QStringLiteral("id"));
-    entry.id = static_cast<qint64>(id.toDouble(0));
+    // Ids stay within what a double holds exactly.
+    const auto id =
+        WholeWithin<qint64>(object.value(QStringLiteral("id")).toDouble(0), 1, qint64(1) << 53);
+    entry.id = id.value_or(0);
     entry.time =
         QDateTime::fromString(object.value(QStringLiteral("time")).toString(), Qt::ISODateWithMs);
     const QString direction = object.value(QStringLiteral("direction")).toString();
@@ -205,21 +212,35 @@ std::optional<HistoryEntry> HistoryStore::fromJsonLine(const QByteArray& line) {
 
 // ---- The store ---------------------------------------------------------------------------
 
+namespace {
+
+// What the end of the file is read for: the newest id.
+constexpr qint64 kTailBytes = 64 * 1024;
+
+} // namespace
+
 HistoryStore::HistoryStore(const QString& path, int limit, QObject* parent)
     : QObject(parent), path_(path.isEmpty() ? defaultPath() : path), limit_(limit < 1 ? 1 : limit) {
 }
 
 QString HistoryStore::defaultPath() {
-    return DataFile::path(QStringLiteral("history.jsonl"));
+    return FileStore::dataPath(QStringLiteral("history.jsonl"));
+}
+
+int HistoryStore::margin() const {
+    return std::max(1, (limit_ + 9) / 10);
 }
 
 bool HistoryStore::read(QByteArray& raw) {
     entries_.clear();
     damaged_ = 0;
     error_.clear();
-    if (DataFile::read(path_, kMaxFileBytes, raw, error_) == DataFile::ReadResult::Refused) {
+    const FileStore::Read read = FileStore::readOwn(path_, kMaxFileBytes);
+    if (!read.ok()) {
+        error_ = read.failure;
         return false;
     }
+    raw = read.bytes;
     for (const QByteArray& line : raw.split('\n')) {
         if (line.trimmed().isEmpty()) {
             continue;
@@ -232,6 +253,11 @@ bool HistoryStore::read(QByteArray& raw) {
     }
     std::stable_sort(entries_.begin(), entries_.end(),
                      [](const HistoryEntry& a, const HistoryEntry& b) { return a.id < b.id; });
+    // The file may hold up to a margin more than the limit: it is trimmed only then.
+    const auto excess = static_cast<std::ptrdiff_t>(entries_.size()) - limit_;
+    if (excess > 0) {
+        entries_.erase(entries_.begin(), entries_.begin() + excess);
+    }
     return true;
 }
 
@@ -259,56 +285,112 @@ std::optional<HistoryEntry> HistoryStore::find(qint64 id) const {
     return std::nullopt;
 }
 
-bool HistoryStore::write(const QByteArray& raw) {
+bool HistoryStore::trim() {
+    QByteArray raw;
+    if (!read(raw)) {
+        return false;
+    }
     if (damaged_ > 0) {
-        QString ignored;
-        DataFile::write(path_ + QStringLiteral(".damaged"), raw, ignored);
+        FileStore::saveOwn(path_ + QStringLiteral(".damaged"), raw);
     }
     QByteArray contents;
     for (const HistoryEntry& entry : entries_) {
         contents += toJsonLine(entry) + '\n';
     }
-    if (!DataFile::write(path_, contents, error_)) {
+    error_ = FileStore::saveOwn(path_, contents);
+    if (!error_.isEmpty()) {
         return false;
     }
     damaged_ = 0;
     return true;
 }
 
+std::optional<HistoryStore::Span> HistoryStore::span() const {
+    // The newest id from the end of the file, the oldest from its first good line.
+    Span span;
+    const FileStore::Read tail = FileStore::readOwnTail(path_, kTailBytes);
+    if (!tail.ok()) {
+        return std::nullopt;
+    }
+    QList<QByteArray> lines = tail.bytes.split('\n');
+    if (tail.cut) { // its first line may be the end of one
+        lines.removeFirst();
+    }
+    for (const QByteArray& line : lines) {
+        if (const auto entry = fromJsonLine(line.trimmed())) {
+            span.newest = std::max(span.newest, entry->id);
+        }
+    }
+    if (span.newest == 0 && (tail.cut || !tail.bytes.trimmed().isEmpty())) {
+        return std::nullopt; // no good line near the end: read it whole
+    }
+    int looked = 0;
+    FileStore::readLines(
+        path_, kMaxFileBytes,
+        [&](const QByteArray& line, qint64) {
+            if (const auto entry = fromJsonLine(line.trimmed())) {
+                span.oldest = entry->id;
+                return false;
+            }
+            return ++looked < 16;
+        },
+        FileStore::Links::Refuse);
+    return span;
+}
+
 bool HistoryStore::append(HistoryEntry entry) {
-    const QString refusal = DataFile::refusal(path_);
-    if (!refusal.isEmpty()) {
-        error_ = refusal;
+    error_ = FileStore::ownRefusal(path_);
+    if (!error_.isEmpty()) {
         return false;
     }
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    QLockFile lock(path_ + QStringLiteral(".lock"));
-    if (!lock.tryLock(kLockWaitMs)) {
-        error_ = lock.error() == QLockFile::LockFailedError
-                     ? QStringLiteral("the history is in use by another program")
-                     : QStringLiteral("%1 cannot be written")
-                           .arg(QDir::toNativeSeparators(path_ + QStringLiteral(".lock")));
+    FileLock lock(path_);
+    if (!lock.lock(lockWaitMs_)) {
+        error_ = QStringLiteral("the history is in use by another program (%1)").arg(lock.error());
         return false;
     }
-    QByteArray raw;
-    if (!read(raw)) {
-        return false;
+    std::optional<Span> ends = span();
+    if (!ends) {
+        QByteArray raw;
+        if (!read(raw)) {
+            return false;
+        }
+        ends = Span{entries_.empty() ? 0 : entries_.front().id,
+                    entries_.empty() ? 0 : entries_.back().id};
     }
-    entry.id = entries_.empty() ? 1 : entries_.back().id + 1;
+    entry.id = ends->newest + 1;
     if (!entry.time.isValid()) {
         entry.time = QDateTime::currentDateTimeUtc();
+    }
+    error_ = FileStore::append(path_, toJsonLine(entry) + '\n', FileStore::Links::Refuse);
+    if (!error_.isEmpty()) {
+        return false;
     }
     entries_.push_back(std::move(entry));
     const auto excess = static_cast<std::ptrdiff_t>(entries_.size()) - limit_;
     if (excess > 0) {
         entries_.erase(entries_.begin(), entries_.begin() + excess);
     }
-    if (!write(raw)) {
-        const QString failure = error_;
-        reload();
-        error_ = failure;
-        return false;
+    if (ends->oldest > 0 && ends->newest + 1 - ends->oldest + 1 > limit_ + margin()) {
+        const HistoryEntry added = entries_.back();
+        if (!trim()) {
+            // The entry is in the file; only the trim failed. It is tried again next time.
+            error_.clear();
+        }
+        if (entries_.empty() || entries_.back().id != added.id) {
+            entries_.push_back(added);
+        }
     }
     emit changed();
     return true;
+}
+
+int HistoryStore::removeLeftovers() {
+    FileLock lock(path_);
+    if (!lock.lock(lockWaitMs_)) {
+        return 0;
+    }
+    // Under the lock no replacement of the history is under way: every temporary is a
+    // leftover.
+    return FileStore::removeTemporaries(path_, 0) +
+           FileStore::removeTemporaries(path_ + QStringLiteral(".damaged"), 0);
 }

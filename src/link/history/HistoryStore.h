@@ -8,10 +8,11 @@
 //    "band":3,"modemBand":3,"remote":{"system":5,"digipeaters":[7],"target":20},
 //    "rmn":"rMnFoRmAt31..."}
 // ("remote" only for a distant modem; "rmn" is the configuration as its ".rmn" line, without
-// the line end). Every append reads the file again, adds the entry, drops the oldest beyond
-// the limit and replaces the file atomically, under a lock file, so that the window and any
-// number of qz4t-cli runs add to one history. A line that cannot be read is skipped; the
-// next append keeps the file as it was beside it (history.jsonl.damaged) before replacing it.
+// the line end). An append adds one line at the end of the file (O_APPEND), under a lock
+// file, so that the window and any number of qz4t-cli runs add to one history; only when the
+// file holds a margin more than the limit is it replaced atomically by its newest entries. A
+// line that cannot be read is skipped; the next trim keeps the file as it was beside it
+// (history.jsonl.damaged) before replacing it.
 // A file that cannot be read at all (a symbolic link, a folder, too large) is left alone and
 // nothing is added to it.
 
@@ -65,6 +66,9 @@ class HistoryStore : public QObject {
 public:
     static constexpr int kHistoryLimit = 1000;
     static constexpr qint64 kMaxFileBytes = 16 * 1024 * 1024;
+    // The longest wait on a lock that a running program holds (an append holds it for a few
+    // milliseconds); a lock whose program has ended is released at once. The window waits
+    // FileLock::kWindowWaitMs at most (setLockWait).
     static constexpr int kLockWaitMs = 5000;
 
     // An empty path means defaultPath().
@@ -74,6 +78,7 @@ public:
     // <AppDataLocation>/history.jsonl
     static QString defaultPath();
     QString path() const { return path_; }
+    void setLockWait(int ms) { lockWaitMs_ = ms; }
     int limit() const { return limit_; }
 
     // Reads the file again (another program may have added to it). False when the file
@@ -88,9 +93,14 @@ public:
     int damagedLines() const { return damaged_; }
     QString lastError() const { return error_; }
 
-    // Adds an entry (its id is given here; its time too, when it has none). False, with
-    // lastError(), when the history could not be written; it is then unchanged.
+    // Adds an entry (its id is given here; its time too, when it has none) as one line at the
+    // end of the file, under the lock. The file is trimmed to the limit only once it passes it
+    // by a margin (a tenth). False, with lastError(), when the history could not be written;
+    // it is then unchanged.
     bool append(HistoryEntry entry);
+
+    // At start: removes what a cut-short trim left beside the file. Returns how many went.
+    int removeLeftovers();
 
     // The JSON object of one entry, the form of the file's lines and of exports.
     static QByteArray toJsonLine(const HistoryEntry& entry);
@@ -101,11 +111,20 @@ signals:
     void changed();
 
 private:
+    struct Span {
+        qint64 oldest = 0; // 0: none found
+        qint64 newest = 0;
+    };
     bool read(QByteArray& raw);
-    bool write(const QByteArray& raw);
+    bool trim();
+    // The ids at both ends of the file, read from its ends only; nullopt when they cannot be
+    // told so (the whole file is read then).
+    std::optional<Span> span() const;
+    int margin() const;
 
     QString path_;
     int limit_;
+    int lockWaitMs_ = kLockWaitMs;
     std::vector<HistoryEntry> entries_;
     int damaged_ = 0;
     QString error_;

@@ -1,7 +1,7 @@
 #include "link/keptedits/KeptEditsStore.h"
 
 #include "core/compare/ConfigCompare.h"
-#include "link/datafolder/DataFile.h"
+#include "link/files/FileStore.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -60,7 +60,7 @@ KeptEditsStore::KeptEditsStore(const QString& path)
     : path_(path.isEmpty() ? defaultPath() : path) {}
 
 QString KeptEditsStore::defaultPath() {
-    return DataFile::path(QStringLiteral("kept-edits.json"));
+    return FileStore::dataPath(QStringLiteral("kept-edits.json"));
 }
 
 bool KeptEditsStore::keep(const KeptEdits& edits) {
@@ -72,23 +72,22 @@ bool KeptEditsStore::keep(const KeptEdits& edits) {
     object.insert(
         QStringLiteral("keptAt"),
         TimeText(edits.keptAt.isValid() ? edits.keptAt : QDateTime::currentDateTimeUtc()));
-    error_.clear();
-    return DataFile::write(path_, QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n',
-                           error_);
+    error_ = FileStore::saveOwn(path_, QJsonDocument(object).toJson(QJsonDocument::Compact) + '\n');
+    return error_.isEmpty();
 }
 
 KeptEditsStore::Loaded KeptEditsStore::load() const {
     Loaded loaded;
-    QByteArray raw;
-    switch (DataFile::read(path_, kMaxFileBytes, raw, loaded.error)) {
-    case DataFile::ReadResult::Missing:
+    const FileStore::Read read = FileStore::readOwn(path_, kMaxFileBytes);
+    if (read.missing) {
         return loaded;
-    case DataFile::ReadResult::Refused:
-        loaded.state = State::Refused;
-        return loaded;
-    case DataFile::ReadResult::Read:
-        break;
     }
+    if (!read.ok()) {
+        loaded.state = State::Refused;
+        loaded.error = read.failure;
+        return loaded;
+    }
+    const QByteArray& raw = read.bytes;
     loaded.state = State::Damaged;
     QJsonParseError failure{};
     const QJsonDocument document = QJsonDocument::fromJson(raw, &failure);
@@ -119,7 +118,12 @@ KeptEditsStore::Loaded KeptEditsStore::load() const {
 }
 
 bool KeptEditsStore::remove() {
-    return DataFile::remove(path_);
+    return FileStore::remove(path_);
+}
+
+int KeptEditsStore::removeLeftovers() {
+    // Only the one window keeps edits, and it calls this at its start, before it keeps any.
+    return FileStore::removeTemporaries(path_, 0);
 }
 
 int KeptEditsStore::differingFields(const KeptEdits& edits, const Configuration& fill) {

@@ -58,6 +58,9 @@ public:
 
     // Removes what was kept (declined, saved or written). True when nothing is kept after.
     bool remove();
+    // At start: removes what a cut-short replacement left beside the file
+    // ("kept-edits.json.XXXXXX"). Returns how many went.
+    int removeLeftovers();
 
     // How many fields of the kept configuration differ from `fill` (the band counting as
     // one); -1 when the kept state holds no configuration.

@@ -67,6 +67,7 @@ void LocalRead::begin(LinkEngine& engine) {
 }
 
 void LocalRead::start(LinkEngine& engine) {
+    read_ = model_.table;
     engine.setLinkOperation(1);
     engine.setLinkChannel(0);
     sendFrame(engine, Bytes(ReadRequest(0)), LinkEngine::kReadAnswerMs);
@@ -88,7 +89,7 @@ void LocalRead::judge(LinkEngine& engine, const QByteArray& answer) {
         endExchange(engine);
         return;
     }
-    StoreReadAnswer(model_.table, channel, judged);
+    StoreReadAnswer(read_, channel, judged);
     model_.modemBand = judged.band;
     transfer_.modemBand = judged.band;
     emit engine.progressFramesShown(true);
@@ -108,6 +109,7 @@ void LocalRead::ReadNextChannel(LinkEngine& engine) {
             return;
         }
         const bool bandChanged = model_.currentBand != model_.modemBand;
+        model_.table = read_;
         model_.currentBand = model_.modemBand;
         transfer_.outcome = LinkTransfer::Outcome::Complete;
         takeConfiguration();

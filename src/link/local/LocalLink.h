@@ -61,11 +61,14 @@ protected:
 
 private:
     void ReadNextChannel(LinkEngine& engine);
+
+    // The channels as they arrive: only a complete read replaces the model's table.
+    qz4t::ChannelTable read_;
 };
 
 class LocalWrite : public LocalExchange {
 public:
-    // `prepare` runs first (the window's FormToTable and EncodePowerSave).
+    // `prepare` runs first (a caller's last word on the table; the window has none).
     LocalWrite(qz4t::ModelState& model, std::function<void()> prepare)
         : LocalExchange(model, LinkTransfer::Direction::Write), prepare_(std::move(prepare)) {}
 
@@ -105,15 +108,16 @@ public:
 
 // ---- Entries -----------------------------------------------------------------------------
 
-// The local Read command: reads channels 0..7 into model.table (ModemBand as each answer
-// comes), then CurrentBand := ModemBand. Nothing happens while the link is busy.
+// The local Read command: reads channels 0..7 (ModemBand as each answer comes); once all eight
+// have come, they replace fields 1..26 of model.table and CurrentBand := ModemBand. A read
+// that fails leaves the table as it was. Nothing happens while the link is busy.
 bool StartLocalRead(LinkEngine& engine, qz4t::ModelState& model,
                     LinkTestStep step = LinkTestStep::None);
-// The local Write command: `prepare` runs first (the window takes the grid into the table and
-// encodes the power save there; a throw fails the command), then the eight frames.
+// The local Write command: `prepare` runs first, if given (a throw fails the command), then the
+// eight frames of the table as it then stands.
 bool StartLocalWrite(LinkEngine& engine, qz4t::ModelState& model,
                      std::function<void()> prepare = {});
-// WriteTableToModem: writes the table as it is (after `prepare`, the window's EncodePowerSave);
+// WriteTableToModem: writes the table as it is (after `prepare`, if given);
 // on "Step 1" the test configuration first. The port must be open.
 bool StartTableWrite(LinkEngine& engine, qz4t::ModelState& model, LinkTestStep step,
                      std::function<void()> prepare = {});

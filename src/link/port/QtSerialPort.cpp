@@ -102,9 +102,8 @@ void QtSerialPort::open() {
     port_.setPortName(path_);
     if (!port_.open(QIODevice::ReadWrite)) {
         SerialErrorContext context;
-        const QByteArray nativePath = QFile::encodeName(path_);
-        context.accessDenied =
-            QFileInfo::exists(path_) && ::access(nativePath.constData(), R_OK | W_OK) != 0;
+        const QFileInfo device(path_);
+        context.accessDenied = device.exists() && !(device.isReadable() && device.isWritable());
         fail(ClassifySerialError(port_.error(), SerialPhase::Opening, context),
              port_.errorString());
     }

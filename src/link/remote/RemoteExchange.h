@@ -28,8 +28,8 @@ class RemoteExchange : public QObject, public LinkExchange {
 public:
     enum class Operation { Read, Write };
 
-    // `prepare` runs before each write frame is built (the window's FormToTable and
-    // EncodePowerSave); unused by a read.
+    // `prepare`, if given, runs before each write frame is built; unused by a read. The
+    // window gives none: it puts its configuration into the table before the write starts.
     RemoteExchange(Operation operation, qz4t::ModelState& model, qz4t::RemoteState& state,
                    std::function<void()> prepare = {});
 

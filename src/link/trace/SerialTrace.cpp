@@ -59,9 +59,7 @@ SerialTrace::SerialTrace(const QString& directory, int keepFiles, qint64 maxByte
 }
 
 SerialTrace::~SerialTrace() {
-    if (file_.isOpen()) {
-        file_.close();
-    }
+    file_.close();
 }
 
 QString SerialTrace::defaultDirectory() {
@@ -115,8 +113,7 @@ bool SerialTrace::ensureOpen() {
         }
         directory_ = own;
     }
-    file_.setFileName(QDir(directory_).filePath(nextFileName()));
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+    if (!file_.createNew(QDir(directory_).filePath(nextFileName()))) {
         stopped_ = true;
         return false;
     }
@@ -133,7 +130,10 @@ bool SerialTrace::ensureOpen() {
     header += QStringLiteral("\n# ms since start, ms since previous entry, direction (OUT sent, IN "
                              "read, -- event), byte count, bytes in hex, bytes as text\n");
     const QByteArray bytes = header.toUtf8();
-    file_.write(bytes);
+    if (!file_.write(bytes)) {
+        stopped_ = true;
+        return false;
+    }
     fileBytes_ = bytes.size();
     removeOldFiles();
     return true;
@@ -141,7 +141,7 @@ bool SerialTrace::ensureOpen() {
 
 void SerialTrace::continueInNewFile() {
     if (!previousPart_.isEmpty()) {
-        QFile::remove(previousPart_);
+        FileStore::remove(previousPart_);
     }
     previousPart_ = file_.fileName();
     file_.close();
@@ -153,7 +153,7 @@ void SerialTrace::removeOldFiles() {
     while (files.size() > keep_) {
         const QString oldest = files.takeFirst();
         if (QFileInfo(oldest).absoluteFilePath() != current) {
-            QFile::remove(oldest);
+            FileStore::remove(oldest);
         }
     }
 }
@@ -192,8 +192,7 @@ void SerialTrace::writeEntry(const char* direction, const QByteArray& bytes, con
             }
         }
         fileBytes_ += data.size();
-        if (file_.write(data) != data.size() || !file_.flush()) {
-            file_.close();
+        if (!file_.write(data)) {
             stopped_ = true;
         }
     } catch (...) {

@@ -18,11 +18,11 @@
 // A link in place of the trace folder is not followed: the trace goes to a fresh folder of its
 // own beside it ("traces-2"), and the first file's header says so.
 
+#include "link/files/FileStore.h"
 #include "link/port/SerialPort.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -69,7 +69,7 @@ private:
     QString folderNotice_; // why the folder is not the one asked for, for the first header
     int keep_;
     qint64 maxBytes_;
-    QFile file_;
+    FileWriter file_;
     qint64 fileBytes_ = 0;
     QString previousPart_; // the run's file before the current one
     QElapsedTimer clock_;

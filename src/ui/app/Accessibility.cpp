@@ -10,6 +10,8 @@ namespace {
 
 constexpr const char* kValueLabel = "qz4tValueLabel";
 constexpr const char* kAlertLabel = "qz4tAlertLabel";
+constexpr const char* kPressable = "qz4tPressable";
+constexpr const char* kNotification = "qz4tNotification";
 constexpr const char* kProgressMaximum = "qz4tProgressMaximum";
 constexpr const char* kProgressValue = "qz4tProgressValue";
 constexpr const char* kSummary = "qz4tSummary";
@@ -25,11 +27,27 @@ QString NameWithValue(const QString& name, const QString& value) {
 class ValueLabelAccessible : public QAccessibleWidget {
 public:
     explicit ValueLabelAccessible(QLabel* label)
-        : QAccessibleWidget(label, QAccessible::StaticText) {}
+        : QAccessibleWidget(label, QAccessible::StaticText),
+          pressable_(label->property(kPressable).toBool()) {}
 
     QAccessible::Role role() const override {
+        if (pressable_) {
+            return QAccessible::PushButton;
+        }
         return widget()->property(kAlertLabel).toBool() ? QAccessible::AlertMessage
                                                         : QAccessible::StaticText;
+    }
+
+    QStringList actionNames() const override {
+        return pressable_ ? QStringList{pressAction()} : QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override {
+        if (pressable_ && action == pressAction() && widget()->isEnabled()) {
+            QMetaObject::invokeMethod(widget(), "clicked");
+            return;
+        }
+        QAccessibleWidget::doAction(action);
     }
 
     QString text(QAccessible::Text t) const override {
@@ -39,6 +57,23 @@ public:
         }
         if (t == QAccessible::Name) {
             return NameWithValue(widget()->accessibleName(), value);
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+private:
+    bool pressable_;
+};
+
+// Its role never changes: the text it shows is its name.
+class NotificationAccessible : public QAccessibleWidget {
+public:
+    explicit NotificationAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::Notification) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name || t == QAccessible::Value) {
+            return static_cast<const QLabel*>(widget())->text();
         }
         return QAccessibleWidget::text(t);
     }
@@ -105,6 +140,11 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         className != QLatin1String(object->metaObject()->className())) {
         return nullptr;
     }
+    if (object->property(kNotification).toBool()) {
+        if (auto* label = qobject_cast<QLabel*>(object)) {
+            return new NotificationAccessible(label);
+        }
+    }
     if (object->property(kValueLabel).toBool()) {
         if (auto* label = qobject_cast<QLabel*>(object)) {
             return new ValueLabelAccessible(label);
@@ -131,9 +171,10 @@ void installFactory() {
 
 } // namespace
 
-void MarkValueLabel(QLabel* label, const QString& name) {
+void MarkValueLabel(QLabel* label, const QString& name, bool pressable) {
     installFactory();
     label->setProperty(kValueLabel, true);
+    label->setProperty(kPressable, pressable);
     label->setAccessibleName(name);
 }
 
@@ -173,6 +214,11 @@ void AnnounceLabel(QLabel* label) {
         QAccessibleEvent alert(label, QAccessible::Alert);
         QAccessible::updateAccessibility(&alert);
     }
+}
+
+void MarkNotification(QLabel* label) {
+    installFactory();
+    label->setProperty(kNotification, true);
 }
 
 void MarkProgressFrame(QFrame* frame, const QString& name, int maximum) {

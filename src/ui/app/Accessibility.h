@@ -12,8 +12,10 @@ class QWidget;
 class QString;
 class QLabel;
 
-// The label is called `name`, followed by the text it shows, which is also its value.
-void MarkValueLabel(QLabel* label, const QString& name);
+// The label is called `name`, followed by the text it shows, which is also its value. A
+// `pressable` one is a button to a screen reader, pressed by its action as by a click (it emits
+// its `clicked` signal).
+void MarkValueLabel(QLabel* label, const QString& name, bool pressable = false);
 // The label's text has changed to `text`: a screen reader following it hears the new value.
 void AnnounceValueLabel(QLabel* label, const QString& text);
 
@@ -27,6 +29,10 @@ void SetAccessibleSummary(QWidget* widget, const QString& summary);
 // name carries the text) and, for an alert, that an alert is showing.
 void SetAccessibleAlert(QLabel* label, bool alert);
 void AnnounceLabel(QLabel* label);
+
+// The label has the notification role from the start: a screen reader speaks its text each time
+// it is shown (Announcer).
+void MarkNotification(QLabel* label);
 
 // The frame is a progress bar `name` of 0..maximum steps; SetAccessibleProgress tells it the
 // step.

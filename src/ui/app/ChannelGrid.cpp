@@ -130,8 +130,9 @@ void ChannelGrid::buildBasic() {
         ParityLabel[c] = new ClickableLabel(QStringLiteral("E"), basicPage_);
         ParityLabel[c]->setObjectName(QStringLiteral("ParityLabel"));
         ParityLabel[c]->setProperty(kChannelProperty, c);
-        // Its letter is spoken with its name.
-        MarkValueLabel(ParityLabel[c], QStringLiteral("Parity, ") + rowLabel(c));
+        // Its letter is spoken with its name; Space changes it as a click does.
+        MarkValueLabel(ParityLabel[c], QStringLiteral("Parity, ") + rowLabel(c), true);
+        ParityLabel[c]->setPressableByKeys(true);
         ParityLabel[c]->setFrameShape(QFrame::Box);
         ParityLabel[c]->setAlignment(Qt::AlignCenter);
         ParityLabel[c]->setFixedWidth(22);
@@ -223,6 +224,42 @@ std::optional<ChannelGrid::Cell> ChannelGrid::cellOf(const QObject* control) con
     return Cell{control->objectName(), channel.toInt()};
 }
 
+QString ChannelGrid::ColumnTitle(const QString& column) {
+    static const std::pair<const char*, const char*> titles[] = {
+        {"SysCode", "System Code"},
+        {"RxFreq", "RX Freq."},
+        {"TxFreq", "TX Freq."},
+        {"Broad", "Broad."},
+        {"Cts485", "Flow Control"},
+        {"TimeDtx", "Time DTX"},
+        {"BaudDte", "Baud Rate DTE"},
+        {"ParityLabel", "Parity"},
+        {"BaudRadio", "Baud Rate Radio"},
+        {"ItsAdr", "Its Addr"},
+        {"TarAdr", "Target"},
+        {"DigAdr", "Digip."},
+        {"Ack", "ACK"},
+        {"Nak2Dte", "Nak to Dte"},
+        {"Add2Dte", "Addr to Dte"},
+        {"RxAddForTx", "Rx Addr for Tx"},
+        {"Echo", "Echo"},
+        {"AddFromDte", "Addr from Dte"},
+        {"Repeat", "Repetition"},
+        {"PwSavOff", "PwsavOff"},
+        {"PwSava", "PwSava"},
+        {"PwSavTicks", "Power-save ticks"},
+        {"ChannelNumber", "Channel number"},
+        {"band", "Model (band)"},
+        {"port", "Serial port"},
+    };
+    for (const auto& [name, title] : titles) {
+        if (column == QLatin1String(name)) {
+            return QString::fromLatin1(title);
+        }
+    }
+    return column;
+}
+
 const TextColumn* ChannelGrid::textColumn(const QString& name) const {
     const std::pair<const char*, const TextColumn*> columns[] = {
         {"SysCode", &SysCode}, {"RxFreq", &RxFreq},     {"TxFreq", &TxFreq},
@@ -256,7 +293,7 @@ std::vector<QWidget*> ChannelGrid::basicTabStops() const {
     std::vector<QWidget*> stops;
     for (int c = 0; c < kGridChannels; ++c) {
         stops.insert(stops.end(), {SysCode[c], RxFreq[c], TxFreq[c], Broad[c], Cts485[c],
-                                   TimeDtx[c], BaudDte[c], BaudRadio[c]});
+                                   TimeDtx[c], BaudDte[c], ParityLabel[c], BaudRadio[c]});
     }
     return stops;
 }

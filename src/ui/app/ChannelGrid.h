@@ -65,6 +65,12 @@ public:
     };
     std::optional<Cell> cellOf(const QObject* control) const;
 
+    // The grid's title of a column, by its array name ("TimeDtx": "Time DTX", "Cts485": "Flow
+    // Control"), as the window names a field everywhere (undo steps, differences); also for the
+    // fields without a box ("PwSavTicks", "ChannelNumber") and the configuration's "band" and
+    // "port". An unknown name is given back as it is.
+    static QString ColumnTitle(const QString& column);
+
     // The text-box column of an array name ("SysCode", "RxFreq", ...), nullptr for others.
     const TextColumn* textColumn(const QString& name) const;
     // The check-box column of an array name, nullptr for others.
@@ -74,8 +80,8 @@ public:
     std::vector<const TextColumn*> numericColumns() const;
     static QColor NumericBackground(const QPalette& palette);
 
-    // The focus stops of one page in tab order, row by row (check boxes included, parity
-    // label excluded).
+    // The focus stops of one page in tab order, row by row (check boxes and the parity label
+    // included: the keyboard changes parity too).
     std::vector<QWidget*> basicTabStops() const;
     std::vector<QWidget*> advancedTabStops() const;
 

@@ -1,17 +1,19 @@
 #pragma once
 // A file given to a second start of the utility is handed to the copy already running, which
 // opens it as File > Open does; the second copy then ends without a word. The two meet on a
-// local socket in the per-user runtime folder, beside the single-instance lock: only this
+// Unix socket in the per-user runtime folder, beside the single-instance lock: only this
 // user's processes may connect (the socket's permissions, and the peer's user is checked), and
-// a request is one absolute file name of bounded length and a line end.
+// a request is one absolute file name of bounded length and a line end. Plain sockets watched
+// by the event loop: the window needs no network library for it.
 
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <map>
+#include <memory>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 class FileHandOverServer : public QObject {
     Q_OBJECT
@@ -31,11 +33,17 @@ public:
     bool listen(const QString& name);
 
 private:
-    void take(QLocalSocket* socket);
-    void read(QLocalSocket* socket);
+    struct Peer;
+    void accept();
+    void read(int descriptor);
+    void drop(int descriptor);
+    void close();
 
-    QLocalServer* server_;
     std::function<void(const QString&)> open_;
+    int listening_ = -1;
+    QString name_;
+    QSocketNotifier* notifier_ = nullptr;
+    std::map<int, std::unique_ptr<Peer>> peers_;
 };
 
 // The second start's side: hands `file` over under `name` and waits (at most `timeoutMs`) for

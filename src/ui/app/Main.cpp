@@ -1,9 +1,12 @@
 #include "ui/app/Main.h"
 
 #include "link/files/SettingsFiles.h"
+#include "link/history/HistoryStore.h"
+#include "link/keptedits/KeptEditsStore.h"
 #include "ui/app/FileHandOver.h"
 #include "ui/app/FocusRing.h"
 #include "ui/app/Form1.h"
+#include "ui/app/IconPixels.h"
 #include "ui/app/LightStartStyle.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SingleInstance.h"
@@ -12,7 +15,7 @@
 
 #include <QApplication>
 #include <QIcon>
-#include <QImageReader>
+#include <QImage>
 #include <QPixmap>
 #include <QTimer>
 
@@ -22,35 +25,19 @@ void ConfigureApplication() {
     QCoreApplication::setApplicationName(QStringLiteral("qz4t"));
     // The desktop entry the windows belong to (its name and icon in the shell).
     QGuiApplication::setDesktopFileName(QStringLiteral("qz4t"));
-    // The same icon for every window, where the window system takes it from the window.
-    // PNG files drawn from the program's SVG drawing at fixed sizes, read as PNG by name: left
-    // to find out the format itself, Qt would load every image-format plugin to ask them.
+    // The same icon for every window, where the window system takes it from the window: the
+    // PNG files drawn from the program's SVG drawing at fixed sizes, built in as their pixels,
+    // so that no image reader (nor its look through the image-format plugins) is needed.
     QIcon icon;
-    for (const int size : {16, 24, 32, 48, 64, 128}) {
-        QImageReader reader(QStringLiteral(":/qz4t/qz4t-%1.png").arg(size), "png");
-        reader.setAutoDetectImageFormat(false);
-        icon.addPixmap(QPixmap::fromImage(reader.read()));
+    for (const IconPixels& pixels : kIconPixels) {
+        const QImage image(reinterpret_cast<const uchar*>(pixels.argb), pixels.size, pixels.size,
+                           QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(image));
     }
     QGuiApplication::setWindowIcon(icon);
     // The keyboard focus is marked clearly, in a light theme and a dark one.
     FocusRing::install();
 }
-
-namespace {
-
-// A file handed over by a second start: opened as Open opens it, once no dialog of the
-// window's is open (their own work comes first), with the window brought to the front.
-void OpenHandedOver(MainWindow& window, const QString& file) {
-    if (QApplication::activeModalWidget() != nullptr) {
-        QTimer::singleShot(250, window.get(), [&window, file] { OpenHandedOver(window, file); });
-        return;
-    }
-    window->raise();
-    window->activateWindow();
-    window.fileCommands().OpenIfIdle(file);
-}
-
-} // namespace
 
 int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& options) {
     if (instance.anotherInstanceRunning()) {
@@ -67,17 +54,20 @@ int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& optio
     SettingsFiles::removeLeftovers(SettingsFiles::settingsFile());
     MainWindow window = CreateMainWindow(ui, options);
     window->show();
-    FileHandOverServer handOver([&window](const QString& file) { OpenHandedOver(window, file); });
+    FileHandOverServer handOver([&window](const QString& file) { window.openHandedOver(file); });
     if (!instance.handOverName().isEmpty()) {
         handOver.listen(instance.handOverName());
     }
     // Their boxes, if any, come over the window: first the edits kept by the last run, then
     // the file given at start.
     QTimer::singleShot(0, window.get(), [&window, &options] {
-        window.offerKeptEdits();
-        if (!options.fileToOpen.isEmpty()) {
-            window.fileCommands().OpenFile(options.fileToOpen);
+        // What earlier runs, killed while they replaced the program's own files, left beside
+        // them (this is the only window, so nothing of its own is under way).
+        if (!options.keptEditsPath.isEmpty()) {
+            KeptEditsStore(options.keptEditsPath).removeLeftovers();
         }
+        HistoryStore().removeLeftovers();
+        window.startUp(options.fileToOpen);
     });
     return QApplication::exec();
 }

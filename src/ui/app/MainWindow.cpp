@@ -1,23 +1,30 @@
 #include "ui/app/MainWindow.h"
 
+#include "core/editor/ConfigChecks.h"
 #include "core/files/ConfigFormat.h"
 #include "core/model/Bands.h"
 #include "core/model/ChannelTable.h"
 #include "link/engine/LinkEngine.h"
+#include "link/files/FileStore.h"
 #include "link/history/HistoryRecorder.h"
 #include "link/history/HistoryStore.h"
 #include "link/history/LastPlace.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
+#include "ui/app/Announcer.h"
 #include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 #include "ui/app/HelpMenu.h"
+#include "ui/app/StatusLine.h"
+#include "ui/app/UiServices.h"
 #include "ui/compare/GridCompare.h"
 #include "ui/editor/ChannelEditor.h"
 #include "ui/editor/GridFocus.h"
 #include "ui/editor/OptionRules.h"
 #include "ui/editor/TableHistory.h"
+#include "ui/editor/WholeConfiguration.h"
 #include "ui/files/ConfigFiles.h"
+#include "ui/files/DocumentLabel.h"
 #include "ui/files/EditKeeper.h"
 #include "ui/files/FileCommands.h"
 #include "ui/files/FileDrop.h"
@@ -58,6 +65,7 @@ struct MainWindow::Parts {
     HelpMenu* help = nullptr;
     LinkTestWizard* linkTest = nullptr;
     TableHistory* history = nullptr;
+    WholeConfiguration* whole = nullptr;
     EditKeeper* keeper = nullptr;
     UiServices* ui = nullptr;
     HistoryStore* modemHistory = nullptr;
@@ -80,11 +88,16 @@ void BuildTable(Parts& p, UiServices& ui) {
     Form1& form = *p.form;
     qz4t::ModelState& model = *p.model;
     p.conversion = new FormConversion(model, form.grid(), form.statusLine(), ui, &form);
-    new OptionRules(form.grid(), model.table, &form);
-    const ChannelMenu menu = form.channelMenu();
+    new OptionRules(form.grid(), model.table, &form.statusLine().announcer(), &form);
+    // A model picked replaces the configuration with its defaults, as one step named for it;
+    // the paste rule is the replacement's.
+    const auto pickModel = [&p] {
+        const QString name = p.modelSelection->entry(p.model->currentBand)->text();
+        p.whole->replaceWithDefaults(QStringLiteral("Model ") + QString(name).remove('&'));
+    };
     p.modelSelection = new ModelSelection(
-        form.bandselector, model, [conversion = p.conversion] { conversion->LoadDefaults(); },
-        [menu] { menu.disablePaste(); }, [&p] { return p.link->engine().idle(); }, &form);
+        form.bandselector, model, pickModel, [] {}, [&p] { return p.link->engine().idle(); },
+        &form);
 }
 
 void BuildLink(Parts& p, UiServices& ui, const MainWindowOptions& options) {
@@ -110,27 +123,6 @@ void BuildLink(Parts& p, UiServices& ui, const MainWindowOptions& options) {
 void WireExchangeOutcomes(Parts& p) {
     Form1& form = *p.form;
     LinkEngine& engine = p.link->engine();
-    const ChannelMenu menu = form.channelMenu();
-    QObject::connect(&engine, &LinkEngine::readFinished, &form, [&p, menu](bool bandChanged) {
-        // A read for a compare went into a table of its own.
-        if (p.compare != nullptr && p.compare->readingModem()) {
-            return;
-        }
-        if (bandChanged) {
-            menu.disablePaste();
-        }
-        p.modelSelection->CheckBandMenu();
-        p.modelSelection->DisableModelMenu();
-        p.conversion->TableToForm();
-    });
-    QObject::connect(&engine, &LinkEngine::writeFinished, &form,
-                     [&p] { p.modelSelection->DisableModelMenu(); });
-    QObject::connect(&engine, &LinkEngine::bandMismatch, &form, [&p, menu] {
-        p.modelSelection->CheckBandMenu();
-        p.modelSelection->DisableModelMenu();
-        p.conversion->LoadDefaults();
-        menu.disablePaste();
-    });
     // The exchanges consult the link test's page as it is when they decide.
     const auto followStep = [link = p.link] { link->linkTestStepChanged(); };
     QObject::connect(form.SSTab1, &QTabWidget::currentChanged, p.link, followStep);
@@ -141,7 +133,7 @@ void WireExchangeOutcomes(Parts& p) {
     // Nothing replaces the table while an exchange runs.
     QObject::connect(&form, &Form1::loadDefaultPressed, &form, [&p] {
         if (p.link->engine().idle()) {
-            p.conversion->LoadDefaults();
+            p.whole->replaceWithDefaults(QStringLiteral("Load Default"));
         }
     });
 }
@@ -171,39 +163,6 @@ void BuildFileSources(Parts& p) {
         &form, [link = p.link] { return link->engine().idle(); }, open, &form);
 }
 
-QString ModemPlace(const LinkTransfer& transfer) {
-    QString place = QStringLiteral("COM %1").arg(transfer.portNumber);
-    if (transfer.remote) {
-        place += QStringLiteral(" (remote system %1, target %2)")
-                     .arg(transfer.remoteSystem)
-                     .arg(transfer.remoteTarget);
-    }
-    return place;
-}
-
-// The file name and whether the table changed since, in the corner of the tab bar.
-void BuildDocumentLabel(Parts& p) {
-    auto* label = new QLabel(p.form->SSTab1);
-    label->setObjectName(QStringLiteral("documentState"));
-    label->setFocusPolicy(Qt::NoFocus);
-    p.form->SSTab1->setCornerWidget(label, Qt::TopRightCorner);
-    const auto show = [label, keeper = p.keeper] {
-        const QString file = keeper->fileName();
-        const QString name =
-            file.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(file).fileName();
-        const bool modified = keeper->modified();
-        label->setText(modified ? name + QStringLiteral(" *") : name);
-        label->setToolTip(file.isEmpty() ? QStringLiteral("Not saved to a file") : file);
-        label->setAccessibleName(QStringLiteral("Configuration file: ") + name +
-                                 (modified ? QStringLiteral(", modified") : QString()));
-        label->setAccessibleDescription(
-            modified ? QStringLiteral("Changed since last opened, saved, read or written")
-                     : QStringLiteral("No changes since last opened, saved, read or written"));
-    };
-    QObject::connect(p.keeper, &EditKeeper::documentChanged, label, show);
-    show();
-}
-
 // Each command that changes the table is recorded as a step of the history, named for it.
 void RecordChanges(Parts& p, TableHistory* history) {
     Form1& form = *p.form;
@@ -217,45 +176,19 @@ void RecordChanges(Parts& p, TableHistory* history) {
         return [history, name] { history->record(name); };
     };
     QObject::connect(menu.paste, &QAction::triggered, history, recordAs(QStringLiteral("Paste")));
+    // The port travels with the configuration (a file keeps it).
+    QObject::connect(p.link, &LinkController::portChosen, history, [history](int port) {
+        history->record(QStringLiteral("Serial port COM %1").arg(port));
+    });
     QObject::connect(menu.pasteToAll, &QAction::triggered, history,
                      recordAs(QStringLiteral("Paste to all channels")));
-    QObject::connect(&form, &Form1::loadDefaultPressed, history,
-                     recordAs(QStringLiteral("Load Default")));
-    for (int band = 1; band <= 8; ++band) {
-        QAction* entry = p.modelSelection->entry(band);
-        QObject::connect(
-            entry, &QAction::triggered, history,
-            recordAs(QStringLiteral("Model ") + entry->text().remove(QLatin1Char('&'))));
-    }
-    QObject::connect(
-        &p.link->engine(), &LinkEngine::transferEnded, history, [&p](const LinkTransfer& t) {
-            const QString place = ModemPlace(t);
-            const bool read = t.direction == LinkTransfer::Direction::Read;
-            // A write changes the table only when the modem has another band (its
-            // defaults come in); otherwise only the bytes it computes as it sends
-            // (the power-save ticks).
-            if (read || t.outcome == LinkTransfer::Outcome::BandMismatch) {
-                p.history->record(
-                    (read ? QStringLiteral("Read from ") : QStringLiteral("Write to ")) + place);
-            } else {
-                p.history->rebase();
-            }
-            if (t.outcome == LinkTransfer::Outcome::Complete) {
-                if (read) {
-                    p.keeper->fromModem(place);
-                } else if (t.configuration) {
-                    p.keeper->writtenToModem(place, *t.configuration);
-                }
-            }
-        });
+
     QObject::connect(p.configFiles, &ConfigFiles::loaded, history,
                      [&p](const QString& name, bool forLinkTest) {
-                         if (forLinkTest) {
-                             p.history->record(QStringLiteral("Link Test"));
-                             return;
+                         // The load's step is the replacement's.
+                         if (!forLinkTest) {
+                             p.keeper->fromFile(name);
                          }
-                         p.history->record(QStringLiteral("Open ") + QFileInfo(name).fileName());
-                         p.keeper->fromFile(name);
                      });
     QObject::connect(p.configFiles, &ConfigFiles::saved, history, [&p](const QString& name) {
         p.history->record(QStringLiteral("Edit"));
@@ -268,27 +201,30 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     Form1& form = *p.form;
     LinkEngine& engine = p.link->engine();
     const ChannelMenu menu = form.channelMenu();
-    auto* history = new TableHistory(
-        {*p.model, *p.conversion, *p.modelSelection, menu, [&engine] { return engine.idle(); }},
-        &form);
+    const auto fileName = [files = p.configFiles] { return files->userFileName(); };
+    const auto restoreFileName = [&p](const QString& name) {
+        p.configFiles->setCurrentFileName(name);
+        p.form->save->setEnabled(!name.isEmpty());
+        p.keeper->setFileName(name);
+    };
+    auto* history =
+        new TableHistory({*p.model, *p.conversion, *p.modelSelection, menu,
+                          [&engine] { return engine.idle(); }, fileName, restoreFileName},
+                         &form);
     p.history = history;
+    p.whole =
+        new WholeConfiguration({*p.model, *p.conversion, *p.modelSelection, menu, *history}, &form);
+    p.configFiles->setWholeConfiguration(p.whole);
+    p.whole->followExchanges(engine,
+                             [&p] { return p.compare != nullptr && p.compare->readingModem(); });
     p.keeper = new EditKeeper(*history, options.keptEditsPath, &form);
+    QObject::connect(p.whole, &WholeConfiguration::exchangeEnded, p.keeper,
+                     &EditKeeper::exchangeEnded);
     history->watchGrid(form.grid());
     RecordChanges(p, history);
     QObject::connect(&engine, &LinkEngine::idleChanged, history, &TableHistory::updateActions);
-    // Their keys work anywhere in the window; the entries stand at the end of the channel
-    // pop-up menu and in a menu of their own after the others.
-    form.addAction(history->undoAction());
-    form.addAction(history->redoAction());
-    menu.menu->addSeparator();
-    menu.menu->addAction(history->undoAction());
-    menu.menu->addAction(history->redoAction());
-    QMenu* editMenu = form.menuBar()->addMenu(QStringLiteral("&Edit"));
-    editMenu->setObjectName(QStringLiteral("editMenu"));
-    editMenu->setAccessibleName(QStringLiteral("Edit"));
-    editMenu->addAction(history->undoAction());
-    editMenu->addAction(history->redoAction());
-    BuildDocumentLabel(p);
+    history->placeActions(&form, menu.menu, form.menuBar());
+    new DocumentLabel(*p.keeper, form.SSTab1);
 }
 
 // The one place a whole configuration replaces the table and the grid (a history entry).
@@ -296,9 +232,8 @@ bool ApplyConfiguration(Parts& p, const qz4t::Configuration& config) {
     if (!p.link->engine().idle()) {
         return false;
     }
-    p.configFiles->applyConfiguration(config.band, config.port, config.records);
-    // One step of the undo history.
-    p.history->record(QStringLiteral("Load from history"));
+    p.whole->replaceWith(config.band, config.port, config.records,
+                         QStringLiteral("Load from history"));
     return true;
 }
 
@@ -338,13 +273,30 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     Form1& form = *p.form;
     LinkEngine& engine = p.link->engine();
     p.modemHistory = new HistoryStore(QString(), HistoryStore::kHistoryLimit, &form);
-    new HistoryRecorder(*p.modemHistory, engine, {}, &form);
+    p.modemHistory->setLockWait(FileLock::kWindowWaitMs);
+    auto* recorder = new HistoryRecorder(*p.modemHistory, engine, {}, &form);
+    // Beside the exchange's own result, which stays on the message line.
+    QObject::connect(recorder, &HistoryRecorder::recordFailed, &form,
+                     [status = &form.statusLine()](const QString& reason) {
+                         status->setInfo(status->tabShown(),
+                                         QStringLiteral("The modem history was not written: ") +
+                                             reason);
+                     });
     const auto remoteRead = [remote = p.remote](qz4t::ModelState& model) {
         remote->readInto(model);
     };
-    const GridCompare::Parts compare{form.grid(),        form.statusLine(), ui,         engine,
-                                     form.modeActions(), *p.model,          remoteRead, &form};
+    const auto document = [&p] {
+        return qz4t::WriteForm(EditKeeper::ConfigurationOf(p.history->current()));
+    };
+    const auto commitEdit = [&p] {
+        GridFocus& focus = p.editor->focus();
+        p.history->record(p.history->editName(focus.commitEdit()));
+    };
+    const GridCompare::Parts compare{
+        form.grid(), form.statusLine(), ui,       engine,     form.modeActions(),
+        *p.model,    remoteRead,        document, commitEdit, &form};
     p.compare = new GridCompare(compare, &form);
+    QObject::connect(p.history, &TableHistory::changed, p.compare, &GridCompare::documentChanged);
     const TabButtons basic = form.tabButtons(BasicTab);
     const TabButtons advanced = form.tabButtons(AdvancedTab);
     p.remoteIndicator =
@@ -411,6 +363,30 @@ void BuildSurveyAndSheet(Parts& p, UiServices& ui) {
         },
         &form};
     p.sheet = new SheetCommands(sheet, &form);
+}
+
+void OpenHandedOver(Parts& p, const QString& file) {
+    Form1* form = p.form.get();
+    if (QApplication::activeModalWidget() != nullptr) {
+        QTimer::singleShot(250, form, [&p, file] { OpenHandedOver(p, file); });
+        return;
+    }
+    LinkEngine& engine = p.link->engine();
+    if (!engine.idle()) {
+        auto* wait = new QObject(form);
+        QObject::connect(&engine, &LinkEngine::idleChanged, wait, [&p, file, wait](bool idle) {
+            if (idle && wait->parent() != nullptr) {
+                wait->setParent(nullptr);
+                wait->deleteLater();
+                // Once the exchange's own end has been handled.
+                QTimer::singleShot(0, p.form.get(), [&p, file] { OpenHandedOver(p, file); });
+            }
+        });
+        return;
+    }
+    form->raise();
+    form->activateWindow();
+    p.fileCommands->OpenIfIdle(file);
 }
 
 // The load sequence: the start values of the shell, then the start-up fill.
@@ -541,6 +517,26 @@ EditKeeper& MainWindow::keeper() const {
 
 bool MainWindow::offerKeptEdits() const {
     return parts_->keeper->offerKept(*parts_->ui);
+}
+
+void MainWindow::startUp(const QString& fileToOpen) const {
+    const bool restored = offerKeptEdits();
+    if (fileToOpen.isEmpty()) {
+        return;
+    }
+    if (restored) {
+        parts_->ui->messageBox(
+            QStringLiteral("The file %1 was not opened, so that the edits brought back are not "
+                           "replaced. Save them first, then open the file with File > Open.")
+                .arg(QFileInfo(fileToOpen).fileName()),
+            QStringLiteral("File not opened"), UiServices::Icon::Information);
+        return;
+    }
+    parts_->fileCommands->OpenFile(fileToOpen);
+}
+
+void MainWindow::openHandedOver(const QString& file) const {
+    OpenHandedOver(*parts_, file);
 }
 
 HistoryStore& MainWindow::modemHistory() const {

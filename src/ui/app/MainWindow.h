@@ -86,6 +86,14 @@ public:
     EditKeeper& keeper() const;
     // Offers the edits kept by an earlier run (see EditKeeper::offerKept); true when taken.
     bool offerKeptEdits() const;
+    // What the window does once shown: offers the kept edits, then opens `fileToOpen` (a file
+    // given at start) as File > Open does. Edits brought back are never replaced: the file is
+    // then not opened, and a box names it.
+    void startUp(const QString& fileToOpen) const;
+    // A file handed over by a second start: opened as File > Open opens it, with the window
+    // brought to the front, once no dialog of the window's is open and the link is idle (their
+    // own work comes first; the file waits meanwhile, never dropped).
+    void openHandedOver(const QString& file) const;
     HistoryStore& modemHistory() const;
     // The History window (made when first asked for; Tools > History shows it).
     HistoryWindow& historyWindow() const;

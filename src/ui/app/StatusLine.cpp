@@ -3,6 +3,7 @@
 #include "core/link/LinkFrames.h"
 #include "core/remote/RemoteFrames.h"
 #include "ui/app/Accessibility.h"
+#include "ui/app/Announcer.h"
 #include "ui/app/ClickableLabel.h"
 
 #include <QApplication>
@@ -31,7 +32,8 @@ QString AccessibleNameOf(StatusLine::MessageKind kind) {
 
 StatusLine::StatusLine(QTabWidget* tabs, std::array<ClickableLabel*, 3> errMsg,
                        std::array<QLabel*, 3> info, QObject* parent)
-    : QObject(parent), tabs_(tabs), errMsg_(errMsg), info_(info), timer2_(new QTimer(this)) {
+    : QObject(parent), tabs_(tabs), errMsg_(errMsg), info_(info), timer2_(new QTimer(this)),
+      announcer_(new Announcer(tabs->window())) {
     timer2_->setObjectName(QStringLiteral("Timer2"));
     connect(timer2_, &QTimer::timeout, this, &StatusLine::tick);
     for (int i = 0; i < 3; ++i) {
@@ -93,7 +95,6 @@ bool StatusLine::setMessage(ClickableLabel* label, const QString& text) {
     label->setText(text);
     const MessageKind kind = KindOf(text);
     label->setProperty(kKindProperty, static_cast<int>(kind));
-    SetAccessibleAlert(label, kind == MessageKind::Failure);
     label->setAccessibleName(AccessibleNameOf(kind));
     QLabel* icon = iconOf(label);
     QStyle::StandardPixmap pixmap = QStyle::SP_CustomBase;
@@ -135,7 +136,11 @@ void StatusLine::restartCountdown() {
     countdown_ = kCountdownStart;
 }
 
-bool StatusLine::place(ClickableLabel* label, const QString& text) {
+QString StatusLine::Spoken(const QString& text) {
+    return KindOf(text) == MessageKind::Failure ? QStringLiteral("Error, ") + text : text;
+}
+
+bool StatusLine::place(ClickableLabel* label, const QString& text, bool announce) {
     const bool changed = setMessage(label, text);
     if (text.isEmpty()) {
         // An empty message label is hidden, so that it does not cover the help line; the
@@ -144,31 +149,31 @@ bool StatusLine::place(ClickableLabel* label, const QString& text) {
         return false;
     }
     label->show();
-    if (changed) {
-        AnnounceLabel(label);
+    // A result or a failure placed again is news again (Read pressed twice, say).
+    if (announce &&
+        (changed || KindOf(text) == MessageKind::Failure || KindOf(text) == MessageKind::Success)) {
+        announcer_->announce(Spoken(text));
     }
     restartCountdown();
     return true;
 }
 
 void StatusLine::setErrMsg1(const QString& text) {
-    if (!place(errMsg_[0], text)) {
+    if (!place(errMsg_[0], text, true)) {
         return;
     }
+    // The copy on the tab shown is the same message: it is not announced again.
     const int tab = tabs_->currentIndex();
     if (tab == 1) {
-        setErrMsg2(text);
+        place(errMsg_[1], text, false);
     } else if (tab == 2) {
-        const bool changed = setMessage(errMsg_[2], text);
+        setMessage(errMsg_[2], text);
         errMsg_[2]->show();
-        if (changed) {
-            AnnounceLabel(errMsg_[2]);
-        }
     }
 }
 
 void StatusLine::setErrMsg2(const QString& text) {
-    place(errMsg_[1], text);
+    place(errMsg_[1], text, true);
 }
 
 QString StatusLine::errMsg1() const {

@@ -2,14 +2,15 @@
 // The status line at the bottom of every tab: one message label over one help label per
 // tab. A message shows for 15 ticks of Timer2 (300 ms, 4.5 s) after it was last placed, on
 // the tab that was visible when it was placed, and then clears itself. A failure is told from a
-// result or a wait by more than its colour: an icon beside its text, and the alert role for a
-// screen reader, which announces it.
+// result or a wait by more than its colour: an icon beside its text, and the word "Error" for a
+// screen reader. Every message is announced as it is placed (Announcer), whatever has the focus.
 
 #include <QObject>
 #include <QString>
 
 #include <array>
 
+class Announcer;
 class ClickableLabel;
 class QEvent;
 class QLabel;
@@ -56,6 +57,11 @@ public:
     static MessageKind kindShown(const QLabel* errMsg);
     static QLabel* iconOf(const QLabel* errMsg);
 
+    // What the status line announces through, for the window's other parts too.
+    Announcer& announcer() const { return *announcer_; }
+    // What a screen reader is told of a message: a failure is called an error.
+    static QString Spoken(const QString& text);
+
     QTimer* Timer2() const { return timer2_; }
     int StatusCountdown() const { return countdown_; }
 
@@ -76,12 +82,13 @@ private:
     static void placeIcon(QLabel* label);
     // Sets the caption of a message label; a non-empty one shows it and restarts the
     // countdown. False for an empty caption.
-    bool place(ClickableLabel* label, const QString& text);
+    bool place(ClickableLabel* label, const QString& text, bool announce);
     void clickErrMsg(int index);
 
     QTabWidget* tabs_;
     std::array<ClickableLabel*, 3> errMsg_;
     std::array<QLabel*, 3> info_;
     QTimer* timer2_;
+    Announcer* announcer_;
     int countdown_ = 0; // StatusCountdown
 };

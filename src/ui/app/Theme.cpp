@@ -2,10 +2,15 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTabWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -46,7 +51,8 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (type == QEvent::PaletteChange || type == QEvent::ApplicationPaletteChange ||
-            type == QEvent::StyleChange || type == QEvent::ThemeChange) {
+            type == QEvent::StyleChange || type == QEvent::ThemeChange ||
+            type == QEvent::ParentChange) {
             run();
         }
         return false;
@@ -94,6 +100,50 @@ QColor Pink(const QColor& pink, const QColor& ordinary) {
     return Theme::IsDark(Desktop()) ? Blend(ordinary, pink, 0.35) : pink;
 }
 
+// What the style draws under the controls of a tab page. Not the window's colour: Fusion, for
+// one, fills the page a shade lighter than its buttons.
+QColor TabPageColour(const QWidget* widget, const QPalette& palette) {
+    QImage image(24, 24, QImage::Format_RGB32);
+    image.fill(palette.color(QPalette::Window));
+    QPainter painter(&image);
+    QStyleOptionTabWidgetFrame option;
+    option.rect = image.rect();
+    option.palette = palette;
+    option.state = QStyle::State_Enabled;
+    widget->style()->drawPrimitive(QStyle::PE_FrameTabWidget, &option, &painter, nullptr);
+    painter.end();
+    return image.pixelColor(image.width() / 2, image.height() / 2);
+}
+
+// `wanted`, or the least blend of it towards white (dark page) or black (light page) that reads
+// at kTextContrast on the window and, for a control on a tab page, on the page as drawn.
+QColor LegibleOnPage(const QWidget* widget, const QColor& wanted) {
+    const QPalette desktop = Desktop();
+    const QColor window = desktop.color(QPalette::Window);
+    QColor page = window;
+    for (const QWidget* p = widget->parentWidget(); p != nullptr; p = p->parentWidget()) {
+        if (qobject_cast<const QTabWidget*>(p) != nullptr) {
+            page = TabPageColour(widget, desktop);
+            break;
+        }
+    }
+    const auto reads = [&](const QColor& colour) {
+        return Theme::ContrastRatio(colour, window) >= Theme::kTextContrast &&
+               Theme::ContrastRatio(colour, page) >= Theme::kTextContrast;
+    };
+    if (reads(wanted)) {
+        return wanted;
+    }
+    const QColor towards = Theme::RelativeLuminance(page) < 0.18 ? QColor(Qt::white) : Qt::black;
+    for (int step = 1; step <= 20; ++step) {
+        const QColor candidate = Blend(wanted, towards, step / 20.0);
+        if (reads(candidate)) {
+            return candidate;
+        }
+    }
+    return towards;
+}
+
 } // namespace
 
 namespace Theme {
@@ -135,17 +185,14 @@ void Follow(QWidget* widget, std::function<void()> apply) {
 
 void PaintMessageLabel(QLabel* label) {
     FollowOnce(label, "qz4tThemeMessage", [label] {
-        const QPalette desktop = Desktop();
-        SetColours(label, QPalette::WindowText,
-                   Legible(kMessageGreen, desktop.color(QPalette::Window)), QPalette::Window,
-                   QColor());
+        SetColours(label, QPalette::WindowText, LegibleOnPage(label, kMessageGreen),
+                   QPalette::Window, QColor());
     });
 }
 
 void PaintInstruction(QLabel* label) {
     FollowOnce(label, "qz4tThemeInstruction", [label] {
-        SetColours(label, QPalette::WindowText,
-                   Legible(kDarkRed, Desktop().color(QPalette::Window)), QPalette::Window,
+        SetColours(label, QPalette::WindowText, LegibleOnPage(label, kDarkRed), QPalette::Window,
                    QColor());
     });
 }

@@ -47,7 +47,7 @@ void Follow(QWidget* widget, std::function<void()> apply);
 
 // The message labels of the status line: bold dark green on the window.
 void PaintMessageLabel(QLabel* label);
-// A power instruction of the link test: dark red on the page.
+// A power instruction of the link test: dark red on the page, as the style draws the page.
 void PaintInstruction(QLabel* label);
 // The framed heading of the link test: dark red on light grey.
 void PaintFramedInstruction(QLabel* label);

@@ -1,4 +1,5 @@
 #include "ui/app/UiServices.h"
+#include "link/files/SettingsFiles.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -7,36 +8,65 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
+
+#include <memory>
 
 void QtUiServices::beep() {
     QApplication::beep();
 }
 
+QMessageBox* CreateMessageBox(QWidget* parent, const QString& text, const QString& title,
+                              UiServices::Icon icon, UiServices::Buttons buttons,
+                              UiServices::Answer defaultAnswer) {
+    auto* box = new QMessageBox(parent);
+    box->setText(text);
+    box->setWindowTitle(title);
+    box->setIcon(icon == UiServices::Icon::Critical      ? QMessageBox::Critical
+                 : icon == UiServices::Icon::Information ? QMessageBox::Information
+                                                         : QMessageBox::NoIcon);
+    if (buttons == UiServices::Buttons::YesNo) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(defaultAnswer == UiServices::Answer::Yes ? QMessageBox::Yes
+                                                                       : QMessageBox::No);
+    } else if (buttons == UiServices::Buttons::RestoreDiscard) {
+        // No Escape: what was kept is given up only by the button that says so.
+        QPushButton* restore = box->addButton(QStringLiteral("Restore"), QMessageBox::AcceptRole);
+        QPushButton* discard =
+            box->addButton(QStringLiteral("Discard"), QMessageBox::DestructiveRole);
+        box->setDefaultButton(defaultAnswer == UiServices::Answer::No ? discard : restore);
+    } else {
+        box->setStandardButtons(QMessageBox::Ok);
+    }
+    return box;
+}
+
 UiServices::Answer QtUiServices::messageBox(const QString& text, const QString& title, Icon icon,
                                             Buttons buttons, Answer defaultAnswer) {
-    QMessageBox box(parent_);
-    box.setText(text);
-    box.setWindowTitle(title);
-    box.setIcon(icon == Icon::Critical      ? QMessageBox::Critical
-                : icon == Icon::Information ? QMessageBox::Information
-                                            : QMessageBox::NoIcon);
+    const std::unique_ptr<QMessageBox> box(
+        CreateMessageBox(parent_, text, title, icon, buttons, defaultAnswer));
+    const int result = box->exec();
     if (buttons == Buttons::YesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(defaultAnswer == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
-        return box.exec() == QMessageBox::Yes ? Answer::Yes : Answer::No;
+        return result == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
-    box.setStandardButtons(QMessageBox::Ok);
-    box.exec();
+    if (buttons == Buttons::RestoreDiscard) {
+        return box->buttonRole(box->clickedButton()) == QMessageBox::DestructiveRole ? Answer::No
+                                                                                     : Answer::Yes;
+    }
     return Answer::Ok;
 }
 
 namespace {
 
 const QString kFolderKey = QStringLiteral("files/folder");
+const QString kJsonFilter = QStringLiteral("JSON (*.json)");
+const QString kCsvFilter = QStringLiteral("CSV (*.csv)");
 
 // Where a file dialog starts: the folder of the last file chosen in one, else the user's
 // documents, else the home folder (never the folder the program happened to be started in).
@@ -69,31 +99,55 @@ void ShowPattern(QFileDialog& dialog, const QString& pattern) {
     });
 }
 
-std::optional<QString> runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
-                                     const QString& pattern) {
-    QFileDialog dialog(parent);
-    dialog.setAcceptMode(mode);
+} // namespace
+
+QFileDialog* CreateFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
+                              const QString& pattern) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setAcceptMode(mode);
     // Open too takes any name: a file that does not exist yet is reported by the load, and
     // the next Save creates it. The desktop's own open dialogs insist on an existing file, so
     // the open dialog is always Qt's.
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontUseNativeDialog, mode == QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontUseNativeDialog, mode == QFileDialog::AcceptOpen);
     // The pattern first, then the JSON and CSV forms of qz4t-cli, which Open also takes.
-    const QString json = QStringLiteral("JSON (*.json)");
-    const QString csv = QStringLiteral("CSV (*.csv)");
-    dialog.setNameFilters({pattern, json, csv});
-    dialog.setDefaultSuffix(QString());
+    dialog->setNameFilters({pattern, kJsonFilter, kCsvFilter});
+    dialog->setDefaultSuffix(QString());
     // The save dialog leaves the overwrite question to the caller.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    dialog.setDirectory(StartFolder());
-    ShowPattern(dialog, pattern);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog->setDirectory(StartFolder());
+    ShowPattern(*dialog, pattern);
+    return dialog;
+}
+
+namespace {
+
+std::optional<QString> runFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
+                                     const QString& pattern, const QString& title = QString()) {
+    const std::unique_ptr<QFileDialog> owned(CreateFileDialog(parent, mode, pattern));
+    QFileDialog& dialog = *owned;
+    if (!title.isEmpty()) {
+        dialog.setWindowTitle(title);
+    }
+    // The window the dialog came from is active again once it closes, its focus where it was:
+    // the desktop may leave no window active after a name is typed and Enter pressed, and then
+    // the keyboard reaches nothing.
+    const QPointer<QWidget> window = parent != nullptr ? parent->window() : nullptr;
+    const auto reactivate = qScopeGuard([window] {
+        if (window && window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+        }
+    });
+    const QString json = kJsonFilter;
+    const QString csv = kCsvFilter;
     for (;;) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
             return std::nullopt;
         }
         const QFileInfo chosen(dialog.selectedFiles().constFirst());
         if (!IsPattern(chosen.fileName())) {
-            QSettings().setValue(kFolderKey, chosen.absolutePath());
+            SettingsFiles::write(kFolderKey, chosen.absolutePath());
             // A name typed without an extension while the JSON or CSV form is listed is saved
             // in that form.
             const QString filter = dialog.selectedNameFilter();
@@ -115,6 +169,11 @@ std::optional<QString> runFileDialog(QWidget* parent, QFileDialog::AcceptMode mo
 
 std::optional<QString> QtUiServices::openFileName(const QString& pattern) {
     return runFileDialog(parent_, QFileDialog::AcceptOpen, pattern);
+}
+
+std::optional<QString> QtUiServices::openFileNameTitled(const QString& pattern,
+                                                        const QString& title) {
+    return runFileDialog(parent_, QFileDialog::AcceptOpen, pattern, title);
 }
 
 std::optional<QString> QtUiServices::saveFileName(const QString& pattern) {

@@ -3,18 +3,21 @@
 // message boxes, the file dialog and starting the browser. Tests replace this interface to
 // count beeps and to answer boxes and dialogs.
 
+#include <QFileDialog>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
 #include <optional>
 
+class QMessageBox;
 class QWidget;
 
 class UiServices {
 public:
     enum class Icon { None, Critical, Information };
-    enum class Buttons { Ok, YesNo };
+    // RestoreDiscard: "Restore" answers Yes, "Discard" No.
+    enum class Buttons { Ok, YesNo, RestoreDiscard };
     enum class Answer { Ok, Yes, No };
 
     virtual ~UiServices() = default;
@@ -31,6 +34,12 @@ public:
     // cancels. A pattern typed as the name lists the files it matches instead.
     virtual std::optional<QString> openFileName(const QString& pattern) = 0;
     virtual std::optional<QString> saveFileName(const QString& pattern) = 0;
+    // The open dialog with a title of its own (for a command other than File > Open).
+    virtual std::optional<QString> openFileNameTitled(const QString& pattern,
+                                                      const QString& title) {
+        (void)title;
+        return openFileName(pattern);
+    }
 
     // Opens an address in the user's browser; false when no browser could be started.
     virtual bool openUrl(const QUrl& url) = 0;
@@ -54,9 +63,19 @@ public:
                       Answer defaultAnswer) override;
     std::optional<QString> openFileName(const QString& pattern) override;
     std::optional<QString> saveFileName(const QString& pattern) override;
+    std::optional<QString> openFileNameTitled(const QString& pattern,
+                                              const QString& title) override;
     bool openUrl(const QUrl& url) override;
     bool openUrlReporting(const QUrl& url, std::function<void()> failedLater) override;
 
 private:
     QWidget* parent_;
 };
+
+// The box and the dialogs QtUiServices runs, made and set up as it shows them (tests walk them
+// without running them).
+QMessageBox* CreateMessageBox(QWidget* parent, const QString& text, const QString& title,
+                              UiServices::Icon icon, UiServices::Buttons buttons,
+                              UiServices::Answer defaultAnswer);
+QFileDialog* CreateFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
+                              const QString& pattern);

@@ -23,17 +23,45 @@ LinkButtons::LinkButtons(std::array<QPushButton*, 2> read, std::array<QPushButto
 }
 
 void LinkButtons::setEnabled(bool enabled) {
-    for (QPushButton* button : {read_[0], read_[1], write_[0], write_[1]}) {
+    const std::array<QPushButton*, 4> buttons{read_[0], read_[1], write_[0], write_[1]};
+    QWidget* window = read_[0]->window();
+    if (!enabled) {
+        // A disabled button hands the focus on (to Load Default, say); it takes it back when
+        // the buttons come back, unless the user has put it elsewhere in the meantime.
+        QWidget* focused = window->focusWidget();
+        pressed_ = nullptr;
+        for (QPushButton* button : buttons) {
+            if (button == focused) {
+                pressed_ = button;
+            }
+        }
+    }
+    for (QPushButton* button : buttons) {
         button->setEnabled(enabled);
+    }
+    if (!enabled) {
+        handedTo_ = pressed_ ? window->focusWidget() : nullptr;
+    } else if (pressed_) {
+        QPointer<QPushButton> pressed = pressed_;
+        pressed_ = nullptr;
+        if (window->focusWidget() == handedTo_ && pressed->isVisible()) {
+            pressed->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 
+// On "Link Test" neither button is shown: the focus stays on that tab's page, where the link
+// test puts it.
 void LinkButtons::focusRead() {
-    read_[tabShown_() == AdvancedTab ? 1 : 0]->setFocus();
+    if (tabShown_() != LinkTestTab) {
+        read_[tabShown_() == AdvancedTab ? 1 : 0]->setFocus();
+    }
 }
 
 void LinkButtons::focusWrite() {
-    write_[tabShown_() == AdvancedTab ? 1 : 0]->setFocus();
+    if (tabShown_() != LinkTestTab) {
+        write_[tabShown_() == AdvancedTab ? 1 : 0]->setFocus();
+    }
 }
 
 void LinkButtonRows::place(const std::array<QWidget*, 2>& widgets) const {

@@ -6,6 +6,7 @@
 #include "core/link/LinkTestStep.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <array>
 #include <functional>
@@ -33,9 +34,11 @@ public:
     LinkButtons(std::array<QPushButton*, 2> read, std::array<QPushButton*, 2> write,
                 std::function<int()> tabShown, QObject* parent = nullptr);
 
-    // EnableLinkButtons / DisableLinkButtons: the four buttons follow the engine's idle.
+    // EnableLinkButtons / DisableLinkButtons: the four buttons follow the engine's idle. The
+    // button pressed keeps the focus across the exchange, whatever its outcome.
     void setEnabled(bool enabled);
-    // Focus to ReadData / WriteData, which lands on the twin of the visible tab.
+    // Focus to ReadData / WriteData, which lands on the twin of the visible tab (none while
+    // "Link Test" is shown).
     void focusRead();
     void focusWrite();
 
@@ -47,6 +50,9 @@ private:
     std::array<QPushButton*, 2> read_;
     std::array<QPushButton*, 2> write_;
     std::function<int()> tabShown_;
+    // The button that had the focus when the buttons were disabled, and where it went.
+    QPointer<QPushButton> pressed_;
+    QPointer<QWidget> handedTo_;
 };
 
 // The buttons of one grid tab, for their help texts.

@@ -12,12 +12,14 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QFile>
+#include <QDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -37,6 +39,16 @@ QString DescribedValue(const qz4t::CellDifference& cell) {
     return cell.second.empty() ? QStringLiteral("nothing") : Text(cell.second);
 }
 
+// A difference in the window's words: "Channel 4\tTime DTX\t10\t20", "Model (band)\t3\t4".
+QString WindowLine(const qz4t::FieldDifference& difference) {
+    QString line;
+    if (difference.channel >= 0) {
+        line = QStringLiteral("Channel %1\t").arg(difference.channel + 1);
+    }
+    return line + ChannelGrid::ColumnTitle(Text(difference.column)) + QLatin1Char('\t') +
+           Text(difference.first) + QLatin1Char('\t') + Text(difference.second);
+}
+
 // Reads a configuration file in any of the forms qz4t-cli writes (by its extension; ".rmn"
 // otherwise). The reason for a refusal in `error`.
 std::optional<qz4t::Configuration> ReadConfiguration(const QString& path, QString& error) {
@@ -45,16 +57,14 @@ std::optional<qz4t::Configuration> ReadConfiguration(const QString& path, QStrin
         error = notAFile;
         return std::nullopt;
     }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
+    const FileStore::Read read = FileStore::readAll(path, kMaxFileBytes);
+    if (!read.ok()) {
+        error = read.failure.startsWith(QLatin1String("Larger than"))
+                    ? QStringLiteral("File too large")
+                    : read.failure;
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes) {
-        error = QStringLiteral("File too large");
-        return std::nullopt;
-    }
+    const QByteArray& bytes = read.bytes;
     const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
     const QString suffix = QFileInfo(path).suffix().toLower();
     const qz4t::DocumentParse parse = suffix == QLatin1String("json")  ? qz4t::FromJson(text)
@@ -85,17 +95,38 @@ GridCompare::GridCompare(const Parts& parts, QObject* parent)
     });
 }
 
+namespace {
+
+// The difference lines under a header row, the band's and the port's (which have no channel)
+// moved under "Column".
+QString DifferencesTable(const QString& lines, const QString& otherName) {
+    QString other = otherName;
+    if (!other.isEmpty()) {
+        other[0] = other[0].toUpper();
+    }
+    QString table = QStringLiteral("Channel\tColumn\tGrid\t") + other + QLatin1Char('\n');
+    for (const QString& line : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        table += (line.startsWith(QLatin1String("Channel ")) ? QString() : QStringLiteral("\t")) +
+                 line + QLatin1Char('\n');
+    }
+    return table;
+}
+
+} // namespace
+
 GridCompare::~GridCompare() {
     delete list_.data();
 }
 
+void GridCompare::documentChanged() {
+    if (!marks_->empty()) {
+        marks_->clear();
+    }
+    emit gridChanged();
+}
+
 void GridCompare::watchGrid() {
-    const auto changed = [this] {
-        if (!marks_->empty()) {
-            marks_->clear();
-        }
-        emit gridChanged();
-    };
+    const auto changed = [this] { documentChanged(); };
     ChannelGrid& grid = parts_.grid;
     for (const qz4t::Column& column : qz4t::Columns()) {
         const QString name = QString::fromLatin1(column.name);
@@ -131,52 +162,27 @@ QWidget* GridCompare::cell(const std::string& column, int channel) const {
 }
 
 qz4t::Configuration GridCompare::gridConfiguration() const {
-    const qz4t::ModelState& model = parts_.model;
-    qz4t::Configuration config =
-        qz4t::ConfigurationFromTable(model.table, model.currentBand, model.comPort);
-    for (int c = 0; c < kGridChannels; ++c) {
-        for (const qz4t::Column& column : qz4t::Columns()) {
-            if (column.kind == qz4t::ColumnKind::ChannelNo) {
-                continue;
-            }
-            if (column.kind == qz4t::ColumnKind::Ticks) {
-                // Worked out from PwSavOff, as a write encodes it.
-                qz4t::StoreCell(config, c, column, {});
-                continue;
-            }
-            QWidget* control = cell(column.name, c);
-            // A box a rule has disabled (Repeat without Ack, say) is not the user's to set: the
-            // table's value stands.
-            if (control == nullptr || control->testAttribute(Qt::WA_ForceDisabled)) {
-                continue;
-            }
-            QString text;
-            if (auto* box = qobject_cast<QLineEdit*>(control)) {
-                text = box->text();
-            } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
-                text = check->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-            } else if (auto* label = qobject_cast<QLabel*>(control)) {
-                text = label->text();
-            } else {
-                continue;
-            }
-            const QByteArray latin = text.toLatin1();
-            qz4t::Configuration attempt = config;
-            if (qz4t::StoreCell(attempt, c, column,
-                                std::string_view(latin.constData(), latin.size()))
-                    .empty()) {
-                config = attempt;
-            }
-        }
-    }
-    return config;
+    return parts_.document();
 }
 
-void GridCompare::compareWith(const qz4t::Configuration& other, const QString& otherName) {
+void GridCompare::commitEdit() {
+    if (parts_.commitEdit) {
+        parts_.commitEdit();
+    }
+}
+
+void GridCompare::compareWith(const qz4t::Configuration& other, const QString& otherName,
+                              qz4t::Taken otherTaken) {
+    commitEdit();
     marks_->clear();
-    const qz4t::Configuration shown = gridConfiguration();
-    last_ = qz4t::CompareConfigurations(shown, other, false);
-    lines_ = Text(qz4t::DifferenceLines(shown, other, false));
+    qz4t::CompareOptions options;
+    options.first = qz4t::Taken::AsWritten;
+    options.second = otherTaken;
+    last_ = qz4t::CompareConfigurations(gridConfiguration(), other, options);
+    lines_.clear();
+    for (const qz4t::FieldDifference& difference : last_->differences) {
+        lines_ += WindowLine(difference) + QLatin1Char('\n');
+    }
     otherName_ = otherName;
     for (const qz4t::CellDifference& difference : last_->cells) {
         if (!difference.inGrid) {
@@ -186,7 +192,7 @@ void GridCompare::compareWith(const qz4t::Configuration& other, const QString& o
                      QStringLiteral("differs: ") + otherName + QStringLiteral(" has ") +
                          DescribedValue(difference));
     }
-    const std::size_t fields = qz4t::DifferingFieldCount(shown, other);
+    const std::size_t fields = last_->count();
     parts_.status.setErrMsg1(fields == 0 ? QStringLiteral("Compared with ") + otherName +
                                                QStringLiteral(": the same")
                                          : QStringLiteral("Compared with ") + otherName +
@@ -201,7 +207,9 @@ bool GridCompare::compareWithFile() {
     if (!parts_.engine.idle()) {
         return false;
     }
-    const std::optional<QString> path = parts_.ui.openFileName(QStringLiteral("*.rmn"));
+    commitEdit();
+    const std::optional<QString> path =
+        parts_.ui.openFileNameTitled(QStringLiteral("*.rmn"), QStringLiteral("Compare with File"));
     if (!path || path->isEmpty()) {
         return false;
     }
@@ -211,7 +219,9 @@ bool GridCompare::compareWithFile() {
         parts_.ui.messageBox(error, kCompareTitle, UiServices::Icon::Critical);
         return false;
     }
-    compareWith(*config, QStringLiteral("file ") + QFileInfo(*path).fileName());
+    // A file stands for what a Write of it would send, as qz4t-cli diff takes it.
+    compareWith(*config, QStringLiteral("file ") + QFileInfo(*path).fileName(),
+                qz4t::Taken::AsWritten);
     return true;
 }
 
@@ -219,6 +229,7 @@ bool GridCompare::compareWithModem() {
     if (!parts_.engine.idle()) {
         return false;
     }
+    commitEdit();
     side_ = parts_.model;
     sideRead_ = true;
     if (parts_.mode.isRemote()) {
@@ -251,13 +262,16 @@ void GridCompare::clearMarks() {
 
 void GridCompare::showDifferences() {
     if (!list_) {
-        auto* list = new QWidget(parts_.window, Qt::Window);
+        // A dialog of its own beside the main window (not modal); Escape closes it.
+        auto* list = new QDialog(parts_.window);
         list->setObjectName(QStringLiteral("CompareDifferences"));
         list->setWindowTitle(QStringLiteral("Differences"));
+        list->setSizeGripEnabled(true);
         auto* layout = new QVBoxLayout(list);
         view_ = new QPlainTextEdit(list);
         view_->setObjectName(QStringLiteral("differenceLines"));
         view_->setReadOnly(true);
+        view_->setTabChangesFocus(true);
         view_->setLineWrapMode(QPlainTextEdit::NoWrap);
         view_->setAccessibleName(QStringLiteral("Differences"));
         layout->addWidget(view_);
@@ -271,8 +285,16 @@ void GridCompare::showDifferences() {
         text = QStringLiteral("No differences between the grid and ") + otherName_ +
                QStringLiteral(".");
     } else {
-        text = lines_;
+        text = DifferencesTable(lines_, otherName_);
     }
+    // The columns at tab stops wider than their widest text.
+    int widest = 0;
+    for (const QString& field :
+         QString(text).replace(QLatin1Char('\n'), QLatin1Char('\t')).split(QLatin1Char('\t'))) {
+        widest = std::max(widest, view_->fontMetrics().horizontalAdvance(field));
+    }
+    view_->setTabStopDistance(widest +
+                              view_->fontMetrics().horizontalAdvance(QStringLiteral("MM")));
     view_->setPlainText(text);
     list_->setWindowTitle(last_ ? QStringLiteral("Differences: the grid and ") + otherName_
                                 : QStringLiteral("Differences"));

@@ -43,20 +43,28 @@ public:
         ModeActions& mode;
         const qz4t::ModelState& model; // the window's table, band and port: only read
         RemoteRead remoteRead;
+        // The window's configuration as its Write would send it (the grid taken in as a Write
+        // takes it, Repeat 0 without Ack, the power-save ticks worked out), touching nothing.
+        std::function<qz4t::Configuration()> document;
+        // Commits the edit in progress (its check, its undo step), as every command that uses
+        // the configuration does first.
+        std::function<void()> commitEdit;
         QWidget* window; // the parent of the list of differences
     };
     explicit GridCompare(const Parts& parts, QObject* parent = nullptr);
     ~GridCompare() override;
 
-    // The configuration the grid shows: the window's table with every cell the grid holds
-    // taken from its control. A cell whose text the table cannot take, and one whose control
-    // a rule has disabled, keep the table's value.
+    // The configuration the grid shows, in the form a Write sends it: what every compare of the
+    // window compares.
     qz4t::Configuration gridConfiguration() const;
 
     // Marks the cells in which `other` differs and lists the differences; `otherName` names it
     // in the marks' descriptions ("modem": "differs: modem has 20"). ErrMsg1 says how many
     // fields differ.
-    void compareWith(const qz4t::Configuration& other, const QString& otherName);
+    // `other` is taken as given (a modem's, a history entry) or as a Write of it would send it
+    // (a file); the grid always as its Write sends it.
+    void compareWith(const qz4t::Configuration& other, const QString& otherName,
+                     qz4t::Taken otherTaken = qz4t::Taken::AsGiven);
     // Asks for a ".rmn" file and compares with it; false when nothing was compared.
     bool compareWithFile();
     // Reads the modem (the distant one in remote mode) into a table of its own and compares
@@ -66,8 +74,12 @@ public:
     bool readingModem() const { return sideRead_; }
 
     void clearMarks();
+    // The window's configuration has changed (a committed edit of any control, a parity
+    // included, or a whole new configuration): the marks are gone.
+    void documentChanged();
     GridMarks& marks() { return *marks_; }
-    // The last comparison, and its lines as qz4t-cli diff prints them (empty when none).
+    // The last comparison, and its lines as the Differences window lists them, each field named
+    // by the grid's column title (empty when none).
     const std::optional<qz4t::Comparison>& lastComparison() const { return last_; }
     QString differenceLines() const { return lines_; }
     // Shows the list of the last differences (a window of its own).
@@ -84,6 +96,7 @@ signals:
 
 private:
     void watchGrid();
+    void commitEdit();
     void onTransferEnded(const LinkTransfer& transfer);
     QWidget* cell(const std::string& column, int channel) const;
 

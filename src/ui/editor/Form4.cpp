@@ -1,5 +1,6 @@
 #include "ui/editor/Form4.h"
 
+#include "ui/app/FontFit.h"
 #include "ui/app/Twips.h"
 
 #include <QGuiApplication>
@@ -27,6 +28,8 @@ Form4::Form4(QWidget* parent)
         emit entered(Text1->text());
         accept();
     });
+
+    GrowWithFont(this);
 
     // Centred on the screen.
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {

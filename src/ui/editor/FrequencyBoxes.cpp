@@ -3,6 +3,7 @@
 #include "core/editor/FieldRules.h"
 #include "core/editor/FrequencyEntry.h"
 #include "link/port/TextBytes.h"
+#include "ui/app/Announcer.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/FormConversion.h"
 #include "ui/app/StatusLine.h"
@@ -67,6 +68,8 @@ bool FrequencyBoxes::keyPress(QLineEdit* box, int, QKeyEvent* event) {
         box->setText(QString::fromStdString(qz4t::StepFrequencyText(box->text().toStdString(), step,
                                                                     conversion_.BandLowerKhz(),
                                                                     conversion_.BandUpperKhz())));
+        // A text set by a key the box does not type is not read out by a screen reader.
+        status_.announcer().announce(box->text());
     }
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "core/model/TextHelpers.h"
 #include "ui/app/ChannelGrid.h"
+#include "ui/app/ClickableLabel.h"
 #include "ui/app/StatusLine.h"
 #include "ui/app/WindowParts.h"
 
@@ -60,6 +61,9 @@ bool KeyNavigation::eventFilter(QObject* watched, QEvent* event) {
 
 bool KeyNavigation::handleKey(QKeyEvent* event, QWidget* focused) {
     auto* box = qobject_cast<QLineEdit*>(focused);
+    if (parityMove(event->key(), focused)) {
+        return true;
+    }
     switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -112,6 +116,30 @@ bool KeyNavigation::handleKey(QKeyEvent* event, QWidget* focused) {
         break;
     }
     return false;
+}
+
+// The parity label has no caret: Right and Left go on and back at once, Up and Down move within
+// the parity column.
+bool KeyNavigation::parityMove(int key, QWidget* focused) {
+    const auto cell = grid_.cellOf(focused);
+    if (!cell || cell->column != QLatin1String("ParityLabel")) {
+        return false;
+    }
+    switch (key) {
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+        sendTab(key == Qt::Key_Right);
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down: {
+        const int step = key == Qt::Key_Down ? 1 : -1;
+        const int row = (cell->channel + step + kGridChannels) % kGridChannels;
+        grid_.ParityLabel[static_cast<std::size_t>(row)]->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 bool KeyNavigation::columnMove(QWidget* focused, bool down) {

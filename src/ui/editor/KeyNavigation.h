@@ -41,6 +41,8 @@ protected:
 
 private:
     bool handleKey(QKeyEvent* event, QWidget* focused);
+    // True when `key` moved the focus from a parity label.
+    bool parityMove(int key, QWidget* focused);
     // False when the move failed on a control outside the grid's text columns.
     bool columnMove(QWidget* focused, bool down);
     // Shows the failure; true when the key is to go no further (see handleKey).

@@ -2,6 +2,7 @@
 
 #include "core/model/ChannelTable.h"
 #include "core/model/Codes.h"
+#include "ui/app/Announcer.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/ClickableLabel.h"
 #include "ui/app/FormConversion.h"
@@ -17,8 +18,9 @@ QString tableText(const qz4t::ChannelTable& table, int channel, int field) {
 
 } // namespace
 
-OptionRules::OptionRules(ChannelGrid& grid, const qz4t::ChannelTable& table, QObject* parent)
-    : QObject(parent), grid_(grid), table_(table) {
+OptionRules::OptionRules(ChannelGrid& grid, const qz4t::ChannelTable& table, Announcer* announcer,
+                         QObject* parent)
+    : QObject(parent), grid_(grid), table_(table), announcer_(announcer) {
     for (int c = 0; c < kGridChannels; ++c) {
         connect(grid_.Broad[c], &QCheckBox::toggled, this,
                 [this, c](bool ticked) { broadChanged(c, ticked); });
@@ -78,5 +80,9 @@ void OptionRules::parityClicked(int c) {
     ClickableLabel* label = grid_.ParityLabel[c];
     if (const auto next = qz4t::NextParity(label->text().toStdString())) {
         label->setText(QString::fromLatin1(next->data(), static_cast<qsizetype>(next->size())));
+        // A screen reader hears the new letter, however it was changed.
+        if (announcer_ != nullptr) {
+            announcer_->announce(label->accessibleName() + QStringLiteral(", ") + label->text());
+        }
     }
 }

@@ -2,10 +2,12 @@
 // The rules between the options of one channel: broadcast, acknowledge and echo exclude
 // each other; the address options fix the addresses the channel uses. A rule runs whenever
 // its box's value changes, by a click or from code, and nests when it changes another box.
-// Also the parity label, which cycles N, E, O.
+// Also the parity label, which cycles N, E, O when clicked or pressed by Space, and tells a
+// screen reader its new letter through `announcer` (when given).
 
 #include <QObject>
 
+class Announcer;
 class ChannelGrid;
 namespace qz4t {
 class ChannelTable;
@@ -14,7 +16,8 @@ class ChannelTable;
 class OptionRules : public QObject {
     Q_OBJECT
 public:
-    OptionRules(ChannelGrid& grid, const qz4t::ChannelTable& table, QObject* parent = nullptr);
+    OptionRules(ChannelGrid& grid, const qz4t::ChannelTable& table, Announcer* announcer = nullptr,
+                QObject* parent = nullptr);
 
     void broadChanged(int channel, bool ticked);
     void ackChanged(int channel, bool ticked);
@@ -26,4 +29,5 @@ public:
 private:
     ChannelGrid& grid_;
     const qz4t::ChannelTable& table_;
+    Announcer* announcer_;
 };

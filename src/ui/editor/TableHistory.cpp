@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QUndoStack>
 
 using namespace qz4t;
@@ -24,17 +26,21 @@ public:
         : QUndoCommand(name), history_(history), before_(std::move(before)),
           after_(std::move(after)) {}
 
-    void undo() override { history_.apply(before_); }
+    // A step that changed the file (an Open) puts the file name back with the table; any
+    // other leaves the name as it is now (a Save As meanwhile).
+    void undo() override { history_.apply(before_, renames()); }
     void redo() override {
         // The change itself has been made already when the step is pushed.
         if (first_) {
             first_ = false;
             return;
         }
-        history_.apply(after_);
+        history_.apply(after_, renames());
     }
 
 private:
+    bool renames() const { return before_.fileName != after_.fileName; }
+
     TableHistory& history_;
     TableState before_;
     TableState after_;
@@ -89,6 +95,9 @@ TableState TableHistory::current() const {
     state.band = parts_.model.currentBand;
     state.port = parts_.model.comPort;
     state.frequencyLocked = parts_.conversion.frequencyLocked();
+    if (parts_.fileName) {
+        state.fileName = parts_.fileName();
+    }
     return state;
 }
 
@@ -98,6 +107,7 @@ bool TableHistory::record(const QString& name) {
     }
     TableState now = current();
     if (now == recorded_) {
+        recorded_.fileName = now.fileName; // a Save As names another file
         return false;
     }
     TableState before = recorded_;
@@ -125,7 +135,7 @@ void TableHistory::restore(const TableState& state, const QString& name) {
     }
 }
 
-void TableHistory::apply(const TableState& state) {
+void TableHistory::apply(const TableState& state, bool withFileName) {
     applying_ = true;
     ModelState& model = parts_.model;
     if (state.band != model.currentBand) {
@@ -140,6 +150,9 @@ void TableHistory::apply(const TableState& state) {
     model.currentBand = state.band;
     model.comPort = state.port;
     parts_.conversion.setFrequencyLocked(state.frequencyLocked);
+    if (withFileName && parts_.restoreFileName) {
+        parts_.restoreFileName(state.fileName);
+    }
     parts_.modelSelection.CheckBandMenu();
     parts_.conversion.TableToForm();
     applying_ = false;
@@ -168,6 +181,19 @@ void TableHistory::redo() {
     }
 }
 
+void TableHistory::placeActions(QWidget* window, QMenu* channelMenu, QMenuBar* menuBar) {
+    window->addAction(undoAction_);
+    window->addAction(redoAction_);
+    channelMenu->addSeparator();
+    channelMenu->addAction(undoAction_);
+    channelMenu->addAction(redoAction_);
+    QMenu* editMenu = menuBar->addMenu(QStringLiteral("&Edit"));
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    editMenu->setAccessibleName(QStringLiteral("Edit"));
+    editMenu->addAction(undoAction_);
+    editMenu->addAction(redoAction_);
+}
+
 void TableHistory::updateActions() {
     const bool idle = !parts_.idle || parts_.idle();
     undoAction_->setEnabled(idle && stack_->canUndo());
@@ -188,9 +214,9 @@ QString TableHistory::editName(const QObject* control) const {
     const QString where = QStringLiteral(", channel %1").arg(cell->channel + 1);
     if (const auto* box = qobject_cast<const QCheckBox*>(control)) {
         return (box->isChecked() ? QStringLiteral("Tick ") : QStringLiteral("Untick ")) +
-               cell->column + where;
+               ChannelGrid::ColumnTitle(cell->column) + where;
     }
-    return QStringLiteral("Edit ") + cell->column + where;
+    return QStringLiteral("Edit ") + ChannelGrid::ColumnTitle(cell->column) + where;
 }
 
 void TableHistory::watchGrid(ChannelGrid& grid) {

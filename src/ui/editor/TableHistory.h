@@ -22,15 +22,21 @@ class ChannelGrid;
 class FormConversion;
 class ModelSelection;
 class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
 class QUndoStack;
 
 // What the table holds as the grid shows it: fields 1..26 of every channel (the grid taken
-// in as FormToTable would take it), CurrentBand, ComPort and the frequency boxes' lock.
+// in as FormToTable would take it), CurrentBand, ComPort and the frequency boxes' lock; and
+// the file it belongs to, which an undo or redo puts back with it (a Save after undoing an
+// Open writes to the file named before it). The file name alone is no change of the table.
 struct TableState {
     qz4t::ChannelTable table;
     int band = 3;
     int port = 1;
     bool frequencyLocked = false;
+    QString fileName;
     bool operator==(const TableState& other) const;
     bool operator!=(const TableState& other) const { return !(*this == other); }
 };
@@ -44,6 +50,10 @@ public:
         ModelSelection& modelSelection;
         ChannelMenu channelMenu;
         IdleTest idle;
+        // The file the configuration belongs to (CurrentFileName), and its putting back by an
+        // undo or redo; empty: no file name is kept.
+        std::function<QString()> fileName = {};
+        std::function<void(const QString&)> restoreFileName = {};
     };
     explicit TableHistory(const Parts& parts, QObject* parent = nullptr);
 
@@ -69,6 +79,10 @@ public:
     void undo();
     void redo();
     QAction* undoAction() const { return undoAction_; }
+    // Undo and Redo in the window: their keys work anywhere in `window`; the entries stand at
+    // the end of the channel pop-up menu `channelMenu` and in a menu "&Edit" of their own,
+    // added to `menuBar` after the others.
+    void placeActions(QWidget* window, QMenu* channelMenu, QMenuBar* menuBar);
     QAction* redoAction() const { return redoAction_; }
     QUndoStack& stack() const { return *stack_; }
 
@@ -78,14 +92,15 @@ public:
     // Records the committed edits of the grid's boxes, check boxes and parity labels, and
     // lets Undo and Redo's keys through the boxes (whose own undo would take them).
     void watchGrid(ChannelGrid& grid);
-    // The name of the step of an edit of `control` (a box, a check box): "Edit SysCode,
-    // channel 3", "Tick Broad, channel 1".
+    // The name of the step of an edit of `control` (a box, a check box), by the grid's column
+    // titles: "Edit System Code, channel 3", "Tick Flow Control, channel 1".
     QString editName(const QObject* control) const;
     // Enables Undo and Redo as the stack and the link allow.
     void updateActions();
 
-    // Puts `state` into the table and the grid (the steps' undo and redo).
-    void apply(const TableState& state);
+    // Puts `state` into the table and the grid (the steps' undo and redo), and its file name
+    // with it when `withFileName`.
+    void apply(const TableState& state, bool withFileName = false);
 
 signals:
     // The recorded state has changed: a step was pushed, undone or redone.

@@ -7,9 +7,11 @@
 #include "ui/app/FormConversion.h"
 #include "ui/app/StatusLine.h"
 #include "ui/app/UiServices.h"
+#include "ui/editor/WholeConfiguration.h"
 #include "ui/model/ModelSelection.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 
 #include <exception>
@@ -127,8 +129,12 @@ bool ConfigFiles::SaveConfigFile() {
     return false;
 }
 
+// The system's description is the title; the text names the file too ("No such file or
+// directory" alone does not say which).
 void ConfigFiles::reportLoadFailure(const QString& description) {
-    parts_.ui.messageBox(description, description);
+    parts_.ui.messageBox(QLatin1Char('"') + QDir::toNativeSeparators(currentFileName_) +
+                             QStringLiteral("\": ") + description,
+                         description);
 }
 
 bool ConfigFiles::LoadConfigFile() {
@@ -212,7 +218,14 @@ void ConfigFiles::applyConfiguration(int band, int port, const qz4t::ChannelReco
 
 bool ConfigFiles::take(int band, int port, const qz4t::ChannelRecords& records) {
     try {
-        applyConfiguration(band, port, records);
+        if (whole_ != nullptr) {
+            whole_->replaceWith(band, port, records,
+                                linkTestFile_ ? QStringLiteral("Link Test")
+                                              : QStringLiteral("Open ") +
+                                                    QFileInfo(currentFileName_).fileName());
+        } else {
+            applyConfiguration(band, port, records);
+        }
     } catch (const std::exception& e) {
         reportLoadFailure(QString::fromLocal8Bit(e.what()));
         return false;

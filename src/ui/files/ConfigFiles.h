@@ -15,6 +15,7 @@ class FormConversion;
 class ModelSelection;
 class StatusLine;
 class UiServices;
+class WholeConfiguration;
 namespace qz4t {
 struct ModelState;
 }
@@ -43,6 +44,9 @@ public:
     // CurrentFileName: the file to save or load (empty at start-up).
     QString CurrentFileName() const { return currentFileName_; }
     void setCurrentFileName(const QString& name) { currentFileName_ = name; }
+    // The user's file name: CurrentFileName, or SavedFileName while the link test's own file
+    // is being written or read.
+    QString userFileName() const { return linkTestFile_ ? savedFileName_ : currentFileName_; }
     // SavedFileName: the user's CurrentFileName, held aside while the link test uses its
     // temporary file; the link-test hooks put it back into CurrentFileName.
     QString SavedFileName() const { return savedFileName_; }
@@ -77,6 +81,9 @@ public:
     // ComPort and fields 1..26 replaced, the model menu ticked, paste disabled on a change of
     // band, the grid refreshed (a history entry taken uses it too). May throw.
     void applyConfiguration(int band, int port, const qz4t::ChannelRecords& records);
+    // The window's one way of replacing its whole configuration, which a load then takes
+    // (with its undo step, "Open <file>" or "Link Test"); without it, applyConfiguration.
+    void setWholeConfiguration(WholeConfiguration* whole) { whole_ = whole; }
 
     // Only a regular file (or a link to one) is a configuration file: for anything else that
     // exists under the name (a folder, a named pipe, a device, a socket) the message refusing
@@ -108,4 +115,5 @@ private:
     QString currentFileName_;
     QString savedFileName_;
     bool linkTestFile_ = false; // the link test's own save or load is running
+    WholeConfiguration* whole_ = nullptr;
 };

@@ -1,11 +1,14 @@
 #include "ui/files/EditKeeper.h"
 
 #include "core/model/Defaults.h"
+#include "link/engine/LinkTransfer.h"
 #include "ui/app/UiServices.h"
 #include "ui/editor/TableHistory.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLocale>
+#include <QTimer>
 
 using namespace qz4t;
 
@@ -23,6 +26,24 @@ QString Where(const KeptEdits& edits) {
     return QStringLiteral("started from the factory defaults");
 }
 
+// More than one channel, the band or the port differ: a step that replaces the configuration
+// rather than an edit of one box.
+bool ReplacesMoreThanAnEdit(const Configuration& before, const Configuration& after) {
+    if (before.band != after.band || before.port != after.port) {
+        return true;
+    }
+    int channels = 0;
+    for (int c = 0; c < kChannelCount; ++c) {
+        for (int f = ChannelNumber; f <= kRecordFields; ++f) {
+            if (before.at(c, f) != after.at(c, f)) {
+                ++channels;
+                break;
+            }
+        }
+    }
+    return channels > 1;
+}
+
 QString When(const QDateTime& time) {
     return time.isValid() ? QLocale().toString(time.toLocalTime(), QLocale::ShortFormat)
                           : QStringLiteral("an unknown time");
@@ -36,7 +57,18 @@ EditKeeper::EditKeeper(TableHistory& history, const QString& keptPath, QObject* 
     if (!keptPath.isEmpty()) {
         store_ = std::make_unique<KeptEditsStore>(keptPath);
     }
+    later_ = new QTimer(this);
+    later_->setSingleShot(true);
+    connect(later_, &QTimer::timeout, this, &EditKeeper::keepWaiting);
+    if (QCoreApplication::instance() != nullptr) {
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &EditKeeper::keepWaiting);
+    }
     connect(&history_, &TableHistory::changed, this, &EditKeeper::follow);
+}
+
+EditKeeper::~EditKeeper() {
+    keepWaiting();
 }
 
 Configuration EditKeeper::ConfigurationOf(const TableState& state) {
@@ -60,6 +92,13 @@ void EditKeeper::fromFile(const QString& fileName) {
     setBaseline(KeptEdits::Origin::File, fileName);
 }
 
+void EditKeeper::setFileName(const QString& fileName) {
+    if (fileName_ != fileName) {
+        fileName_ = fileName;
+        emit documentChanged();
+    }
+}
+
 void EditKeeper::fromModem(const QString& place) {
     setBaseline(KeptEdits::Origin::Modem, place);
 }
@@ -72,23 +111,60 @@ void EditKeeper::writtenToModem(const QString& place, const Configuration& sent)
     follow();
 }
 
+void EditKeeper::exchangeEnded(const LinkTransfer& transfer, const QString& place) {
+    if (transfer.outcome != LinkTransfer::Outcome::Complete) {
+        return;
+    }
+    if (transfer.direction == LinkTransfer::Direction::Read) {
+        fromModem(place);
+    } else if (transfer.configuration) {
+        writtenToModem(place, *transfer.configuration);
+    }
+}
+
 void EditKeeper::follow() {
     const Configuration now = ConfigurationOf(history_.recorded());
     const bool modified = now != baseline_;
+    const bool atOnce = ReplacesMoreThanAnEdit(followed_, now);
+    followed_ = now;
     if (store_) {
         if (modified) {
-            KeptEdits edits;
-            edits.setConfiguration(now);
-            edits.origin = origin_;
-            edits.source = source_;
-            edits.sourceTime = sourceTime_;
-            kept_ = store_->keep(edits) || kept_;
-        } else if (kept_) {
-            kept_ = !store_->remove();
+            keep(now, atOnce);
+        } else {
+            later_->stop();
+            waiting_.reset();
+            if (kept_) {
+                kept_ = !store_->remove();
+            }
         }
     }
     modified_ = modified;
     emit documentChanged();
+}
+
+void EditKeeper::keep(const Configuration& now, bool atOnce) {
+    KeptEdits edits;
+    edits.setConfiguration(now);
+    edits.origin = origin_;
+    edits.source = source_;
+    edits.sourceTime = sourceTime_;
+    waiting_ = edits;
+    const qint64 since = lastKept_.isValid() ? lastKept_.elapsed() : kKeepEveryMs;
+    if (atOnce || since >= kKeepEveryMs) {
+        keepWaiting();
+    } else if (!later_->isActive()) {
+        later_->start(static_cast<int>(kKeepEveryMs - since));
+    }
+}
+
+void EditKeeper::keepWaiting() {
+    later_->stop();
+    if (!waiting_ || !store_) {
+        return;
+    }
+    kept_ = store_->keep(*waiting_) || kept_;
+    waiting_.reset();
+    lastKept_.start();
 }
 
 bool EditKeeper::offerKept(UiServices& ui) {
@@ -119,7 +195,7 @@ bool EditKeeper::offerKept(UiServices& ui) {
             .arg(differing);
     const UiServices::Answer answer =
         ui.messageBox(text, QStringLiteral("Unsaved edits"), UiServices::Icon::Information,
-                      UiServices::Buttons::YesNo, UiServices::Answer::Yes);
+                      UiServices::Buttons::RestoreDiscard, UiServices::Answer::Yes);
     if (answer != UiServices::Answer::Yes) {
         store_->remove();
         return false;

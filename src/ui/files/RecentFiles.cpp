@@ -1,4 +1,5 @@
 #include "ui/files/RecentFiles.h"
+#include "link/files/SettingsFiles.h"
 
 #include <QAction>
 #include <QDir>
@@ -37,11 +38,7 @@ QStringList RecentFiles::files() {
 }
 
 void RecentFiles::store(const QStringList& list) {
-    if (list.isEmpty()) {
-        QSettings().remove(kKey);
-    } else {
-        QSettings().setValue(kKey, list);
-    }
+    SettingsFiles::write(kKey, list.isEmpty() ? QVariant() : QVariant(list));
     rebuild();
 }
 

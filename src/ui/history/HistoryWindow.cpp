@@ -1,14 +1,22 @@
 #include "ui/history/HistoryWindow.h"
 
+#include "core/compare/ConfigCompare.h"
+#include "ui/app/ChannelGrid.h"
+
+#include <QAbstractTableModel>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <set>
 
 using namespace qz4t;
@@ -21,7 +29,8 @@ enum ListColumn {
     OutcomeColumn,
     PlaceColumn,
     DeviceColumn,
-    BandColumn
+    BandColumn,
+    ListColumns
 };
 
 QString DirectionText(LinkTransfer::Direction direction) {
@@ -33,16 +42,136 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+QString CellText(const HistoryEntry& entry, int column) {
+    switch (column) {
+    case TimeColumn:
+        return entry.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case DirectionColumn:
+        return DirectionText(entry.direction);
+    case OutcomeColumn:
+        return OutcomeName(entry.outcome);
+    case PlaceColumn:
+        return PlaceText(entry);
+    case DeviceColumn:
+        return entry.device;
+    case BandColumn:
+        return QString::number(entry.band);
+    default:
+        return {};
+    }
+}
+
+// The widest text each column is made for: longer ones (a path of many folders, many
+// digipeaters) are cut off at the end, and shown whole in their tooltip.
+const char* const kWidestCell[ListColumns] = {
+    "2026-12-31 23:59:59",           "Direction",     "unsupported band",
+    "COM 16, system 63, target 255", "/dev/ttyUSB10", "Band"};
+
 } // namespace
 
+// The listed entries, newest first, by their ids; each row's texts are made from the store's
+// entry when the view asks for them.
+class HistoryListModel : public QAbstractTableModel {
+public:
+    HistoryListModel(const HistoryStore& store, QObject* parent)
+        : QAbstractTableModel(parent), store_(store) {}
+
+    void list(std::vector<qint64> ids) {
+        beginResetModel();
+        ids_ = std::move(ids);
+        endResetModel();
+    }
+    const std::vector<qint64>& ids() const { return ids_; }
+    int rowOf(qint64 id) const {
+        const auto found = std::find(ids_.begin(), ids_.end(), id);
+        return found == ids_.end() ? -1 : static_cast<int>(found - ids_.begin());
+    }
+    // The store's entry of `row`; null when the store no longer holds it.
+    const HistoryEntry* entryAt(int row) const {
+        if (row < 0 || row >= static_cast<int>(ids_.size())) {
+            return nullptr;
+        }
+        const std::vector<HistoryEntry>& entries = store_.entries();
+        const qint64 id = ids_[static_cast<std::size_t>(row)];
+        // Oldest first, so by rising ids.
+        const auto found = std::lower_bound(
+            entries.begin(), entries.end(), id,
+            [](const HistoryEntry& entry, qint64 wanted) { return entry.id < wanted; });
+        if (found != entries.end() && found->id == id) {
+            return &*found;
+        }
+        const auto any = std::find_if(entries.begin(), entries.end(),
+                                      [id](const HistoryEntry& entry) { return entry.id == id; });
+        return any == entries.end() ? nullptr : &*any;
+    }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(ids_.size());
+    }
+    int columnCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : ListColumns;
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        const HistoryEntry* entry = entryAt(index.row());
+        if (entry == nullptr) {
+            return {};
+        }
+        switch (role) {
+        case Qt::DisplayRole:
+            return CellText(*entry, index.column());
+        case Qt::ToolTipRole:
+            return index.column() == OutcomeColumn ? entry->message
+                                                   : CellText(*entry, index.column());
+        case Qt::AccessibleTextRole:
+            // The focus stays in the first column (whole rows are selected): a screen reader
+            // reads the row as one line there.
+            return index.column() == TimeColumn ? rowLine(*entry) : QVariant();
+        case Qt::UserRole:
+            return QVariant::fromValue(entry->id);
+        default:
+            return {};
+        }
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        static const char* const titles[ListColumns] = {"Time", "Direction", "Outcome",
+                                                        "Port", "Device",    "Band"};
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+            section >= ListColumns) {
+            return {};
+        }
+        return QString::fromLatin1(titles[section]);
+    }
+
+    // "2026-12-21 17:55:59, Read, complete, COM 1, /dev/ttyUSB0, band 3"
+    static QString rowLine(const HistoryEntry& entry) {
+        QStringList parts;
+        for (int column = TimeColumn; column < BandColumn; ++column) {
+            const QString text = CellText(entry, column);
+            if (!text.isEmpty()) {
+                parts << text;
+            }
+        }
+        parts << QStringLiteral("band ") + CellText(entry, BandColumn);
+        return parts.join(QStringLiteral(", "));
+    }
+
+private:
+    const HistoryStore& store_;
+    std::vector<qint64> ids_;
+};
+
 HistoryWindow::HistoryWindow(HistoryStore& store, CurrentTable currentTable, QWidget* parent)
-    : QWidget(parent), store_(store), currentTable_(std::move(currentTable)),
+    : QDialog(parent), store_(store), currentTable_(std::move(currentTable)),
       portFilter_(new QComboBox(this)), targetFilter_(new QComboBox(this)),
-      list_(new QTreeWidget(this)), summary_(new QLabel(this)), differences_(new QTreeWidget(this)),
+      model_(new HistoryListModel(store, this)), list_(new QTreeView(this)),
+      summary_(new QLabel(this)), differences_(new QTreeWidget(this)),
       load_(new QPushButton(QStringLiteral("&Load into the grid"), this)),
       mark_(new QPushButton(QStringLiteral("&Mark differences in the grid"), this)) {
     setObjectName(QStringLiteral("HistoryWindow"));
     setWindowTitle(QStringLiteral("History"));
+    // A window of its own beside the main window (not modal); Escape closes it.
+    setModal(false);
+    setSizeGripEnabled(true);
 
     portFilter_->setObjectName(QStringLiteral("portFilter"));
     portFilter_->setAccessibleName(QStringLiteral("Port"));
@@ -56,12 +185,29 @@ HistoryWindow::HistoryWindow(HistoryStore& store, CurrentTable currentTable, QWi
     list_->setObjectName(QStringLiteral("historyList"));
     list_->setAccessibleName(
         QStringLiteral("Configurations read from and written to modems, newest first"));
-    list_->setHeaderLabels({QStringLiteral("Time"), QStringLiteral("Direction"),
-                            QStringLiteral("Outcome"), QStringLiteral("Port"),
-                            QStringLiteral("Device"), QStringLiteral("Band")});
+    list_->setModel(model_);
     list_->setRootIsDecorated(false);
+    list_->setUniformRowHeights(true);
+    list_->setAllColumnsShowFocus(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // Fixed widths, made for the texts the columns hold: nothing is measured row by row.
+    QHeaderView* header = list_->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+    const QFontMetrics metrics(list_->font());
+    const int padding = 2 * list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) +
+                        metrics.horizontalAdvance(QStringLiteral("MM"));
+    int listWidth = 0;
+    for (int column = 0; column < ListColumns; ++column) {
+        const int width =
+            std::max(metrics.horizontalAdvance(QString::fromLatin1(kWidestCell[column])),
+                     metrics.horizontalAdvance(
+                         model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString())) +
+            padding;
+        header->resizeSection(column, width);
+        listWidth += width;
+    }
 
     summary_->setObjectName(QStringLiteral("differenceSummary"));
     differences_->setObjectName(QStringLiteral("differenceList"));
@@ -71,6 +217,11 @@ HistoryWindow::HistoryWindow(HistoryStore& store, CurrentTable currentTable, QWi
     differences_->setRootIsDecorated(false);
     load_->setObjectName(QStringLiteral("loadIntoGrid"));
     mark_->setObjectName(QStringLiteral("markInGrid"));
+    // Enter in the list loads the selected entry, as a double click does; no button takes it.
+    for (QPushButton* button : {load_, mark_}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 
     auto* filters = new QHBoxLayout;
     filters->addWidget(portLabel);
@@ -94,6 +245,11 @@ HistoryWindow::HistoryWindow(HistoryStore& store, CurrentTable currentTable, QWi
     layout->addLayout(filters);
     layout->addWidget(splitter);
     layout->addLayout(buttons);
+    // Wide enough for every column, the list's frame and its scroll bar.
+    const int margins = layout->contentsMargins().left() + layout->contentsMargins().right();
+    resize(listWidth + 2 * list_->frameWidth() +
+               list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + margins + 4,
+           std::max(sizeHint().height(), 480));
 
     connect(portFilter_, &QComboBox::currentIndexChanged, this, [this] {
         if (!filling_) {
@@ -105,8 +261,9 @@ HistoryWindow::HistoryWindow(HistoryStore& store, CurrentTable currentTable, QWi
             fillList();
         }
     });
-    connect(list_, &QTreeWidget::itemSelectionChanged, this, &HistoryWindow::refreshDifferences);
-    connect(list_, &QTreeWidget::itemActivated, this, [this] { requestLoad(); });
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &HistoryWindow::refreshDifferences);
+    connect(list_, &QTreeView::activated, this, [this] { requestLoad(); });
     connect(load_, &QPushButton::clicked, this, &HistoryWindow::requestLoad);
     connect(mark_, &QPushButton::clicked, this, [this] {
         const auto entry = selectedEntry();
@@ -115,7 +272,42 @@ HistoryWindow::HistoryWindow(HistoryStore& store, CurrentTable currentTable, QWi
         }
     });
     connect(&store_, &HistoryStore::changed, this, &HistoryWindow::refresh);
-    refresh();
+    updateLoadButton();
+}
+
+HistoryWindow::~HistoryWindow() = default;
+
+void HistoryWindow::showEvent(QShowEvent* event) {
+    if (!placed_) {
+        placed_ = true;
+        fitScreen();
+    }
+    catchUp();
+    QDialog::showEvent(event);
+}
+
+// The first show: no larger than the screen the main window is on, and wholly on it.
+void HistoryWindow::fitScreen() {
+    const QWidget* over = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+    QScreen* screen = over != nullptr ? over->screen() : this->screen();
+    if (screen == nullptr) {
+        screen = QGuiApplication::primaryScreen();
+    }
+    if (screen == nullptr) {
+        return;
+    }
+    const QRect room = screen->availableGeometry();
+    // Room for the window system's frame around it.
+    const QSize frame(16, 48);
+    resize(std::min(width(), room.width() - frame.width()),
+           std::min(height(), room.height() - frame.height()));
+    QRect place(QPoint(0, 0), size());
+    place.moveCenter(over != nullptr ? over->frameGeometry().center() : room.center());
+    place.moveLeft(
+        std::clamp(place.left(), room.left(), room.right() - frame.width() - place.width() + 1));
+    place.moveTop(
+        std::clamp(place.top(), room.top(), room.bottom() - frame.height() - place.height() + 1));
+    move(place.topLeft());
 }
 
 HistoryFilter HistoryWindow::filter() const {
@@ -130,6 +322,21 @@ HistoryFilter HistoryWindow::filter() const {
 }
 
 void HistoryWindow::refresh() {
+    stale_ = true;
+    if (isVisible()) {
+        catchUp();
+    }
+}
+
+void HistoryWindow::catchUp() {
+    if (stale_) {
+        readAgain();
+    }
+}
+
+void HistoryWindow::readAgain() {
+    stale_ = false;
+    ++readings_;
     store_.reload();
     fillFilters();
     fillList();
@@ -170,59 +377,57 @@ void HistoryWindow::fillFilters() {
 
 void HistoryWindow::fillList() {
     const auto selected = selectedEntry();
-    listed_ = store_.newestFirst(filter());
-    const QSignalBlocker blocker(list_);
-    list_->clear();
-    for (const HistoryEntry& entry : listed_) {
-        auto* item = new QTreeWidgetItem(list_);
-        item->setData(TimeColumn, Qt::UserRole, QVariant::fromValue(entry.id));
-        item->setText(TimeColumn,
-                      entry.time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        item->setText(DirectionColumn, DirectionText(entry.direction));
-        item->setText(OutcomeColumn, OutcomeName(entry.outcome));
-        item->setText(PlaceColumn, PlaceText(entry));
-        item->setText(DeviceColumn, entry.device);
-        item->setText(BandColumn, QString::number(entry.band));
-        item->setToolTip(OutcomeColumn, entry.message);
+    const HistoryFilter chosen = filter();
+    const std::vector<HistoryEntry>& entries = store_.entries();
+    std::vector<qint64> ids;
+    ids.reserve(entries.size());
+    for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
+        if (chosen.matches(*entry)) {
+            ids.push_back(entry->id);
+        }
     }
-    if (selected) {
-        selectEntry(selected->id);
+    {
+        const QSignalBlocker blocker(list_->selectionModel());
+        model_->list(std::move(ids));
+        if (selected) {
+            selectEntry(selected->id);
+        }
     }
     refreshDifferences();
 }
 
+std::vector<qint64> HistoryWindow::listedIds() {
+    catchUp();
+    return model_->ids();
+}
+
 std::optional<HistoryEntry> HistoryWindow::selectedEntry() const {
-    const QList<QTreeWidgetItem*> items = list_->selectedItems();
-    if (items.isEmpty()) {
-        return std::nullopt;
-    }
-    const qint64 id = items.front()->data(TimeColumn, Qt::UserRole).toLongLong();
-    for (const HistoryEntry& entry : listed_) {
-        if (entry.id == id) {
-            return entry;
-        }
-    }
-    return std::nullopt;
+    const QModelIndexList rows = list_->selectionModel()->selectedRows();
+    const HistoryEntry* entry = rows.isEmpty() ? nullptr : model_->entryAt(rows.front().row());
+    return entry != nullptr ? std::optional<HistoryEntry>(*entry) : std::nullopt;
 }
 
 bool HistoryWindow::selectEntry(qint64 id) {
-    for (int i = 0; i < list_->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = list_->topLevelItem(i);
-        if (item->data(TimeColumn, Qt::UserRole).toLongLong() == id) {
-            list_->setCurrentItem(item);
-            item->setSelected(true);
-            return true;
-        }
+    catchUp();
+    const int row = model_->rowOf(id);
+    if (row < 0) {
+        return false;
     }
-    return false;
+    const QModelIndex index = model_->index(row, TimeColumn);
+    list_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                        QItemSelectionModel::Rows);
+    list_->scrollTo(index);
+    return true;
 }
 
 void HistoryWindow::setPortFilter(std::optional<int> port) {
+    catchUp();
     const int index = port ? portFilter_->findData(*port) : 0;
     portFilter_->setCurrentIndex(index < 0 ? 0 : index);
 }
 
 void HistoryWindow::setTargetFilter(std::optional<int> target) {
+    catchUp();
     const int index = target ? targetFilter_->findData(*target) : 0;
     targetFilter_->setCurrentIndex(index < 0 ? 0 : index);
 }
@@ -236,13 +441,15 @@ void HistoryWindow::refreshDifferences() {
     } else if (!config) {
         summary_->setText(QStringLiteral("The entry holds no configuration."));
     } else {
-        const std::vector<Difference> found = Differences(*config, currentTable_(), false);
-        for (const Difference& difference : found) {
+        // The grid as its Write would send it (what currentTable_ gives).
+        const std::vector<qz4t::FieldDifference> found =
+            qz4t::CompareConfigurations(*config, currentTable_(), false).differences;
+        for (const qz4t::FieldDifference& difference : found) {
             auto* item = new QTreeWidgetItem(differences_);
             item->setText(0, difference.channel < 0
                                  ? QString()
                                  : QStringLiteral("Channel %1").arg(difference.channel + 1));
-            item->setText(1, Text(difference.column));
+            item->setText(1, ChannelGrid::ColumnTitle(Text(difference.column)));
             item->setText(2, Text(difference.first));
             item->setText(3, Text(difference.second));
         }

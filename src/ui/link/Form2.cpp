@@ -125,7 +125,8 @@ Form2::Form2(int comPort, QWidget* parent) : QDialog(parent), devices_(PortMap::
     connect(poll_, &QTimer::timeout, this, &Form2::refreshDevices);
     poll_->start();
 
-    resize(std::max(560, sizeHint().width()), 420);
+    // At least its own size; larger where the desktop's font needs more room.
+    resize(std::max(560, sizeHint().width()), std::max(420, sizeHint().height()));
     setFixedSize(size());
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());

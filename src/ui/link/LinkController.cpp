@@ -103,16 +103,23 @@ void LinkController::writeCommand() {
         }
         return;
     }
+    if (!engine_->idle()) {
+        return;
+    }
     engine_->setLinkTestStep(parts_.linkTestStep());
-    StartLocalWrite(*engine_, parts_.model, [this] {
-        parts_.conversion.FormToTable();
-        parts_.conversion.EncodePowerSave();
-    });
+    // What goes out is the window's configuration as it stands now, the edit in progress
+    // committed: the exchange takes the table as it is.
+    parts_.conversion.FormToTable();
+    parts_.conversion.EncodePowerSave();
+    StartLocalWrite(*engine_, parts_.model);
 }
 
 void LinkController::WriteTableToModem() {
-    StartTableWrite(*engine_, parts_.model, parts_.linkTestStep(),
-                    [this] { parts_.conversion.EncodePowerSave(); });
+    if (!engine_->idle()) {
+        return;
+    }
+    parts_.conversion.EncodePowerSave();
+    StartTableWrite(*engine_, parts_.model, parts_.linkTestStep());
 }
 
 void LinkController::OpenLinkPort() {
@@ -134,6 +141,10 @@ void LinkController::openPortSelector() {
     Form2 dialog(parts_.model.comPort, parts_.window);
     if (dialog.exec() == QDialog::Accepted) {
         engine_->closePort();
+        const int before = parts_.model.comPort;
         parts_.model.comPort = dialog.chosenPort();
+        if (parts_.model.comPort != before) {
+            emit portChosen(parts_.model.comPort);
+        }
     }
 }

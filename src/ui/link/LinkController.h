@@ -80,6 +80,10 @@ public:
     // The remote exchanges, once they exist (not owned).
     void setRemoteBranch(RemoteBranch* remote) { remote_ = remote; }
 
+signals:
+    // The port selector set ComPort to another number.
+    void portChosen(int comPort);
+
 private:
     void subscribe();
     void focus(LinkFocus focus);

@@ -6,19 +6,18 @@
 
 #include "core/files/ConfigFormat.h"
 #include "core/model/ChannelTable.h"
-
-#include <QFile>
+#include "link/files/FileStore.h"
 
 using namespace qz4t;
 
 bool LinkTestWizard::HoldsKeptConfiguration(const ModelState& model, const QString& tempFile) {
-    QFile file(tempFile);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const FileStore::Read read = FileStore::readFirstField(tempFile, FileStore::Links::Refuse);
+    if (!read.ok()) {
         return false;
     }
-    const QByteArray contents = file.read(4096);
-    const std::string_view text(contents.constData(), static_cast<std::size_t>(contents.size()));
-    const ParsedConfig kept = ParseConfigLine(FirstTextField(text));
+    const std::string_view text(read.bytes.constData(),
+                                static_cast<std::size_t>(read.bytes.size()));
+    const ParsedConfig kept = ParseConfigLine(text);
     if (kept.error != ConfigError::None || kept.band != model.currentBand) {
         return false;
     }
@@ -34,6 +33,6 @@ void LinkTestWizard::writeFinished(bool complete) {
         return;
     }
     if (HoldsKeptConfiguration(parts_.model, tempFile_)) {
-        QFile::remove(tempFile_);
+        FileStore::remove(tempFile_);
     }
 }

@@ -109,6 +109,8 @@ QPlainTextEdit* MakeTextBox(QWidget* page, const char* name, const QString& acce
     box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setAccessibleName(accessibleName);
+    // Tab moves on to the next control, as in every other box; a tab character is not typed.
+    box->setTabChangesFocus(true);
     box->setMouseTracking(true);
     box->viewport()->setMouseTracking(true);
     SetPointSize(box, 12);

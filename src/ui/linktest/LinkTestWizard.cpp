@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QKeyEvent>
@@ -161,6 +160,10 @@ void LinkTestWizard::savedForLinkTest() {
 void LinkTestWizard::configured() {
     configuring_ = false;
     showMask(false);
+    // OK of "Step 1" went off with the write: the keyboard goes on to the OK now shown.
+    if (built_ && parts_.tabs.shown() == LinkTestStep::Step1) {
+        LTGoToPg2->setFocus(Qt::TabFocusReason);
+    }
 }
 
 void LinkTestWizard::goToPage2Clicked() {
@@ -283,12 +286,12 @@ void LinkTestWizard::tick() {
         return; // no save and no test without the pages
     }
     // The tick after the save (a running test keeps its own ticks whatever the page shows).
-    // "Step 1" still shown and its OK still the window's focus (which it stays while another
-    // window is active): the test configuration goes into the modem.
+    // "Step 1" still shown: the test configuration goes into the modem. The step follows the
+    // wizard's own state, not the focus: OK pressed by a screen reader's action, or the
+    // keyboard gone elsewhere meanwhile, changes nothing.
     const bool afterSave = configurePending_;
     configurePending_ = false;
-    if (afterSave && !running_ && parts_.tabs.shown() == LinkTestStep::Step1 &&
-        LTSaveCfg->window()->focusWidget() == LTSaveCfg) {
+    if (afterSave && !running_ && parts_.tabs.shown() == LinkTestStep::Step1) {
         LTSaveCfg->setEnabled(false);
         configuring_ = true;
         ownWrite_ = true;
@@ -412,7 +415,7 @@ void LinkTestWizard::restoreClicked() {
 
 void LinkTestWizard::restored() {
     // The modem has its own configuration back: the kept copy has done its work.
-    QFile::remove(tempFile_);
+    FileStore::remove(tempFile_);
     showMask(true);
     showRestoredNote(true);
     if (built_) { // pages built later start so anyway

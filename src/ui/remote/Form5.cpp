@@ -1,5 +1,6 @@
 #include "ui/remote/Form5.h"
 
+#include "ui/app/FontFit.h"
 #include "ui/app/Twips.h"
 
 #include "core/model/TextHelpers.h"
@@ -85,6 +86,10 @@ Form5::Form5(qz4t::RemoteState& state, StatusLine& status, QWidget* parent)
     RemoteCancel = makeButton("RemoteCancel", QStringLiteral("Cancel"), 2040);
     connect(RemoteOk, &QPushButton::clicked, this, &Form5::ok);
     connect(RemoteCancel, &QPushButton::clicked, this, &Form5::cancel);
+
+    // A larger desktop font makes the dialog larger, never cuts its texts.
+    Label4->setBuddy(R_Digi); // the second line of the digipeaters' label, not a text of its own
+    GrowWithFont(this);
 
     // Load.
     if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen()) {

@@ -62,14 +62,12 @@ void RemoteController::command(RemoteExchange::Operation operation, qz4t::ModelS
 }
 
 void RemoteController::run(RemoteExchange::Operation operation, qz4t::ModelState& model) {
-    std::function<void()> prepare;
     if (operation == RemoteExchange::Operation::Write) {
-        prepare = [this] {
-            conversion_.FormToTable();
-            conversion_.EncodePowerSave();
-        };
+        // Every frame of the write (a retry too) sends the configuration as it stands now.
+        conversion_.FormToTable();
+        conversion_.EncodePowerSave();
     }
-    auto exchange = std::make_unique<RemoteExchange>(operation, model, state_, std::move(prepare));
+    auto exchange = std::make_unique<RemoteExchange>(operation, model, state_);
     RemoteExchange* remote = exchange.get();
     connect(remote, &RemoteExchange::waiting, this, [this](int attempt, int frames, int waitMs) {
         // Right after the wait message: it stays up 15 ticks of 2 s.

@@ -6,6 +6,7 @@
 #include "link/files/FileStore.h"
 #include "link/port/TextBytes.h"
 #include "ui/app/Accessibility.h"
+#include "ui/app/Announcer.h"
 #include "ui/app/StatusLine.h"
 #include "ui/app/UiServices.h"
 
@@ -36,7 +37,8 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& text) {
 } // namespace
 
 SurveyDialog::SurveyDialog(const Parts& parts, QWidget* parent)
-    : QDialog(parent), parts_(parts), countdown_(new QTimer(this)) {
+    : QDialog(parent), parts_(parts), countdown_(new QTimer(this)),
+      announcer_(new Announcer(this)) {
     setObjectName(QStringLiteral("SurveyDialog"));
     setWindowTitle(QStringLiteral("Find Modems"));
     auto* layout = new QVBoxLayout(this);
@@ -86,7 +88,7 @@ SurveyDialog::SurveyDialog(const Parts& parts, QWidget* parent)
     SurveyResults->setMinimumSize(520, 180);
     layout->addWidget(SurveyResults, 1);
 
-    // A screen reader hears each modem found.
+    // The last modem found, in words (a screen reader hears each through the announcer).
     SurveyFound = new QLabel(this);
     SurveyFound->setObjectName(QStringLiteral("SurveyFound"));
     MarkValueLabel(SurveyFound, QStringLiteral("Modem found"));
@@ -138,7 +140,7 @@ void SurveyDialog::reject() {
 void SurveyDialog::refuse(QLineEdit* box, const QString& message) {
     box->clear();
     SurveyMessage->setText(message);
-    AnnounceValueLabel(SurveyMessage, message);
+    announcer_->announce(message);
     parts_.status.setErrMsg1(message);
     box->setFocus();
 }
@@ -258,7 +260,7 @@ void SurveyDialog::found(const SurveyResult& result) {
                               .arg(model.simplified())
                               .arg(result.replyMs);
     SurveyFound->setText(heard);
-    AnnounceValueLabel(SurveyFound, heard);
+    announcer_->announce(heard);
 }
 
 void SurveyDialog::readRow(int row) {

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class Announcer;
 class LinkEngine;
 class QLabel;
 class QLineEdit;
@@ -54,6 +55,9 @@ public:
     QLabel* SurveyMessage = nullptr;
     QLabel* SurveyFound = nullptr;
 
+    // What the dialog tells a screen reader at once (each modem found, a refusal).
+    Announcer& announcer() const { return *announcer_; }
+
     // A survey of this dialog runs.
     bool running() const { return running_ != nullptr; }
     // The request of the survey the table shows.
@@ -87,4 +91,5 @@ private:
     QElapsedTimer since_;
     qint64 leftMs_ = 0;
     QTimer* countdown_ = nullptr;
+    Announcer* announcer_ = nullptr;
 };

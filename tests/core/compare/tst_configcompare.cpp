@@ -60,6 +60,7 @@ private slots:
     void linesAndCells_data();
     void linesAndCells();
     void bandIsNoCell();
+    void sideTakenAsWritten();
 };
 
 void TestConfigCompare::linesAndCells_data() {
@@ -118,6 +119,33 @@ void TestConfigCompare::bandIsNoCell() {
     QVERIFY(comparison.bandDiffers && !comparison.portDiffers);
     QCOMPARE(int(DifferingFieldCount(a, b)), int(comparison.cells.size()) + 1);
     QCOMPARE(lines.count(QLatin1Char('\n')), int(comparison.cells.size()) + 1);
+}
+
+// A side taken as a Write sends it has no repetitions without Ack and its power-save ticks
+// worked out: the factory defaults (Repeat 5 under Broad) then match what a modem holds after
+// a write of them, and a real difference still shows.
+void TestConfigCompare::sideTakenAsWritten() {
+    const Configuration defaults = DefaultConfiguration(3);
+    Configuration modem = defaults;
+    for (int c = 0; c < kChannelCount; ++c) {
+        modem.set(c, RepeatField, 0);
+    }
+    modem.set(2, PwSavOffField, 10);
+    QCOMPARE(CompareConfigurations(defaults, modem, false).cells.size(), std::size_t(9));
+    CompareOptions options;
+    options.first = Taken::AsWritten;
+    Configuration written = defaults;
+    written.set(2, PwSavOffField, 10);
+    QVERIFY(CompareConfigurations(written, modem, options).cells.size() == 1); // the ticks
+    modem.set(2, PwSavTicksHigh, 1); // 3600 baud, 100 ms: 320 ticks
+    modem.set(2, PwSavTicksLow, 64);
+    QVERIFY(CompareConfigurations(written, modem, options).same());
+    modem.set(5, TimeDtxField, 20);
+    const Comparison comparison = CompareConfigurations(written, modem, options);
+    QCOMPARE(QString::fromStdString(DifferenceLines(comparison)),
+             QStringLiteral("Channel 6\tTimeDtx\t10\t20\n"));
+    options.second = Taken::AsWritten; // the same on both sides
+    QCOMPARE(CompareConfigurations(modem, written, options).count(), std::size_t(1));
 }
 
 QTEST_APPLESS_MAIN(TestConfigCompare)

@@ -263,6 +263,13 @@ void TestConfigDocument::refusedDocuments_data() {
                                       << "(430-450 MHz),2,2,"
                                       << QStringList{"row 3: Band and port differ from the first "
                                                      "row"};
+    // One name repeated in the header is named once (every pair of them was named before, and
+    // a header of ten thousand took gigabytes).
+    QTest::newRow("csv column repeated 300 times")
+        << "csv"
+        << "ChannelNumber\n"
+        << QStringLiteral(",ChannelNumber").repeated(301).mid(1) + QStringLiteral("\n")
+        << QStringList{"ChannelNumber: Column given twice"};
     // A row that ends before its "Channel" cell (it was read past the end of the row).
     QTest::newRow("csv row ends before Channel")
         << "csv"

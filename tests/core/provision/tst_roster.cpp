@@ -16,6 +16,8 @@ private slots:
     void malformedRosters_data();
     void malformedRosters();
     void overridesEveryChannelOrOne();
+    void channelColumnWinsInAnyOrder_data();
+    void channelColumnWinsInAnyOrder();
     void refusalsNamedByUnitChannelAndColumn_data();
     void refusalsNamedByUnitChannelAndColumn();
 };
@@ -53,6 +55,9 @@ void TestRoster::malformedRosters_data() {
                                  << "the roster names no unit";
     QTest::newRow("open quote") << "Unit,ItsAdr\n\"a,5\n"
                                 << "unterminated quoted field";
+
+    QTest::newRow("a blank line before the repeated unit") << "Unit,ItsAdr\na,5\n\nb,6\na,7\n"
+                                                           << "line 5: unit a given twice";
 }
 
 void TestRoster::malformedRosters() {
@@ -91,6 +96,28 @@ void TestRoster::overridesEveryChannelOrOne() {
     QVERIFY(south.records == WriteForm(expected).records);
 }
 
+// A channel's own column wins over the column of every channel, in either order; the first
+// column is headed Unit in any letter case.
+void TestRoster::channelColumnWinsInAnyOrder_data() {
+    QTest::addColumn<QString>("roster");
+    QTest::newRow("every channel first") << "Unit,TarAdr,Channel1.TarAdr\nu1,9,7\n";
+    QTest::newRow("one channel first") << "Unit,Channel1.TarAdr,TarAdr\nu1,7,9\n";
+    QTest::newRow("unit") << "unit,Channel1.TarAdr,TarAdr\nu1,7,9\n";
+    QTest::newRow("UNIT") << "UNIT,TarAdr,Channel1.TarAdr\nu1,9,7\n";
+}
+
+void TestRoster::channelColumnWinsInAnyOrder() {
+    QFETCH(QString, roster);
+    const RosterParse parse = ParseRoster(roster.toStdString());
+    QVERIFY2(parse.ok(), parse.error.c_str());
+    const RosterPlan plan = PlanRoster(DefaultConfiguration(3), parse.roster);
+    QVERIFY(plan.problems.empty());
+    QCOMPARE(int(plan.units.at(0).config.at(0, TarAdrField)), 7);
+    for (int c = 1; c < kChannelCount; ++c) {
+        QCOMPARE(int(plan.units.at(0).config.at(c, TarAdrField)), 9);
+    }
+}
+
 void TestRoster::refusalsNamedByUnitChannelAndColumn_data() {
     QTest::addColumn<QString>("roster");
     QTest::addColumn<QStringList>("problems");
@@ -99,8 +126,18 @@ void TestRoster::refusalsNamedByUnitChannelAndColumn_data() {
         << QStringList{"unit bad (line 3), Channel 2, SysCode: Maximum allowed value: 63"};
     QTest::newRow("not a number in every channel")
         << "Unit,TarAdr\nbad,x\n"
-        << QStringList{
-               "unit bad (line 2), every channel, TarAdr: Not a whole number from 0 to 255"};
+        << QStringList{"unit bad (line 2), every channel, TarAdr: Only numbers are allowed"};
+    // The field's own rule (1..255) and message, as the grid and write give them.
+    QTest::newRow("own address 300")
+        << "Unit,ItsAdr\nbad,300\n"
+        << QStringList{"unit bad (line 2), every channel, ItsAdr: Maximum allowed value: 255"};
+    QTest::newRow("own address 0")
+        << "Unit,Channel4.ItsAdr\nbad,0\n"
+        << QStringList{"unit bad (line 2), Channel 4, ItsAdr: Allowed value: number from 1 to 255"};
+    // Each row named by the line of the file it stands on, blank lines counted.
+    QTest::newRow("after a blank line")
+        << "Unit,SysCode\r\nok,5\r\n\r\nbad,64\r\n"
+        << QStringList{"unit bad (line 4), every channel, SysCode: Maximum allowed value: 63"};
     QTest::newRow("frequency outside the band")
         << "Unit,Channel8.TxFreq\nbad,451.000.00\n"
         << QStringList{"unit bad (line 2), Channel 8, TxFreq: Frequency above upper limit "

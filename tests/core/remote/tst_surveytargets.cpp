@@ -1,7 +1,6 @@
 // The target list of a survey, the CSV cells a spreadsheet opens and the sheet's texts.
 
 #include "core/files/ConfigSheet.h"
-#include "core/files/CsvText.h"
 #include "core/remote/SurveyTargets.h"
 
 #include <QtTest>
@@ -55,15 +54,12 @@ private slots:
         QVERIFY2(QString::fromStdString(list.error).contains(error), list.error.c_str());
     }
 
-    void csvTextCells() {
-        for (const char* risky : {"=SUM(A1)", "+1", "-1", "@x", "\tx", "\rx"}) {
-            QCOMPARE(CsvTextCell(risky).rfind("'", 0) == 0 ||
-                         CsvTextCell(risky).rfind("\"'", 0) == 0,
-                     true);
-        }
-        QCOMPARE(CsvTextCell("VX44 - VM44  (430-450 MHz)"),
-                 std::string("VX44 - VM44  (430-450 MHz)"));
-        QCOMPARE(CsvTextCell("=a,b"), std::string("\"'=a,b\""));
+    // The survey's CSV: every target a line, the model's text as a safe cell.
+    void surveyCsv() {
+        QCOMPARE(SurveyCsv({{2, true, 3, 412}, {3, false, 0, -1}}),
+                 std::string("Target,Answered,Band,Model,ReplyMs\r\n"
+                             "2,yes,3,VX44 - VM44  (430-450 MHz),412\r\n"
+                             "3,no,,,\r\n"));
     }
 
     void sheetTexts() {

@@ -13,11 +13,16 @@
 #include "sim/ModemSimulator.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
+
+#include <sys/resource.h>
 
 using namespace qz4t;
 using Direction = LinkTransfer::Direction;
@@ -105,6 +110,7 @@ private slots:
         QVERIFY(dir_.isValid());
         QFile::remove(path());
         QFile::remove(path() + QStringLiteral(".damaged"));
+        QFile::remove(path() + QStringLiteral(".lock"));
     }
 
     void readAndWriteEachLeaveOneEntry() {
@@ -311,12 +317,46 @@ private slots:
             QCOMPARE(int(entry.configuration()->at(0, SysCodeField)), int(entry.id));
         }
         QCOMPARE(ids, (QList<qint64>{8, 7, 6, 5, 4}));
-        QCOMPARE(ReadAll(path()).count('\n'), 5);
+        // Trimmed only once past the limit by its margin (a tenth, at least one entry).
+        QCOMPARE(ReadAll(path()).count('\n'), 6);
         QVERIFY(reread.append(Entry(9)));
         QCOMPARE(reread.entries().front().id, 5);
         QCOMPARE(reread.entries().back().id, 9);
         QVERIFY(store.reload());
         QCOMPARE(int(store.entries().size()), 5);
+    }
+
+    // Numbers beyond the range of any integer are refused before they are converted (the
+    // sanitizer build stops at a conversion that overflows).
+    void numbersOutOfRangeAreDamaged_data() {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::newRow("id 1e300") << QByteArray("\"id\":7") << QByteArray("\"id\":1e300");
+        QTest::newRow("id -1e300") << QByteArray("\"id\":7") << QByteArray("\"id\":-1e300");
+        QTest::newRow("id 2^63") << QByteArray("\"id\":7")
+                                 << QByteArray("\"id\":9223372036854775808");
+        QTest::newRow("id 7.5") << QByteArray("\"id\":7") << QByteArray("\"id\":7.5");
+        QTest::newRow("port 1e19") << QByteArray("\"port\":1") << QByteArray("\"port\":1e19");
+        QTest::newRow("digipeater 1e300")
+            << QByteArray("\"digipeaters\":[7]") << QByteArray("\"digipeaters\":[1e300]");
+    }
+
+    void numbersOutOfRangeAreDamaged() {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        HistoryEntry entry = Entry(1);
+        entry.id = 7;
+        entry.time = QDateTime::currentDateTimeUtc();
+        entry.port = 1;
+        entry.remote = true;
+        entry.remoteSystem = 1;
+        entry.remoteTarget = 2;
+        entry.digipeaters = {7};
+        QByteArray line = HistoryStore::toJsonLine(entry);
+        QVERIFY(HistoryStore::fromJsonLine(line));
+        QVERIFY(line.contains(from));
+        line.replace(from, to);
+        QVERIFY(!HistoryStore::fromJsonLine(line));
     }
 
     void damagedFileIsSurvived() {
@@ -331,17 +371,78 @@ private slots:
         const QByteArray damaged = good + "\n{\"id\":5,\"time\":\"yesterday\"}\n\x01\x02garbage\n" +
                                    badRmn + "\n" + good.left(good.size() / 2);
         WriteAll(path(), damaged);
-        HistoryStore store(path());
+        HistoryStore store(path(), 1);
         QVERIFY(store.reload());
         QCOMPARE(int(store.entries().size()), 1);
         QCOMPARE(store.damagedLines(), 4);
+        // Appended on a line of its own, not glued to the torn line at the end.
         QVERIFY(store.append(Entry(2)));
         QCOMPARE(store.entries().back().id, 5);
-        QCOMPARE(ReadAll(path() + QStringLiteral(".damaged")), damaged);
-        HistoryStore reread(path());
+        QVERIFY(ReadAll(path()).startsWith(damaged + '\n'));
+        HistoryStore reread(path(), 2);
         QVERIFY(reread.reload());
         QCOMPARE(int(reread.entries().size()), 2);
+        QCOMPARE(reread.damagedLines(), 4);
+        // Past the limit and its margin: trimmed, the damaged file kept beside it first.
+        QVERIFY(store.append(Entry(3)));
+        QCOMPARE(ReadAll(path() + QStringLiteral(".damaged")).left(damaged.size()), damaged);
+        QVERIFY(reread.reload());
         QCOMPARE(reread.damagedLines(), 0);
+        QCOMPARE(int(reread.entries().size()), 1);
+        QCOMPARE(reread.entries().back().id, 6);
+    }
+
+    // A lock that no running program holds is released at once: an append neither waits on it
+    // nor loses its entry.
+    void staleLocksAreReleased_data() {
+        QTest::addColumn<QByteArray>("lock");
+        QTest::newRow("empty, left by a kill") << QByteArray();
+        QTest::newRow("of a process gone")
+            << "999999999\nqz4t-cli\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+    }
+    void staleLocksAreReleased() {
+        QFETCH(QByteArray, lock);
+        WriteAll(path() + QStringLiteral(".lock"), lock);
+        QFile file(path() + QStringLiteral(".lock"));
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-1),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        HistoryStore store(path());
+        QVERIFY2(store.append(Entry(1)), qPrintable(store.lastError()));
+        QVERIFY(store.reload());
+        QCOMPARE(int(store.entries().size()), 1);
+    }
+
+    // A full disk (here: a file size limit) is a failure, and the file stays as it was, no
+    // torn line added.
+    void fullDiskIsAFailure() {
+        HistoryStore store(path());
+        QVERIFY(store.append(Entry(1)));
+        const QByteArray before = ReadAll(path());
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = static_cast<rlim_t>(before.size() + 100);
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool appended = store.append(Entry(2));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(!appended);
+        QVERIFY(!store.lastError().isEmpty());
+        QCOMPARE(ReadAll(path()), before);
+    }
+
+    // What a trim killed halfway left beside the file goes at the next start; other names stay.
+    void leftoversOfATrimGo() {
+        WriteAll(path() + QStringLiteral(".AbCdEf"), "{\"id\":1}\n");
+        WriteAll(path() + QStringLiteral(".damaged.xYzWvU"), "x\n");
+        WriteAll(path() + QStringLiteral(".abc123"), "theirs\n");
+        HistoryStore store(path());
+        QCOMPARE(store.removeLeftovers(), 2);
+        QVERIFY(!QFileInfo::exists(path() + QStringLiteral(".AbCdEf")));
+        QVERIFY(QFileInfo::exists(path() + QStringLiteral(".abc123")));
+        QFile::remove(path() + QStringLiteral(".abc123"));
     }
 
     void plantedLinkIsRefused() {

@@ -151,12 +151,9 @@ private slots:
         QCOMPARE(rig.host.beeps, 1);
         QVERIFY(rig.idle());
         QCOMPARE(rig.port->written.size(), atChannel + 1);
-        for (int c = 0; c < 8; ++c) {
-            const bool stored = c < atChannel;
-            QCOMPARE(rig.host.state.table.at(c, 2),
-                     stored ? std::uint8_t(c * 10 + 2) : before.at(c, 2));
-        }
-        // The grid and the band stay as they were; only a complete read changes them.
+        // The table, the grid and the band stay as they were; only a complete read changes
+        // them (the channels accepted before the refusal are not taken either).
+        QVERIFY(rig.host.state.table == before);
         QCOMPARE(rig.host.tableToForm, 0);
         QCOMPARE(rig.host.state.currentBand, 3);
         QCOMPARE(rig.host.disableModelMenu, 0);

@@ -161,10 +161,12 @@ private slots:
     void labelsSpeakTheirValues() {
         ChannelGrid& g = form->grid();
         QAccessibleInterface* parity = accessible(g.ParityLabel[0]);
-        QCOMPARE(parity->role(), QAccessible::StaticText);
+        // A button to a screen reader, pressed by its action as by a click.
+        QCOMPARE(parity->role(), QAccessible::PushButton);
         QCOMPARE(parity->text(QAccessible::Value), QStringLiteral("N"));
         QCOMPARE(parity->text(QAccessible::Name), QStringLiteral("Parity, Channel 1, N"));
-        g.ParityLabel[0]->setText(QStringLiteral("E")); // follows the label as it changes
+        parity->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(g.ParityLabel[0]->text(), QStringLiteral("E"));
         QCOMPARE(parity->text(QAccessible::Value), QStringLiteral("E"));
         QCOMPARE(parity->text(QAccessible::Description),
                  QStringLiteral("Set Parity bit: N= None ; E= Even ; O= Odd"));

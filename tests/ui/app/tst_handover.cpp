@@ -52,8 +52,42 @@ private slots:
         QCOMPARE(result.load(), 1);
         QTRY_COMPARE(opened, QStringList{"/some/conf.rmn"});
 
+        // A name with a line end (or a percent sign) arrives whole, not cut at the line end.
+        for (const QString& odd :
+             {QStringLiteral("/d/site.rmn\nevil.rmn"), QStringLiteral("/d/100%25 site\r.rmn")}) {
+            result = -1;
+            std::thread again([&] { result = HandOverFile(name, odd); });
+            QTRY_VERIFY(result != -1);
+            again.join();
+            QCOMPARE(result.load(), 1);
+            QTRY_COMPARE(opened.size(), 2 + int(odd.contains(QLatin1Char('%'))));
+            QCOMPARE(opened.back(), odd);
+        }
+
         // Nobody listening: not taken, at once.
         QVERIFY(!HandOverFile(dir.filePath(QStringLiteral("none.socket")), "/some/conf.rmn"));
+    }
+
+    // A request that comes in pieces is taken once its line end is there.
+    void aRequestInPiecesIsTaken() {
+        QTemporaryDir dir;
+        QStringList opened;
+        FileHandOverServer server([&opened](const QString& file) { opened << file; });
+        const QString name = dir.filePath(QStringLiteral("qz4t.socket"));
+        QVERIFY(server.listen(name));
+        QLocalSocket socket;
+        QByteArray answer;
+        connect(&socket, &QLocalSocket::readyRead, this, [&] { answer += socket.readAll(); });
+        socket.connectToServer(name);
+        QVERIFY(socket.waitForConnected(1000));
+        socket.write("/some/");
+        socket.flush();
+        QTest::qWait(20);
+        QVERIFY(opened.isEmpty());
+        socket.write("conf.rmn\n");
+        socket.flush();
+        QTRY_COMPARE(answer, QByteArray("taken\n"));
+        QTRY_COMPARE(opened, QStringList{"/some/conf.rmn"});
     }
 
     // A socket left by a copy that crashed is replaced.

@@ -296,8 +296,9 @@ private slots:
         } else {
             QCOMPARE(ui.boxes.size(), 1);
             if (box == "<system>") {
-                QVERIFY(!ui.boxes[0].text.isEmpty());
-                QCOMPARE(ui.boxes[0].title, ui.boxes[0].text);
+                // The system's description, and the file named ("/nonexistent/x.rmn").
+                QVERIFY(!ui.boxes[0].title.isEmpty());
+                QCOMPARE(ui.boxes[0].text, FileFailureText(path, ui.boxes[0].title));
             } else {
                 QCOMPARE(ui.boxes[0].text, box);
             }

@@ -2,11 +2,15 @@
 // the three click behaviours. Timer2 is driven tick by tick.
 
 #include "FakeUi.h"
+#include "ui/app/Announcer.h"
 #include "ui/app/ClickableLabel.h"
 #include "ui/app/Form1.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/StatusLine.h"
 
+#include <QAccessible>
+#include <QLabel>
+#include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -41,6 +45,43 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
     void cleanup() { form.reset(); }
+
+    // Every message is announced once as it is placed, on any tab, through an object whose
+    // role is fixed (a screen reader ignores a label that turns into an alert); a failure is
+    // called an error. A wait placed again for the next channel is not news; a failure is.
+    void everyMessageIsAnnouncedOnce() {
+        QSignalSpy log(&status().announcer(), &Announcer::announced);
+        QAccessibleInterface* announcer =
+            QAccessible::queryAccessibleInterface(status().announcer().object());
+        QCOMPARE(announcer->role(), QAccessible::Notification);
+        status().setErrMsg1(QStringLiteral("Wait - Reading in progress"));
+        status().setErrMsg1(QStringLiteral("Wait - Reading in progress"));
+        status().setErrMsg1(QStringLiteral("All Channels are succesfully read"));
+        form->SSTab1->setCurrentIndex(1);
+        status().setErrMsg1(QStringLiteral("Device unavailable, change serial port"));
+        status().setErrMsg1(QStringLiteral("Device unavailable, change serial port"));
+        form->SSTab1->setCurrentIndex(2);
+        status().setErrMsg1(QStringLiteral("Error Number  438"));
+        status().setErrMsg2(QStringLiteral("Maximum allowed value: 255"));
+        status().setErrMsg1(QString());
+        QStringList spoken;
+        for (const QList<QVariant>& call : log) {
+            spoken << call.at(0).toString();
+        }
+        QCOMPARE(spoken,
+                 (QStringList{"Wait - Reading in progress", "All Channels are succesfully read",
+                              "Error, Device unavailable, change serial port",
+                              "Error, Device unavailable, change serial port",
+                              "Error, Error Number  438", "Error, Maximum allowed value: 255"}));
+        // Shown with the last one, role unchanged: what a screen reader reads.
+        QCOMPARE(announcer->role(), QAccessible::Notification);
+        QVERIFY(status().announcer().object()->isVisible());
+        QCOMPARE(announcer->text(QAccessible::Name),
+                 QStringLiteral("Error, Maximum allowed value: 255"));
+        // It takes no room and no focus.
+        QVERIFY(status().announcer().object()->focusPolicy() == Qt::NoFocus);
+        QVERIFY(status().announcer().object()->width() <= 1);
+    }
 
     void messageMirrorsToTheTabInView_data() {
         QTest::addColumn<int>("tab");

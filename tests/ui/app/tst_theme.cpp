@@ -47,7 +47,34 @@ QColor TextColour(const QWidget* w) {
     return w->palette().color(QPalette::Active, w->foregroundRole());
 }
 
-QColor Background(const QWidget* w) {
+// The colour drawn most often inside the rectangle of `w` on a picture of its window: what
+// actually lies under a label's text, whatever the style paints there (a tab page is not
+// always the window's colour).
+QColor DrawnUnder(const QWidget* w, const QImage& shot) {
+    const QRect place(w->mapTo(w->window(), QPoint(0, 0)), w->size());
+    QHash<QRgb, int> counts;
+    for (int y = place.top(); y <= place.bottom(); ++y) {
+        for (int x = place.left(); x <= place.right(); ++x) {
+            if (shot.rect().contains(x, y)) {
+                ++counts[shot.pixel(x, y)];
+            }
+        }
+    }
+    QRgb most = 0;
+    int best = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > best) {
+            best = it.value();
+            most = it.key();
+        }
+    }
+    return QColor(most);
+}
+
+QColor Background(const QWidget* w, const QImage& shot) {
+    if (qobject_cast<const QLabel*>(w)) {
+        return DrawnUnder(w, shot);
+    }
     if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractScrollArea*>(w)) {
         return w->palette().color(QPalette::Active, QPalette::Base);
     }
@@ -104,17 +131,19 @@ private:
     // Every text shown on the visible page, with its contrast; failures listed.
     void checkVisibleTexts(QStringList& poor, int& checked) {
         QCoreApplication::processEvents();
+        const QImage shot = form->grab().toImage();
         for (QWidget* w : form->findChildren<QWidget*>()) {
             if (!w->isVisible() || !w->isEnabled() || TextOf(w).trimmed().isEmpty()) {
                 continue;
             }
             QVERIFY2(w->styleSheet().isEmpty(), qPrintable(w->objectName()));
             ++checked;
-            const double ratio = Theme::ContrastRatio(TextColour(w), Background(w));
+            const QColor background = Background(w, shot);
+            const double ratio = Theme::ContrastRatio(TextColour(w), background);
             if (ratio < Theme::kTextContrast) {
                 poor << QStringLiteral("%1 '%2': %3 on %4, %5:1")
                             .arg(w->objectName(), TextOf(w).left(30), TextColour(w).name(),
-                                 Background(w).name())
+                                 background.name())
                             .arg(ratio, 0, 'f', 2);
             }
         }
@@ -122,10 +151,24 @@ private:
 
     // Every tab and every page of the link test, with a failure and a result on the status
     // line, the figures filled in and the target box empty (pink) and filled.
+    // The link test is seen in each of its states: as it starts, with the second instruction
+    // of "Step 1" shown (the test configuration written), and with the note after the restore.
     QStringList poorTexts() {
         QStringList poor;
         int checked = 0;
         wizard->showProgress(3);
+        poorTextsOfEveryPage(poor, checked);
+        wizard->configured();
+        poorTextsOfEveryPage(poor, checked);
+        wizard->restored();
+        poorTextsOfEveryPage(poor, checked);
+        if (checked < 100) {
+            poor << QStringLiteral("only %1 texts checked").arg(checked);
+        }
+        return poor;
+    }
+
+    void poorTextsOfEveryPage(QStringList& poor, int& checked) {
         for (int tab = 0; tab < form->SSTab1->count(); ++tab) {
             form->SSTab1->setCurrentIndex(tab);
             const int pages = tab == Form1::LinkTestTab ? form->LTSSTab2->count() : 1;
@@ -149,10 +192,6 @@ private:
                 checkVisibleTexts(poor, checked);
             }
         }
-        if (checked < 100) {
-            poor << QStringLiteral("only %1 texts checked").arg(checked);
-        }
-        return poor;
     }
 
 private slots:
@@ -213,8 +252,8 @@ private slots:
                  QColor(0x00, 0x64, 0x00));
     }
 
-    // A failure is told from a result by more than its colour: an icon, the alert role, and
-    // the word "Error" before it for a screen reader.
+    // A failure is told from a result by more than its colour: an icon, and the word "Error"
+    // before it for a screen reader (whose role for the label stays that of a label).
     void failuresAreMarkedApartFromResults() {
         open(LightPalette());
         StatusLine& status = form->statusLine();
@@ -225,7 +264,7 @@ private slots:
         const QImage failure = icon->pixmap().toImage();
         QVERIFY(!failure.isNull());
         QAccessibleInterface* label = QAccessible::queryAccessibleInterface(status.ErrMsg1());
-        QCOMPARE(label->role(), QAccessible::AlertMessage);
+        QCOMPARE(label->role(), QAccessible::StaticText);
         QCOMPARE(label->text(QAccessible::Name),
                  QStringLiteral("Error, Device unavailable, change serial port"));
         // The icon sits beside the text, not over it.
@@ -290,8 +329,8 @@ private slots:
         QTRY_VERIFY(FocusRing::current() != nullptr);
         FocusRing* ring = FocusRing::current();
         QCOMPARE(ring->target(), box);
-        QCOMPARE(ring->parentWidget(), box->parentWidget());
-        QVERIFY(ring->geometry().contains(box->geometry()));
+        QCOMPARE(ring->parentWidget(), box->window());
+        QVERIFY(ring->geometry().contains(QRect(box->mapTo(box->window(), QPoint()), box->size())));
         QVERIFY(ring->testAttribute(Qt::WA_TransparentForMouseEvents));
         form->ReadData->setFocus(Qt::TabFocusReason);
         QTRY_COMPARE(FocusRing::current()->target(), form->ReadData);

@@ -85,6 +85,34 @@ private slots:
         QCOMPARE(ui.saveFileName(QStringLiteral("*.rmn")), std::optional<QString>(missing));
     }
 
+    // The window the dialog came from is active again when it closes, its focus where it was,
+    // even when the desktop had made another window active meanwhile.
+    void theWindowIsActiveAgainAfterTheDialog() {
+        QWidget window;
+        auto* box = new QLineEdit(&window);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        QWidget other;
+        QTimer::singleShot(50, [&other] {
+            other.show();
+            other.activateWindow();
+        });
+        QTemporaryDir dir;
+        const QString chosen = dir.filePath(QStringLiteral("a.rmn"));
+        QTimer::singleShot(150, [chosen] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dialog->selectFile(chosen);
+                static_cast<QDialog*>(dialog)->accept();
+            }
+        });
+        QtUiServices ui(box);
+        QCOMPARE(ui.openFileName(QStringLiteral("*.rmn")), std::optional<QString>(chosen));
+        QTRY_COMPARE(QApplication::activeWindow(), &window);
+        QCOMPARE(QApplication::focusWidget(), box);
+    }
+
     // Both dialogs start with the pattern in the file-name box, selected, in the folder of the
     // file chosen last (in either dialog), not in the current folder.
     void dialogsStartWithThePatternInTheLastFolder() {

@@ -4,6 +4,7 @@
 #include "FakeUi.h"
 
 #include "core/compare/ConfigCompare.h"
+#include "core/editor/ConfigChecks.h"
 #include "core/files/ConfigDocument.h"
 #include "core/model/ChannelTable.h"
 #include "core/model/Codes.h"
@@ -14,12 +15,15 @@
 #include "link/port/SystemSerialPort.h"
 #include "sim/ModemSimulator.h"
 #include "ui/app/ChannelGrid.h"
+#include "ui/app/ClickableLabel.h"
 #include "ui/app/Form1.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/StatusLine.h"
 #include "ui/app/Theme.h"
 #include "ui/compare/GridCompare.h"
 #include "ui/compare/GridMarks.h"
+#include "ui/editor/TableHistory.h"
+#include "ui/files/EditKeeper.h"
 #include "ui/history/HistoryWindow.h"
 #include "ui/model/ModelSelection.h"
 #include "ui/remote/Form5.h"
@@ -36,6 +40,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUndoStack>
 #include <QtTest>
 
 #include <memory>
@@ -114,6 +119,18 @@ class TestCompareEndToEnd : public QObject {
     static QString spoken(QWidget* widget) {
         return QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name);
     }
+    QString keptPath() const { return data_->filePath(QStringLiteral("kept-edits.json")); }
+    // Types `text` into `box` and leaves it, as the user does.
+    static void type(QLineEdit* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+    }
+    QString documentLabel() {
+        return form_->findChild<QLabel*>(QStringLiteral("documentState"))->accessibleName();
+    }
     QAction* toolsEntry(const char* name) {
         return form_->menuBar()->findChild<QAction*>(QString::fromLatin1(name));
     }
@@ -126,10 +143,16 @@ private slots:
         sim_ = std::make_unique<ModemSimulator>(3);
         sim_->setPacing(false);
         QVERIFY(sim_->start());
+        // The modem holds what the window's Write sends of the start-up fill (no repetitions
+        // without Ack).
+        for (int c = 0; c < kChannelCount; ++c) {
+            sim_->channels().set(c, RepeatField, 0);
+        }
         PortMap::setOverride(1, sim_->devicePath());
         ui_.reset();
         MainWindowOptions options;
         options.makeSerialPort = [] { return MakeSystemSerialPort(); };
+        options.keptEditsPath = keptPath();
         form_ = CreateMainWindow(ui_, options);
         QVERIFY(form_.modemHistory().path().startsWith(data_->path()));
     }
@@ -143,7 +166,7 @@ private slots:
     void gridIsReadAsItShows() {
         const Configuration table = ConfigurationFromTable(
             form_.model().table, form_.model().currentBand, form_.model().comPort);
-        QCOMPARE(compare().gridConfiguration(), table);
+        QCOMPARE(compare().gridConfiguration(), WriteForm(table));
         grid().TimeDtx[3]->setText(QStringLiteral("77"));
         grid().Echo[6]->setChecked(!grid().Echo[6]->isChecked());
         const Configuration shown = compare().gridConfiguration();
@@ -151,7 +174,8 @@ private slots:
         QCOMPARE(CellText(shown, 6, *FindColumn("Echo")),
                  CellText(table, 6, *FindColumn("Echo")) == "1" ? std::string("0")
                                                                 : std::string("1"));
-        QCOMPARE(DifferingFieldCount(shown, table), std::size_t(2));
+        // Echo's rule has unticked Broad: three fields as a Write would send them.
+        QCOMPARE(DifferingFieldCount(shown, WriteForm(table)), std::size_t(3));
         // Nothing of it reached the table.
         QCOMPARE(ConfigurationFromTable(form_.model().table, 3, 1), table);
     }
@@ -181,10 +205,11 @@ private slots:
         QVERIFY(grid().SysCode[2]->accessibleDescription().startsWith(
             QStringLiteral("differs: modem has 20")));
         QCOMPARE(compare().differenceLines(),
-                 QStringLiteral("Channel 1\tItsAdr\t77\t") + itsAdr + "\n" +
-                     QStringLiteral("Channel 3\tSysCode\t") + sysCode + "\t20\n" +
-                     QStringLiteral("Channel 6\tTimeDtx\t") + timeDtx + "\t3\n");
-        QCOMPARE(compare().differencesView()->toPlainText(), compare().differenceLines());
+                 QStringLiteral("Channel 1\tIts Addr\t77\t") + itsAdr + "\n" +
+                     QStringLiteral("Channel 3\tSystem Code\t") + sysCode + "\t20\n" +
+                     QStringLiteral("Channel 6\tTime DTX\t") + timeDtx + "\t3\n");
+        QCOMPARE(compare().differencesView()->toPlainText(),
+                 QStringLiteral("Channel\tColumn\tGrid\tModem\n") + compare().differenceLines());
         QCOMPARE(form_->statusLine().errMsg1(),
                  QStringLiteral("Compared with modem: 3 fields differ"));
         QCOMPARE(StatusLine::KindOf(form_->statusLine().errMsg1()),
@@ -198,6 +223,88 @@ private slots:
         QVERIFY(marks.empty());
         QVERIFY(!grid().SysCode[2]->accessibleDescription().startsWith(QStringLiteral("differs")));
         QCOMPARE(grid().TimeDtx[0]->accessibleDescription(), help);
+    }
+
+    // The modem read for a compare is no read into the window: the edits stay unsaved, kept
+    // on disk, and no step of the undo history is added.
+    void modemCompareLeavesTheDocumentAlone() {
+        form_->show();
+        type(grid().TimeDtx[2], QStringLiteral("44"));
+        type(grid().SysCode[5], QStringLiteral("9"));
+        QVERIFY(form_.keeper().modified());
+        QVERIFY(QFile::exists(keptPath()));
+        const int steps = form_.history().stack().count();
+        QVERIFY(compare().compareWithModem());
+        QVERIFY(idleAgain());
+        QCOMPARE(compare().marks().count(), 2);
+        QVERIFY(form_.keeper().modified());
+        QVERIFY(QFile::exists(keptPath()));
+        QVERIFY(documentLabel().endsWith(QStringLiteral(", modified")));
+        QCOMPARE(form_.history().stack().count(), steps);
+    }
+
+    // What the window has just written is what the modem holds: no difference, whatever the
+    // table keeps behind boxes a rule disables (Repeat 5 of the defaults under Broad).
+    void compareAfterAWriteFindsNothing_data() {
+        QTest::addColumn<bool>("loadDefault");
+        QTest::newRow("start") << false;
+        QTest::newRow("Load Default") << true;
+    }
+    void compareAfterAWriteFindsNothing() {
+        QFETCH(bool, loadDefault);
+        if (loadDefault) {
+            form_->LoadDef->click();
+        }
+        QCOMPARE(form_.model().table.at(0, RepeatField), 5);
+        for (int c = 0; c < kChannelCount; ++c) {
+            sim_->channels().set(c, RepeatField, 5);
+        }
+        QVERIFY(press(form_->WriteData));
+        QVERIFY(compare().compareWithModem());
+        QVERIFY(idleAgain());
+        QCOMPARE(compare().differenceLines(), QString());
+        QVERIFY(compare().marks().empty());
+        QCOMPARE(form_->statusLine().errMsg1(), QStringLiteral("Compared with modem: the same"));
+    }
+
+    // The edit in progress is committed first, checked as leaving its box checks it, and is
+    // its own step of the undo history.
+    void compareTakesTheEditInProgress_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("in range") << "41"
+                                  << "41";
+        QTest::newRow("refused") << "300"
+                                 << "255";
+    }
+    void compareTakesTheEditInProgress() {
+        QFETCH(QString, typed);
+        QFETCH(QString, taken);
+        form_->show();
+        form_->activateWindow();
+        QLineEdit* box = grid().TimeDtx[1];
+        box->setFocus();
+        QTRY_VERIFY(box->hasFocus());
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        QVERIFY(compare().compareWithModem());
+        QVERIFY(idleAgain());
+        QCOMPARE(box->text(), taken);
+        QCOMPARE(compare().differenceLines(),
+                 QStringLiteral("Channel 2\tTime DTX\t") + taken + QStringLiteral("\t10\n"));
+        QVERIFY(compare().marks().isMarked(box));
+        QCOMPARE(form_.history().stack().undoText(), QStringLiteral("Edit Time DTX, channel 2"));
+    }
+
+    // Any change of the configuration clears the marks, a parity's too.
+    void parityChangeClearsTheMarks() {
+        sim_->channels().set(0, DteFormat, 0x16); // 9600, even
+        QVERIFY(compare().compareWithModem());
+        QVERIFY(idleAgain());
+        QVERIFY(compare().marks().isMarked(grid().ParityLabel[0]));
+        QTest::mouseClick(grid().ParityLabel[0], Qt::LeftButton);
+        QCOMPARE(grid().ParityLabel[0]->text(), QStringLiteral("E"));
+        QVERIFY(compare().marks().empty());
     }
 
     void fileAndHistoryCompare_data() {
@@ -219,13 +326,14 @@ private slots:
             ui_.openAnswers.enqueue(path);
             toolsEntry("compareFile")->trigger();
             QCOMPARE(ui_.openPatterns.last(), QStringLiteral("*.rmn"));
+            QCOMPARE(ui_.openTitles, QList<QString>{QStringLiteral("Compare with File")});
         } else {
             HistoryEntry entry;
             entry.setConfiguration(other);
             QVERIFY(form_.modemHistory().append(entry));
             HistoryWindow& window = form_.historyWindow();
             window.refresh();
-            QVERIFY(window.selectEntry(window.listed().front().id));
+            QVERIFY(window.selectEntry(window.listedIds().front()));
             window.findChild<QPushButton*>(QStringLiteral("markInGrid"))->click();
         }
         const QString other1 =
@@ -300,7 +408,7 @@ private slots:
         QCOMPARE(form_.model().currentBand, 7);
         QVERIFY(form_.modelSelection().entry(7)->isChecked());
         QVERIFY(!form_->paste->isEnabled());
-        QCOMPARE(compare().gridConfiguration(), DefaultConfiguration(7));
+        QCOMPARE(compare().gridConfiguration(), WriteForm(DefaultConfiguration(7)));
     }
 
     // The indicator shows only in remote mode, and after a remote exchange tells where it
@@ -378,6 +486,26 @@ private slots:
             QVERIFY2(label->height() >= label->heightForWidth(label->width()),
                      qPrintable(QString::number(label->height())));
         }
+    }
+
+    // The Differences window is a dialog to a screen reader, its lines under a header row (the
+    // band's under "Column"), and Escape closes it.
+    void differencesWindowIsADialogWithAHeaderRow() {
+        Configuration other = compare().gridConfiguration();
+        other.band = other.band == 3 ? 4 : 3;
+        other.set(2, TimeDtxField, 99);
+        compare().compareWith(other, QStringLiteral("file x.rmn"));
+        QPlainTextEdit* view = compare().differencesView();
+        QWidget* window = view->window();
+        QVERIFY(window->isVisible());
+        QCOMPARE(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Dialog);
+        const QStringList lines = view->toPlainText().split(QLatin1Char('\n'));
+        QCOMPARE(lines.value(0), QStringLiteral("Channel\tColumn\tGrid\tFile x.rmn"));
+        QVERIFY2(lines.value(1).startsWith(QStringLiteral("\tband\t")), qPrintable(lines.value(1)));
+        QVERIFY2(lines.value(2).startsWith(QStringLiteral("Channel 3\t")),
+                 qPrintable(lines.value(2)));
+        QTest::keyClick(view, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
     }
 };
 

@@ -3,15 +3,20 @@
 
 #include "EditorFixture.h"
 #include "core/model/ChannelTable.h"
+#include "ui/app/Announcer.h"
+#include "ui/app/ClickableLabel.h"
 #include "ui/app/FormConversion.h"
 #include "ui/editor/FieldValidation.h"
 #include "ui/editor/FrequencyBoxes.h"
 #include "ui/editor/KeyNavigation.h"
+#include "ui/editor/TableHistory.h"
 #include "ui/model/ModelSelection.h"
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabBar>
+#include <QUndoStack>
 
 namespace {
 const QString kDteMsg = "Incorrect Parameter, allowed value: 1200,2400,4800,9600,19200,38400";
@@ -59,6 +64,7 @@ private slots:
     void keysOnControlsWithoutText_data();
     void keysOnControlsWithoutText();
     void upAndDownDoNothingOnTheLinkTestTab();
+    void parityByKeyboard();
 };
 
 // ---- the numeric columns -------------------------------------------------------------
@@ -463,10 +469,14 @@ void GridEditingTest::stepping() {
             return out;
         };
         const QByteArray before = bytes();
+        QSignalSpy spoken(&f.status().announcer(), &Announcer::announced);
         for (int key : keys) {
             EditorFixture::press(static_cast<Qt::Key>(key));
         }
         QTEST(box->text(), "result");
+        // Each step is announced, the last one with the text the box shows.
+        QCOMPARE(spoken.count(), keys.size());
+        QCOMPARE(spoken.last().at(0).toString(), box->text());
         // Stepping changes the text only; the table follows when the box is left.
         QCOMPARE(bytes(), before);
     }
@@ -664,4 +674,46 @@ void GridEditingTest::upAndDownDoNothingOnTheLinkTestTab() {
 }
 
 QTEST_MAIN(GridEditingTest)
+
+// Parity by keyboard alone: Tab and the arrows reach it, Space changes it as a click does (the
+// same cycle, one undo step each, the change announced), Enter moves on without changing it.
+void GridEditingTest::parityByKeyboard() {
+    ChannelGrid& grid = f.grid();
+    ClickableLabel* parity = grid.ParityLabel[2];
+    f.enter(grid.BaudDte[2]);
+    EditorFixture::press(Qt::Key_Tab);
+    QCOMPARE(EditorFixture::focused(), parity);
+    EditorFixture::press(Qt::Key_Tab);
+    QCOMPARE(EditorFixture::focused(), grid.BaudRadio[2]);
+    grid.BaudRadio[2]->setCursorPosition(0);
+    EditorFixture::press(Qt::Key_Left);
+    QCOMPARE(EditorFixture::focused(), parity);
+    EditorFixture::press(Qt::Key_Down);
+    QCOMPARE(EditorFixture::focused(), grid.ParityLabel[3]);
+    EditorFixture::press(Qt::Key_Up);
+    EditorFixture::press(Qt::Key_Up);
+    QCOMPARE(EditorFixture::focused(), grid.ParityLabel[1]);
+    EditorFixture::press(Qt::Key_Right);
+    QCOMPARE(EditorFixture::focused(), grid.BaudRadio[1]);
+    QCOMPARE(f.status().errMsg1(), QString());
+
+    QSignalSpy spoken(&f.status().announcer(), &Announcer::announced);
+    f.enter(parity);
+    const int steps = f.form.history().stack().count();
+    for (const char* letter : {"E", "O", "N"}) {
+        EditorFixture::press(Qt::Key_Space);
+        QCOMPARE(parity->text(), QString::fromLatin1(letter));
+        QCOMPARE(spoken.takeLast().at(0).toString(),
+                 QStringLiteral("Parity, Channel 3, ") + QLatin1String(letter));
+    }
+    QCOMPARE(f.form.history().stack().count(), steps + 3);
+    // A click does the very same.
+    QTest::mouseClick(parity, Qt::LeftButton);
+    QCOMPARE(parity->text(), QStringLiteral("E"));
+    QCOMPARE(f.form.history().stack().count(), steps + 4);
+    QCOMPARE(f.form.history().stack().undoText(), f.form.history().editName(parity));
+    EditorFixture::press(Qt::Key_Return);
+    QCOMPARE(parity->text(), QStringLiteral("E"));
+    QCOMPARE(EditorFixture::focused(), grid.BaudRadio[2]);
+}
 #include "tst_gridediting.moc"

@@ -2,6 +2,7 @@
 // kept across a kill -9 of the program.
 #include "FakeUi.h"
 #include "LinkFakes.h"
+#include "core/files/ConfigDocument.h"
 #include "core/files/ConfigFormat.h"
 #include "core/model/Defaults.h"
 #include "link/keptedits/KeptEditsStore.h"
@@ -14,7 +15,9 @@
 #include "ui/editor/ChannelCopyPaste.h"
 #include "ui/editor/ChannelEditor.h"
 #include "ui/editor/TableHistory.h"
+#include "ui/files/ConfigFiles.h"
 #include "ui/files/EditKeeper.h"
+#include "ui/link/Form2.h"
 #include "ui/model/ModelSelection.h"
 
 #include <QAction>
@@ -27,6 +30,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -133,13 +138,13 @@ private slots:
         };
         QTest::newRow("box edit") << nothing << Change([](MainWindow& w, FakeUi&) {
             Type(w->grid().SysCode[2], QStringLiteral("77"));
-        }) << "Edit SysCode, channel 3";
+        }) << "Edit System Code, channel 3";
         QTest::newRow("check box") << nothing << Change([](MainWindow& w, FakeUi&) {
             QTest::mouseClick(w->grid().Cts485[1], Qt::LeftButton);
-        }) << "Tick Cts485, channel 2";
+        }) << "Tick Flow Control, channel 2";
         QTest::newRow("check box with its rules") << nothing << Change([](MainWindow& w, FakeUi&) {
             QTest::mouseClick(w->grid().Broad[4], Qt::LeftButton);
-        }) << "Untick Broad, channel 5";
+        }) << "Untick Broad., channel 5";
         QTest::newRow("Paste") << copyEditedChannel1 << Change([](MainWindow& w, FakeUi&) {
             emit w->grid().LabelChan[5]->released(Qt::RightButton, QPoint(1, 1));
             QTRY_VERIFY(w->edit->isVisible());
@@ -178,6 +183,9 @@ private slots:
             Settle();
             QFile::remove(path);
         }) << "Open site-a.rmn";
+        QTest::newRow("history entry") << nothing << Change([](MainWindow& w, FakeUi&) {
+            QVERIFY(w.applyConfiguration(qz4t::DefaultConfiguration(6)));
+        }) << "Load from history";
     }
     void undoAndRedoEachKindOfChange() {
         QFETCH(Change, prepare);
@@ -188,9 +196,13 @@ private slots:
         const QString before = Line(history().current());
         const QStringList shownBefore = Shown(window_);
         const int bandBefore = window_.model().currentBand;
+        window_->paste->setEnabled(true);
 
         change(window_, ui_);
         QCOMPARE(history().stack().count(), steps + 1);
+        // Every replacement of the whole configuration keeps the paste rule: a copied channel
+        // of another band is not to be pasted.
+        QCOMPARE(window_->paste->isEnabled(), window_.model().currentBand == bandBefore);
         QCOMPARE(history().stack().undoText(), name);
         QCOMPARE(history().undoAction()->text(), QStringLiteral("&Undo ") + name);
         const QString after = Line(history().current());
@@ -236,7 +248,7 @@ private slots:
         QCOMPARE(box->text(), shown);
         QCOMPARE(history().stack().count(), 1);
         QCOMPARE(history().stack().index(), 0);
-        QCOMPARE(history().redoAction()->text(), QStringLiteral("&Redo Edit ItsAdr, channel 7"));
+        QCOMPARE(history().redoAction()->text(), QStringLiteral("&Redo Edit Its Addr, channel 7"));
     }
 
     // A box still being typed in that a command takes in while another program's window is
@@ -252,7 +264,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(&other));
         QVERIFY(!box->hasFocus());
         window_.conversion().FormToTable();
-        QCOMPARE(history().stack().undoText(), QStringLiteral("Edit TimeDtx, channel 1"));
+        QCOMPARE(history().stack().undoText(), QStringLiteral("Edit Time DTX, channel 1"));
         QCOMPARE(int(window_.model().table.at(0, qz4t::TimeDtxField)), 41);
     }
 
@@ -308,7 +320,150 @@ private slots:
         write.outcome = LinkTransfer::Outcome::Complete;
         emit window_.engine().transferEnded(write);
         QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
-        QCOMPARE(history().stack().undoText(), QStringLiteral("Edit SysCode, channel 2"));
+        QCOMPARE(history().stack().undoText(), QStringLiteral("Edit System Code, channel 2"));
+    }
+
+    // The file opened is part of what an undo takes back: a Save afterwards never writes the
+    // configuration from before the Open into the file opened.
+    void undoOfAnOpenTakesTheFileNameBack() {
+        auto* label = window_->findChild<QLabel*>(QStringLiteral("documentState"));
+        Type(window_->grid().SysCode[1], QStringLiteral("8"));
+        const QString path = dir_.filePath(QStringLiteral("site-b.rmn"));
+        const QByteArray siteB =
+            QByteArray::fromStdString(qz4t::ToRmn(qz4t::DefaultConfiguration(5)));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(siteB);
+        file.close();
+        ui_.openAnswers.enqueue(path);
+        window_->open->trigger();
+        Settle();
+        QCOMPARE(window_.model().currentBand, 5);
+        QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
+
+        QTest::keyClick(window_.get(), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(window_.model().currentBand, 3);
+        QCOMPARE(label->text(), QStringLiteral("Untitled *"));
+        QVERIFY(!window_->save->isEnabled());
+        QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), siteB);
+        file.close();
+
+        QTest::keyClick(window_.get(), Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(window_.model().currentBand, 5);
+        QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
+        QVERIFY(window_->save->isEnabled());
+    }
+
+    // Only a complete read replaces the configuration: one refused half-way or one whose port
+    // cannot be opened changes nothing, adds no step and leaves no mark. The port chosen is a
+    // step of its own.
+    void failedReadLeavesTheDocumentAlone() {
+        window_.reset();
+        FakePort* port = nullptr;
+        MainWindowOptions options;
+        options.makeSerialPort = [&port] {
+            auto made = std::make_unique<FakePort>();
+            made->respond = [](const QByteArray& request) {
+                const int channel = request.at(2) - '0';
+                return channel < 3 ? ModemAnswer(4, channel) : QByteArray("\x02garbage\r");
+            };
+            port = made.get();
+            return made;
+        };
+        window_ = CreateMainWindow(ui_, options);
+        window_->show();
+        auto* label = window_->findChild<QLabel*>(QStringLiteral("documentState"));
+        QTimer::singleShot(0, this, [] {
+            if (auto* dialog = qobject_cast<Form2*>(QApplication::activeModalWidget())) {
+                dialog->List1->setCurrentItem(dialog->List1->topLevelItem(1));
+                dialog->SelComOk->click();
+            }
+        });
+        window_->configport->trigger();
+        QCOMPARE(window_.model().comPort, 2);
+        QCOMPARE(history().stack().undoText(), QStringLiteral("Serial port COM 2"));
+        const int steps = history().stack().count();
+        const QString shown = label->text();
+        const qz4t::ChannelTable table = window_.model().table;
+
+        ReadFromModem(window_); // refused at channel 3
+        QVERIFY(window_.model().table == table);
+        QCOMPARE(window_.model().currentBand, 3);
+        port->failure = FakePort::Failure{FakePort::Op::Open, port->opens, 8002};
+        port->opened = false;
+        QTest::mouseClick(window_->ReadData, Qt::LeftButton);
+        QTRY_VERIFY(window_.engine().idle());
+        Settle();
+        QVERIFY(window_.model().table == table);
+        QCOMPARE(history().stack().count(), steps);
+        QCOMPARE(label->text(), shown);
+    }
+
+    // A file handed over by a second start while an exchange runs waits for its end.
+    void fileHandedOverDuringAnExchangeOpensAfterIt() {
+        const QString path = dir_.filePath(QStringLiteral("handed.rmn"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(qz4t::ToRmn(qz4t::DefaultConfiguration(5))));
+        file.close();
+        LinkEngine& engine = window_.engine();
+        QTest::mouseClick(window_->ReadData, Qt::LeftButton);
+        QTRY_VERIFY(engine.Timer1()->isActive());
+        window_.openHandedOver(path);
+        Settle();
+        QCOMPARE(window_.configFiles().CurrentFileName(), QString());
+        for (int ticks = 0; ticks < 40 && !engine.idle(); ++ticks) {
+            engine.tick();
+        }
+        QVERIFY(engine.idle());
+        QCOMPARE(window_.model().currentBand, 4); // the modem's, read completely
+        QTRY_COMPARE(window_.configFiles().CurrentFileName(), path);
+        QCOMPARE(window_.model().currentBand, 5);
+    }
+
+    // Edits brought back at start are not replaced by a file given at start (a double-click
+    // in a file manager): the file is named as not opened. Discarded edits let it open.
+    void keptEditsWinOverAFileGivenAtStart() {
+        const QString kept = dir_.filePath(QStringLiteral("kept-edits.json"));
+        const QString other = dir_.filePath(QStringLiteral("other.rmn"));
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(qz4t::ToRmn(qz4t::DefaultConfiguration(5))));
+        file.close();
+        for (const bool restore : {true, false}) {
+            window_.reset();
+            {
+                FakeUi ui;
+                MainWindowOptions options;
+                options.keptEditsPath = kept;
+                MainWindow killed = CreateMainWindow(ui, options);
+                killed->show();
+                killed->windowHandle()->requestActivate();
+                QTRY_COMPARE(QGuiApplication::focusWindow(), killed->windowHandle());
+                Type(killed->grid().SysCode[2], QStringLiteral("12"));
+                QVERIFY(QFile::exists(kept));
+            } // gone as after a kill: the kept copy stays
+            FakeUi ui;
+            ui.answers.enqueue(restore ? UiServices::Answer::Yes : UiServices::Answer::No);
+            MainWindowOptions options;
+            options.keptEditsPath = kept;
+            MainWindow window = CreateMainWindow(ui, options);
+            window.startUp(other);
+            QCOMPARE(ui.boxes.size(), restore ? 2 : 1);
+            if (restore) {
+                QCOMPARE(ui.boxes.at(1).title, QStringLiteral("File not opened"));
+                QVERIFY(ui.boxes.at(1).text.contains(QStringLiteral("other.rmn")));
+                QCOMPARE(window->grid().SysCode[2]->text(), QStringLiteral("12"));
+                QCOMPARE(window.model().currentBand, 3);
+                QVERIFY(window.keeper().modified());
+                QVERIFY(QFile::exists(kept));
+            } else {
+                QCOMPARE(window.model().currentBand, 5);
+                QVERIFY(!QFile::exists(kept));
+            }
+        }
     }
 
     // Start, edit, kill -9, start again, accept: the same table. Declining removes the copy.
@@ -329,6 +484,8 @@ private slots:
             }
         }
         QVERIFY2(line.startsWith(QStringLiteral("rMn")), qPrintable(line));
+        // The edits are kept at most once a second while the user types: a second on, both are.
+        QTest::qWait(EditKeeper::kKeepEveryMs + 300);
         child.kill(); // SIGKILL: nothing of the program runs after this
         QVERIFY(child.waitForFinished());
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
@@ -344,7 +501,7 @@ private slots:
             const QString fill = Line(window.history().current());
             QCOMPARE(window.offerKeptEdits(), accept);
             QCOMPARE(ui.boxes.size(), 1);
-            QCOMPARE(ui.boxes.at(0).buttons, UiServices::Buttons::YesNo);
+            QCOMPARE(ui.boxes.at(0).buttons, UiServices::Buttons::RestoreDiscard);
             QVERIFY(ui.boxes.at(0).text.contains(QStringLiteral("2 field(s) differ")));
             QVERIFY(ui.boxes.at(0).text.contains(QStringLiteral("factory defaults")));
             if (accept) {

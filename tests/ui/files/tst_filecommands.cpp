@@ -333,10 +333,13 @@ private slots:
         openFile("bad.rmn");
         QCOMPARE(ui.boxes.size(), 1);
         const RecordedBox box = ui.boxes.first();
-        if (text.isEmpty()) {
-            // The system's own description, as text and title alike.
-            QVERIFY(!box.text.isEmpty());
-            QCOMPARE(box.title, box.text);
+        if (text.isEmpty() || text == QLatin1String("Input past end of file")) {
+            // The system's own description as the title, and the file named in the text.
+            QVERIFY(!box.title.isEmpty());
+            if (!title.isEmpty()) {
+                QCOMPARE(box.title, title);
+            }
+            QCOMPARE(box.text, FileFailureText(path("bad.rmn"), box.title));
         } else {
             QCOMPARE(box.text, text);
             QCOMPARE(box.title, title);
@@ -663,9 +666,10 @@ private slots:
             QCOMPARE(ui.boxes.size(), 1);
             const RecordedBox box = ui.boxes.first();
             QCOMPARE(box.buttons, UiServices::Buttons::Ok);
-            if (text == QLatin1String("=system")) {
-                QVERIFY(!box.text.isEmpty());
-                QCOMPARE(box.title, box.text);
+            if (text == QLatin1String("=system") ||
+                text == QLatin1String("Input past end of file")) {
+                QVERIFY(!box.title.isEmpty());
+                QCOMPARE(box.text, FileFailureText(name, box.title));
             } else if (text.startsWith("is a ")) {
                 QCOMPARE(box.title, QStringLiteral("Data File Error"));
                 QCOMPARE(box.text, '"' + QDir::toNativeSeparators(name) + "\" " + text +

@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(RecentFiles::files().at(1), path("f10.rmn"));
         form->recentFiles->actions().at(1)->trigger();
         QCOMPARE(ui.boxes.size(), 1);
-        QCOMPARE(ui.boxes[0].title, ui.boxes[0].text); // the system's own description
+        QCOMPARE(ui.boxes[0].text, FileFailureText(path("f10.rmn"), ui.boxes[0].title));
         QVERIFY(!RecentFiles::files().contains(path("f10.rmn")));
         QCOMPARE(form.model().table.at(0, qz4t::SysCodeField), 8);
 

@@ -1,16 +1,21 @@
 // The History window on its own: the list newest first and its filters, the differences of
-// the selected entry to the grid, "Load into the grid" as a request, and an entry added while
-// the window is open.
+// the selected entry to the grid, "Load into the grid" as a request, an entry added while
+// the window is open or hidden, and the window as a screen reader and the screen take it.
 
 #include "ui/history/HistoryWindow.h"
 
 #include "core/model/ChannelTable.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -32,12 +37,16 @@ HistoryEntry Entry(LinkTransfer::Direction direction, int port, int target, int 
     return entry;
 }
 
-QList<qint64> ListedIds(const HistoryWindow& window) {
+QList<qint64> ListedIds(HistoryWindow& window) {
     QList<qint64> ids;
-    for (const HistoryEntry& entry : window.listed()) {
-        ids << entry.id;
+    for (const qint64 id : window.listedIds()) {
+        ids << id;
     }
     return ids;
+}
+
+QString Cell(const QTreeView* list, int row, int column) {
+    return list->model()->index(row, column).data().toString();
 }
 
 QStringList Rows(const QTreeWidget* tree) {
@@ -77,12 +86,12 @@ private slots:
     void listsNewestFirstAndFilters() {
         HistoryWindow window(*store_, [this] { return grid_; });
         QCOMPARE(ListedIds(window), (QList<qint64>{4, 3, 2, 1}));
-        auto* list = window.findChild<QTreeWidget*>("historyList");
+        auto* list = window.findChild<QTreeView*>("historyList");
         QVERIFY(list);
-        QCOMPARE(list->topLevelItemCount(), 4);
-        QCOMPARE(list->topLevelItem(1)->text(1), QStringLiteral("Read"));
-        QCOMPARE(list->topLevelItem(1)->text(3), QStringLiteral("COM 2, system 1, target 30"));
-        QCOMPARE(list->topLevelItem(1)->text(4), QStringLiteral("/dev/ttyUSB2"));
+        QCOMPARE(list->model()->rowCount(), 4);
+        QCOMPARE(Cell(list, 1, 1), QStringLiteral("Read"));
+        QCOMPARE(Cell(list, 1, 3), QStringLiteral("COM 2, system 1, target 30"));
+        QCOMPARE(Cell(list, 1, 4), QStringLiteral("/dev/ttyUSB2"));
 
         auto* ports = window.findChild<QComboBox*>("portFilter");
         auto* targets = window.findChild<QComboBox*>("targetFilter");
@@ -96,7 +105,7 @@ private slots:
         QCOMPARE(ListedIds(window), QList<qint64>{});
         window.setPortFilter(std::nullopt);
         window.setTargetFilter(std::nullopt);
-        QCOMPARE(list->topLevelItemCount(), 4);
+        QCOMPARE(list->model()->rowCount(), 4);
     }
 
     void showsTheDifferencesToTheGrid() {
@@ -106,7 +115,7 @@ private slots:
         QVERIFY(differences && summary);
         QCOMPARE(differences->topLevelItemCount(), 0);
         QVERIFY(window.selectEntry(3));
-        QCOMPARE(Rows(differences), QStringList{"Channel 1|SysCode|6|5"});
+        QCOMPARE(Rows(differences), QStringList{"Channel 1|System Code|6|5"});
         QCOMPARE(summary->text(), QStringLiteral("1 field differs from the grid:"));
         QVERIFY(window.selectEntry(2));
         QCOMPARE(differences->topLevelItemCount(), 0);
@@ -114,7 +123,7 @@ private slots:
         grid_.band = 4;
         grid_.set(3, RepeatField, 2);
         window.refreshDifferences();
-        QCOMPARE(Rows(differences), (QStringList{"|band|3|4", "Channel 4|Repeat|5|2"}));
+        QCOMPARE(Rows(differences), (QStringList{"|Model (band)|3|4", "Channel 4|Repetition|5|2"}));
     }
 
     void loadIntoTheGridIsRequested() {
@@ -149,6 +158,72 @@ private slots:
         QCOMPARE(window.findChild<QComboBox*>("targetFilter")->count(), 4);
         QCOMPARE(window.findChild<QComboBox*>("portFilter")->currentText(),
                  QStringLiteral("COM 2"));
+    }
+
+    // Entries recorded while the window is hidden are not read until it is shown again.
+    void readsTheHistoryOnlyWhileShown() {
+        HistoryWindow window(*store_, [this] { return grid_; });
+        QCOMPARE(window.readings(), 0);
+        window.show();
+        QCOMPARE(window.readings(), 1);
+        QVERIFY(store_->append(Entry(LinkTransfer::Direction::Read, 1, 0, 2)));
+        QCOMPARE(window.readings(), 2);
+        window.hide();
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(store_->append(Entry(LinkTransfer::Direction::Write, 1, 0, 3)));
+        }
+        QCOMPARE(window.readings(), 2);
+        window.show();
+        QCOMPARE(window.readings(), 3);
+        QCOMPARE(ListedIds(window).front(), qint64(8));
+        auto* list = window.findChild<QTreeView*>("historyList");
+        QCOMPARE(list->model()->rowCount(), 8);
+    }
+
+    // A dialog to a screen reader, each row one line, closed by Escape.
+    void aScreenReaderFindsADialogOfOneLineRows() {
+        HistoryWindow window(*store_, [this] { return grid_; });
+        window.show();
+        QAccessibleInterface* dialog = QAccessible::queryAccessibleInterface(&window);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->role(), QAccessible::Dialog);
+        auto* list = window.findChild<QTreeView*>("historyList");
+        QVERIFY(window.selectEntry(3));
+        QCOMPARE(list->currentIndex().column(), 0);
+        QAccessibleInterface* view = QAccessible::queryAccessibleInterface(list);
+        QAccessibleTableInterface* table = view ? view->tableInterface() : nullptr;
+        QVERIFY(table);
+        QAccessibleInterface* cell = table->cellAt(1, 0);
+        QVERIFY(cell);
+        const QString line = cell->text(QAccessible::Name);
+        QCOMPARE(line,
+                 Cell(list, 1, 0) + QStringLiteral(", Read, complete, COM 2, system 1, target 30, "
+                                                   "/dev/ttyUSB2, band 3"));
+        QTest::keyClick(list, Qt::Key_Escape);
+        QVERIFY(!window.isVisible());
+    }
+
+    // Port, device and band are not cut off; the window opens wholly on the screen, also when
+    // the main window stands at the screen's edge.
+    void opensWhollyOnTheScreenWithNothingCutOff() {
+        QWidget main;
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        main.setGeometry(room.right() - 150, room.bottom() - 100, 300, 200);
+        main.show();
+        HistoryWindow window(
+            *store_, [this] { return grid_; }, &main);
+        window.show();
+        QVERIFY(room.contains(window.frameGeometry()));
+        auto* list = window.findChild<QTreeView*>("historyList");
+        const QFontMetrics metrics(list->font());
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            for (const int column : {3, 4, 5}) {
+                QVERIFY2(metrics.horizontalAdvance(Cell(list, row, column)) <
+                             list->header()->sectionSize(column),
+                         qPrintable(Cell(list, row, column)));
+            }
+        }
+        QVERIFY(list->header()->length() <= list->viewport()->width());
     }
 };
 

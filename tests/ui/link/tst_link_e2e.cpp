@@ -417,10 +417,10 @@ private slots:
 
         if (path == Path::Read) {
             QCOMPARE(sim_->readRequestCount(), succeeds ? 8 : kAt + 1);
+            // Only a complete read changes the table: a failed one leaves all of it.
             for (int c = 0; c < kChannelCount; ++c) {
-                const bool read = succeeds || c < kAt;
                 QCOMPARE(int(form_.model().table.at(c, SysCodeField)),
-                         read ? 60 + c : int(tableBefore.at(c, SysCodeField)));
+                         succeeds ? 60 + c : int(tableBefore.at(c, SysCodeField)));
             }
             if (!succeeds) {
                 QCOMPARE(GridTexts(grid()), gridBefore);
@@ -585,11 +585,8 @@ private slots:
         }
         const bool started = fault == PortFault::HangUp || fault == PortFault::Vanish;
         if (started && !write) {
-            // Channels 0..4 are in the table, the grid shows what it showed.
-            for (int c = 0; c < kChannelCount; ++c) {
-                QCOMPARE(int(form_.model().table.at(c, SysCodeField)),
-                         c < kAt ? 60 + c : int(tableBefore.at(c, SysCodeField)));
-            }
+            // Channels 0..4 came, yet the table and the grid are as they were.
+            QVERIFY(form_.model().table == tableBefore);
         }
         if (!started) {
             QCOMPARE(sim_->readRequestCount() + sim_->writeFrameCount(), 0);

@@ -6,6 +6,7 @@
 #include "LinkFakes.h"
 
 #include "core/files/ConfigFormat.h"
+#include "ui/app/Announcer.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -82,6 +84,50 @@ private slots:
         QCOMPARE(form_->statusLine().errMsg1(),
                  QStringLiteral("All Channels are succesfully read"));
         QCOMPARE(QApplication::focusWidget(), read);
+    }
+
+    // A failed exchange leaves the focus on the button pressed (its press by Space handed it to
+    // Load Default while the buttons were disabled), and the failure is announced.
+    void aFailureLeavesTheFocusOnTheButtonPressed_data() {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<bool>("write");
+        QTest::addColumn<int>("failure"); // of the port's opening; 0: no answer at all
+        QTest::newRow("Read, device unavailable") << int(Form1::BasicTab) << false << 8002;
+        QTest::newRow("Read on Advanced, no answer") << int(Form1::AdvancedTab) << false << 0;
+        QTest::newRow("Write, device unavailable") << int(Form1::BasicTab) << true << 8002;
+        QTest::newRow("Write on Advanced, port in use") << int(Form1::AdvancedTab) << true << 8005;
+    }
+    void aFailureLeavesTheFocusOnTheButtonPressed() {
+        QFETCH(int, tab);
+        QFETCH(bool, write);
+        QFETCH(int, failure);
+        if (failure != 0) {
+            port_->failure = FakePort::Failure{FakePort::Op::Open, 0, failure};
+        } else {
+            port_->respond = nullptr;
+        }
+        form_->SSTab1->setCurrentIndex(tab);
+        const TabButtons buttons = form_->tabButtons(Form1::Tab(tab));
+        QPushButton* pressed = write ? buttons.write : buttons.read;
+        pressed->setFocus(Qt::TabFocusReason);
+        settle();
+        QSignalSpy spoken(&form_->statusLine().announcer(), &Announcer::announced);
+        QTest::keyClick(pressed, Qt::Key_Space);
+        for (int ticks = 0; ticks < 40 && !engine().idle(); ++ticks) {
+            settle();
+            if (engine().Timer1()->isActive()) {
+                engine().tick();
+            }
+            QTest::qWait(5);
+        }
+        QVERIFY(engine().idle());
+        settle();
+        QCOMPARE(StatusLine::KindOf(form_->statusLine().errMsg1()),
+                 StatusLine::MessageKind::Failure);
+        QCOMPARE(QApplication::focusWidget(), pressed);
+        QVERIFY(!spoken.isEmpty());
+        QCOMPARE(spoken.last().at(0).toString(), StatusLine::Spoken(form_->statusLine().errMsg1()));
+        QCOMPARE(form_->grid().RxFreq[0]->text(), QStringLiteral("430.000.00")); // untouched
     }
 
     // A file load ends with the fill: the clamped box takes the focus and shows its limit.

@@ -146,6 +146,8 @@ private slots:
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         QVERIFY(QFile::exists(LinkTestTempFile()));
         QVERIFY(!wizard_->LTSaveCfg->isEnabled());
+        // The keyboard goes on to the OK now shown, not to a button of another tab.
+        QCOMPARE(form_->focusWidget(), wizard_->LTGoToPg2);
         for (int c = 0; c < kChannelCount; ++c) {
             QCOMPARE(int(sim_->channels().at(c, DteFormat)), 6);
             QCOMPARE(int(sim_->channels().at(c, ChannelOptions)), 0x50);
@@ -186,6 +188,10 @@ private slots:
             waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         verifySameChannels(original);
+        // The focus left the OK now off for a control shown on "Link Test".
+        QWidget* focus = form_->focusWidget();
+        QVERIFY(focus != nullptr && focus->isVisible() && focus->isEnabled());
+        QVERIFY(form_->SSTab1->isAncestorOf(focus));
         QVERIFY(!wizard_->LTFrameMask->isHidden());
         QVERIFY(wizard_->LTSaveCfg->isEnabled() && wizard_->LTGoToPg2->isEnabled());
         QVERIFY(!QFile::exists(LinkTestTempFile()));

@@ -438,16 +438,43 @@ private slots:
         QVERIFY(QFileInfo::exists(temp)); // kept until Step 3 has restored it
     }
 
-    void step1FocusLeftWritesNothing() {
+    // The step follows the wizard's own state, not the focus: OK pressed through its
+    // accessibility action (a screen reader's "press") with the focus on the tab bar, or the
+    // focus moved on meanwhile, still writes the test configuration; another page shown at the
+    // tick writes nothing and takes the test branch.
+    void step1FollowsTheWizardsState_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("writes");
+        QTest::newRow("pressed by a screen reader") << "accessible" << true;
+        QTest::newRow("focus moved on") << "focus" << true;
+        QTest::newRow("Step 2 shown at the tick") << "page" << false;
+    }
+    void step1FollowsTheWizardsState() {
+        QFETCH(QString, how);
+        QFETCH(bool, writes);
         showStep(0);
-        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        if (how == "accessible") {
+            form->SSTab1->tabBar()->setFocus();
+            QTRY_VERIFY(form->SSTab1->tabBar()->hasFocus());
+            QAccessibleInterface* ok = QAccessible::queryAccessibleInterface(wizard->LTSaveCfg);
+            QVERIFY(ok && ok->actionInterface());
+            ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTRY_COMPARE(link.modemReads, 1);
+            QVERIFY(form->SSTab1->tabBar()->hasFocus());
+        } else {
+            QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+            QCOMPARE(link.modemReads, 1);
+        }
         wizard->readCompleted();
-        wizard->LTTargetInput->setFocus(); // on "Step 2", so the focus left OK
-        showStep(0);
+        if (how == "focus") {
+            wizard->LTSaveCfg->nextInFocusChain()->setFocus();
+        } else if (how == "page") {
+            showStep(1);
+        }
         wizard->tick();
-        QVERIFY(link.tableWrites.isEmpty());
-        QVERIFY(wizard->LTSaveCfg->isEnabled());
-        QCOMPARE(link.reads, 1); // the test branch took what had arrived
+        QCOMPARE(link.tableWrites.size(), writes ? 1 : 0);
+        QCOMPARE(wizard->LTSaveCfg->isEnabled(), !writes);
+        QCOMPARE(link.reads, writes ? 0 : 1); // the test branch took what had arrived
         QVERIFY(!link.running);
         QVERIFY(!wizard->Timer3()->isActive());
     }
@@ -686,6 +713,13 @@ private slots:
         QTRY_VERIFY(wizard->LTTextInput->textCursor().hasSelection());
         wizard->LTTextInput->moveCursor(QTextCursor::End);
         QTest::keyClick(wizard->LTTextInput, Qt::Key_Return);
+        QCOMPARE(LinkTestWizard::BoxText(wizard->LTTextInput), kInitialText);
+        // Tab moves on, and Shift+Tab back; neither types a tab character.
+        QTest::keyClick(wizard->LTTextInput, Qt::Key_Tab);
+        QTRY_VERIFY(!wizard->LTTextInput->hasFocus());
+        QCOMPARE(LinkTestWizard::BoxText(wizard->LTTextInput), kInitialText);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QTRY_VERIFY(wizard->LTTextInput->hasFocus());
         QCOMPARE(LinkTestWizard::BoxText(wizard->LTTextInput), kInitialText);
 
         // At most 256 characters, a line end counting two.

@@ -14,6 +14,7 @@
 #include "link/port/SystemSerialPort.h"
 #include "link/simulator/SimulatorMode.h"
 #include "sim/ModemSimulator.h"
+#include "ui/app/Announcer.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/ClickableLabel.h"
 #include "ui/app/Form1.h"
@@ -114,6 +115,9 @@ private slots:
         type(dialog->R_Digi, QStringLiteral("5,17"));
         type(dialog->R_Targets, QStringLiteral("2,4-5,9"));
         type(dialog->R_PwSavOff, QStringLiteral("0"));
+        QStringList heard;
+        connect(&dialog->announcer(), &Announcer::announced, this,
+                [&heard](const QString& text) { heard << text; });
         form_.modemHistory().reload();
         const std::size_t recorded = form_.modemHistory().entries().size();
         QTest::mouseClick(dialog->SurveyStart, Qt::LeftButton);
@@ -138,6 +142,10 @@ private slots:
         QVERIFY(row(dialog->SurveyResults, 1)[3].toInt() >= 0);
         QVERIFY(
             dialog->SurveyFound->text().startsWith(QStringLiteral("Modem at target 9: band 1")));
+        // A screen reader heard each modem as it was found.
+        QCOMPARE(heard.size(), 3);
+        QVERIFY(heard[0].startsWith(QStringLiteral("Modem at target 2: band 3, VX44 - VM44")));
+        QVERIFY(heard[1].startsWith(QStringLiteral("Modem at target 5: band 7")));
         // One frame per target, through the digipeaters.
         QCOMPARE(sim_->remoteFrameCount(), 4);
         QCOMPARE(two->readRequests(), 1);

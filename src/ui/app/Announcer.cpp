@@ -1,0 +1,44 @@
+#include "ui/app/Announcer.h"
+
+#include "ui/app/Accessibility.h"
+
+#include <QLabel>
+#include <QPaintEvent>
+
+namespace {
+
+// Shown and hidden like any widget, but never seen: a single transparent pixel in the corner of
+// its window, out of the mouse's way and out of every layout.
+class SilentLabel : public QLabel {
+public:
+    explicit SilentLabel(QWidget* parent) : QLabel(parent) {
+        setObjectName(QStringLiteral("announcer"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setAttribute(Qt::WA_NoChildEventsForParent);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(0, 0, 1, 1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+} // namespace
+
+Announcer::Announcer(QWidget* window) : QObject(window), label_(new SilentLabel(window)) {
+    MarkNotification(label_);
+    label_->hide();
+}
+
+void Announcer::announce(const QString& text) {
+    if (text.isEmpty()) {
+        return;
+    }
+    last_ = text;
+    label_->setText(text);
+    // Every showing is a new notification.
+    label_->hide();
+    label_->show();
+    emit announced(text);
+}

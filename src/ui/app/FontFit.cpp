@@ -1,0 +1,50 @@
+#include "ui/app/FontFit.h"
+
+#include <QLineEdit>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// What a child needs: a text box only its height (its text scrolls), anything else its whole
+// preferred size.
+QSize Needed(const QWidget* child) {
+    if (qobject_cast<const QLineEdit*>(child) != nullptr) {
+        return {0, child->minimumSizeHint().height()};
+    }
+    return child->sizeHint();
+}
+
+} // namespace
+
+double FontGrowth(const QWidget* dialog) {
+    double factor = 1.0;
+    for (const QWidget* child :
+         dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow() || child->width() <= 0 || child->height() <= 0) {
+            continue;
+        }
+        const QSize need = Needed(child);
+        factor = std::max({factor, static_cast<double>(need.width()) / child->width(),
+                           static_cast<double>(need.height()) / child->height()});
+    }
+    return factor;
+}
+
+void GrowWithFont(QWidget* dialog) {
+    const double factor = FontGrowth(dialog);
+    if (factor <= 1.0) {
+        return;
+    }
+    const auto scaled = [factor](int value) { return static_cast<int>(std::ceil(value * factor)); };
+    for (QWidget* child : dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow()) {
+            continue;
+        }
+        const QRect at = child->geometry();
+        child->setGeometry(scaled(at.x()), scaled(at.y()), scaled(at.width()), scaled(at.height()));
+    }
+    dialog->setFixedSize(scaled(dialog->width()), scaled(dialog->height()));
+}

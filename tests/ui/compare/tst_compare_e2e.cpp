@@ -501,7 +501,8 @@ private slots:
         QCOMPARE(QAccessible::queryAccessibleInterface(window)->role(), QAccessible::Dialog);
         const QStringList lines = view->toPlainText().split(QLatin1Char('\n'));
         QCOMPARE(lines.value(0), QStringLiteral("Channel\tColumn\tGrid\tFile x.rmn"));
-        QVERIFY2(lines.value(1).startsWith(QStringLiteral("\tband\t")), qPrintable(lines.value(1)));
+        QVERIFY2(lines.value(1).startsWith(QStringLiteral("\tModel (band)\t")),
+                 qPrintable(lines.value(1)));
         QVERIFY2(lines.value(2).startsWith(QStringLiteral("Channel 3\t")),
                  qPrintable(lines.value(2)));
         QTest::keyClick(view, Qt::Key_Escape);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -211,7 +212,12 @@ void PrintMainHelp(std::ostream& out) {
 void PrintCommandHelp(std::ostream& out, const CommandInfo& command) {
     out << "Usage: " << kProgram << " " << command.synopsis << "\n\n" << command.help;
     if (TakesLink(QString::fromLatin1(command.name))) {
-        out << "\n" << kLinkHelp;
+        const std::string link = kLinkHelp;
+        // A survey's address options are its own: it takes no --remote.
+        out << "\n"
+            << (std::string_view(command.name) == "survey"
+                    ? link.substr(0, link.find("Remote modem"))
+                    : link);
     }
 }
 

@@ -31,6 +31,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
@@ -329,6 +331,39 @@ private slots:
         QVERIFY(engine().idle());
         QVERIFY(form_->ReadData->isEnabled());
         QCOMPARE(sim_->remoteFrameCount() <= 1, true);
+    }
+
+    // File > Print...: the notes, then the printer dialog (here printing to a PDF file).
+    void printGoesThroughThePrintDialog() {
+        const QString pdf = dir_.filePath(QStringLiteral("printed.pdf"));
+        bool printDialogShown = false;
+        QTimer::singleShot(0, this, [&] {
+            if (auto* notes = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                notes->setTextValue(QStringLiteral("Printed notes"));
+                QTimer::singleShot(0, this, [&] {
+                    if (auto* dialog =
+                            qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
+                        printDialogShown = true;
+                        for (auto* box : dialog->findChildren<QLineEdit*>()) {
+                            if (box->objectName() == QLatin1String("filename")) {
+                                box->setText(pdf);
+                            }
+                        }
+                        dialog->printer()->setOutputFileName(pdf);
+                        dialog->accept();
+                    }
+                });
+                notes->accept();
+            }
+        });
+        form_.sheet().printAction()->trigger();
+        QVERIFY(printDialogShown);
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {"-layout", pdf, "-"});
+        QVERIFY(pdftotext.waitForFinished(10000) && pdftotext.exitCode() == 0);
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("Printed notes")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Band 3: VX44 - VM44")));
     }
 
     // File > Export PDF...: the sheet of the configuration as the grid shows it (an edit not

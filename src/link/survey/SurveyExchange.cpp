@@ -34,10 +34,6 @@ LinkEngine::PortUse SurveyExchange::portUse(int portNumber) {
     return RemoteExchange::portUse(model);
 }
 
-qint64 SurveyExchange::longestMs() const {
-    return qint64(waitMs_) * request_.attempts * qint64(request_.targets.size());
-}
-
 void SurveyExchange::start(LinkEngine& engine) {
     index_ = 0;
     if (request_.targets.empty()) {

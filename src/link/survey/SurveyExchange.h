@@ -53,8 +53,6 @@ public:
     static LinkEngine::PortUse portUse(int portNumber);
     // The wait after one frame of this survey (the remote read's).
     int waitMs() const { return waitMs_; }
-    // The longest the whole survey can take, at one wait per frame.
-    qint64 longestMs() const;
 
     // The survey ends when the target under way is done (Ctrl+C on the command line).
     void stopAfterTarget() { stopRequested_ = true; }

@@ -75,18 +75,7 @@ SurveyDialog::SurveyDialog(const Parts& parts, QWidget* parent)
     SurveyProgress->setValue(0);
     SurveyProgress->setFormat(QString());
     layout->addWidget(SurveyProgress);
-
-    SurveyResults = new QTableWidget(0, kHeadings.size(), this);
-    SurveyResults->setObjectName(QStringLiteral("SurveyResults"));
-    SurveyResults->setAccessibleName(QStringLiteral("Modems found"));
-    SurveyResults->setHorizontalHeaderLabels(kHeadings);
-    SurveyResults->setSelectionBehavior(QAbstractItemView::SelectRows);
-    SurveyResults->setSelectionMode(QAbstractItemView::SingleSelection);
-    SurveyResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    SurveyResults->verticalHeader()->setVisible(false);
-    SurveyResults->horizontalHeader()->setStretchLastSection(true);
-    SurveyResults->setMinimumSize(520, 180);
-    layout->addWidget(SurveyResults, 1);
+    layout->addWidget(makeResults(), 1);
 
     // The last modem found, in words (a screen reader hears each through the announcer).
     SurveyFound = new QLabel(this);
@@ -98,12 +87,27 @@ SurveyDialog::SurveyDialog(const Parts& parts, QWidget* parent)
     connect(SurveyStop, &QPushButton::clicked, this, &SurveyDialog::stop);
     connect(SurveyExport, &QPushButton::clicked, this, &SurveyDialog::exportCsv);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
-    connect(SurveyResults, &QTableWidget::activated, this,
-            [this](const QModelIndex& index) { readRow(index.row()); });
     countdown_->setInterval(500);
     connect(countdown_, &QTimer::timeout, this, &SurveyDialog::showLeft);
     connect(&parts_.engine, &LinkEngine::idleChanged, this, &SurveyDialog::followIdle);
     followIdle(parts_.engine.idle());
+}
+
+QTableWidget* SurveyDialog::makeResults() {
+    SurveyResults = new QTableWidget(0, kHeadings.size(), this);
+    SurveyResults->setObjectName(QStringLiteral("SurveyResults"));
+    SurveyResults->setAccessibleName(QStringLiteral("Modems found"));
+    SurveyResults->setHorizontalHeaderLabels(kHeadings);
+    SurveyResults->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SurveyResults->setSelectionMode(QAbstractItemView::SingleSelection);
+    SurveyResults->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SurveyResults->verticalHeader()->setVisible(false);
+    SurveyResults->horizontalHeader()->setStretchLastSection(true);
+    SurveyResults->setMinimumSize(520, 180);
+    // Enter or a double-click on a row.
+    connect(SurveyResults, &QTableWidget::activated, this,
+            [this](const QModelIndex& index) { readRow(index.row()); });
+    return SurveyResults;
 }
 
 QLineEdit* SurveyDialog::addBox(QFormLayout* form, const char* name, const QString& label,

@@ -78,6 +78,7 @@ public:
 private:
     QLineEdit* addBox(class QFormLayout* form, const char* name, const QString& label,
                       int maxLength);
+    QTableWidget* makeResults();
     bool checked(SurveyRequest& request);
     void refuse(QLineEdit* box, const QString& message);
     void found(const SurveyResult& result);

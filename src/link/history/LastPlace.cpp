@@ -2,6 +2,18 @@
 
 #include "link/history/HistoryStore.h"
 
+qz4t::SheetLink PlaceOf(const LinkTransfer& transfer) {
+    qz4t::SheetLink link;
+    link.known = true;
+    link.read = transfer.direction == LinkTransfer::Direction::Read;
+    link.port = transfer.portNumber;
+    link.remote = transfer.remote;
+    link.system = transfer.remoteSystem;
+    link.digipeaters = transfer.digipeaters;
+    link.target = transfer.remoteTarget;
+    return link;
+}
+
 qz4t::SheetLink LastPlaceOf(const HistoryStore& history, const qz4t::Configuration& config) {
     qz4t::SheetLink link;
     const std::vector<HistoryEntry>& entries = history.entries();

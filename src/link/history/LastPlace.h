@@ -5,5 +5,9 @@
 #include "core/files/ConfigSheet.h"
 
 class HistoryStore;
+struct LinkTransfer;
 
 qz4t::SheetLink LastPlaceOf(const HistoryStore& history, const qz4t::Configuration& config);
+
+// The place of an exchange that moved a configuration.
+qz4t::SheetLink PlaceOf(const LinkTransfer& transfer);

@@ -75,6 +75,9 @@ struct MainWindow::Parts {
     QMenu* tools = nullptr;
     QPointer<SurveyDialog> survey;
     SheetCommands* sheet = nullptr;
+    // Where the window's configuration was last read from or written to in this run; unknown
+    // after a file or a history entry replaced it (the modem history is asked then).
+    qz4t::SheetLink sheetPlace;
 
     ~Parts() { form.reset(); }
 };
@@ -234,6 +237,7 @@ bool ApplyConfiguration(Parts& p, const qz4t::Configuration& config) {
     }
     p.whole->replaceWith(config.band, config.port, config.records,
                          QStringLiteral("Load from history"));
+    p.sheetPlace = qz4t::SheetLink();
     return true;
 }
 
@@ -358,11 +362,22 @@ void BuildSurveyAndSheet(Parts& p, UiServices& ui) {
         },
         [&p] { return p.keeper->fileName(); },
         [&p](const qz4t::Configuration& config) {
+            if (p.sheetPlace.known) {
+                return p.sheetPlace;
+            }
             p.modemHistory->reload();
             return LastPlaceOf(*p.modemHistory, config);
         },
         &form};
     p.sheet = new SheetCommands(sheet, &form);
+    QObject::connect(p.whole, &WholeConfiguration::exchangeEnded, p.sheet,
+                     [&p](const LinkTransfer& transfer, const QString&) {
+                         if (transfer.outcome == LinkTransfer::Outcome::Complete) {
+                             p.sheetPlace = PlaceOf(transfer);
+                         }
+                     });
+    QObject::connect(p.configFiles, &ConfigFiles::loaded, p.sheet,
+                     [&p] { p.sheetPlace = qz4t::SheetLink(); });
 }
 
 void OpenHandedOver(Parts& p, const QString& file) {

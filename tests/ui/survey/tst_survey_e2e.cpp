@@ -401,8 +401,8 @@ private slots:
                  "pdftotext (poppler-utils) is needed");
         const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
         QVERIFY(text.contains(QStringLiteral("Band 4: VX46 - VM46")));
-        QVERIFY2(text.contains(QStringLiteral("Read from COM 1 (remote system 1, target 6)")) ||
-                     text.contains(QStringLiteral("Not read")),
+        // Where the configuration came from: the remote read just made (the modem history's).
+        QVERIFY2(text.contains(QStringLiteral("Read from COM 1 (remote system 1, target 6)")),
                  qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Mast B, roof")));
         QVERIFY(text.contains(QStringLiteral("Untitled")));

@@ -10,14 +10,6 @@
 using qz4t::Bytes;
 using qz4t::Text;
 
-namespace {
-
-// With early judging, an answer that has come whole is judged once the line has stayed quiet
-// for three character times at 9600 baud, so that a byte too many is still seen.
-constexpr int kQuietMs = 3;
-
-} // namespace
-
 SurveyExchange::SurveyExchange(SurveyRequest request) : request_(std::move(request)) {
     state_.RemoteSystemText = request_.systemText;
     state_.RemoteDigiText = request_.digiText;
@@ -81,7 +73,7 @@ void SurveyExchange::bytesArrived(LinkEngine& engine) {
             current_.replyMs = static_cast<int>(sentAt_.elapsed());
             if (engine.earlyCompletion() && !waitingForQuiet_) {
                 waitingForQuiet_ = true;
-                engine.armTimer1(kQuietMs);
+                engine.armTimer1(LinkEngine::kQuietMs);
             }
         }
     } catch (...) {

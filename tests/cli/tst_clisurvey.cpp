@@ -88,7 +88,7 @@ private slots:
         const CliRun run = RunProgram(
             QStringList{"survey", "--system", "2", "--targets", "2", "--json", "-q"} + kNetwork,
             dir_.path());
-        QCOMPARE(run.code, 6);
+        QCOMPARE(run.code, 7);
         QVERIFY(run.out.contains(QStringLiteral("{\"target\": 2, \"answered\": false")));
         QCOMPARE(run.err, QString());
     }

@@ -4,6 +4,7 @@
 
 #include <QLabel>
 #include <QPaintEvent>
+#include <QTimer>
 
 namespace {
 
@@ -26,9 +27,17 @@ protected:
 
 } // namespace
 
-Announcer::Announcer(QWidget* window) : QObject(window), label_(new SilentLabel(window)) {
+Announcer::Announcer(QWidget* window)
+    : QObject(window), label_(new SilentLabel(window)), settle_(new QTimer(this)),
+      shown_(new QTimer(this)) {
     MarkNotification(label_);
     label_->hide();
+    settle_->setSingleShot(true);
+    settle_->setInterval(kSettleMs);
+    connect(settle_, &QTimer::timeout, this, &Announcer::show);
+    shown_->setSingleShot(true);
+    shown_->setInterval(kShownMs);
+    connect(shown_, &QTimer::timeout, label_, &QWidget::hide);
 }
 
 void Announcer::announce(const QString& text) {
@@ -36,9 +45,14 @@ void Announcer::announce(const QString& text) {
         return;
     }
     last_ = text;
-    label_->setText(text);
+    settle_->start();
+    emit announced(text);
+}
+
+void Announcer::show() {
+    label_->setText(last_);
     // Every showing is a new notification.
     label_->hide();
     label_->show();
-    emit announced(text);
+    shown_->start();
 }

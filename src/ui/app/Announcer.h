@@ -13,25 +13,39 @@
 #include <QString>
 
 class QLabel;
+class QTimer;
 class QWidget;
 
 class Announcer : public QObject {
     Q_OBJECT
 public:
+    // A screen reader swamped by the events of a change to many controls at once (a read
+    // filling the grid) drops what comes with them: the announcement is shown once the window
+    // has been quiet this long. One asked for before then replaces it: the newest is what
+    // counts (the last frequency stepped to, the result after the wait).
+    static constexpr int kSettleMs = 400;
+    // Then it is taken down again, as a status message is, so that a review of the window does
+    // not find it beside what it repeats.
+    static constexpr int kShownMs = 5000;
+
     explicit Announcer(QWidget* window);
 
     // Speaks `text` (nothing for an empty one). The same text announced again is spoken again.
     void announce(const QString& text);
 
-    // The text last announced, and the object a screen reader is shown (tests).
+    // The text last asked for, and the object a screen reader is shown (tests).
     QString lastAnnounced() const { return last_; }
     QLabel* object() const { return label_; }
 
 signals:
-    // After each announcement (tests, and a log of what was said).
+    // As each announcement is asked for (tests, and a log of what was said).
     void announced(const QString& text);
 
 private:
+    void show();
+
     QLabel* label_;
+    QTimer* settle_;
+    QTimer* shown_;
     QString last_;
 };

@@ -8,6 +8,9 @@
 
 namespace {
 
+// Room for a title bar's close button and margins, in pixels.
+constexpr int kTitleBarButtons = 72;
+
 // What a child needs: a text box only its height (its text scrolls), anything else its whole
 // preferred size.
 QSize Needed(const QWidget* child) {
@@ -21,6 +24,12 @@ QSize Needed(const QWidget* child) {
 
 double FontGrowth(const QWidget* dialog) {
     double factor = 1.0;
+    // The title too, beside the title bar's buttons, as far as the desktop's font tells.
+    if (dialog->width() > 0 && !dialog->windowTitle().isEmpty()) {
+        const int title =
+            dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + kTitleBarButtons;
+        factor = std::max(factor, static_cast<double>(title) / dialog->width());
+    }
     for (const QWidget* child :
          dialog->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
         if (child->isWindow() || child->width() <= 0 || child->height() <= 0) {

@@ -147,30 +147,33 @@ Form1::~Form1() = default;
 void Form1::buildMenus() {
     file = menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("file"));
-    open = makeAction(file, "open", QStringLiteral("&Open"));
+    // An entry that opens a dialog ends in "...".
+    open = makeAction(file, "open", QStringLiteral("&Open..."));
     save = makeAction(file, "save", QStringLiteral("&Save"));
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    saveas = makeAction(file, "saveas", QStringLiteral("Save &As"));
+    saveas = makeAction(file, "saveas", QStringLiteral("Save &As..."));
+    saveas->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     recentFiles = file->addMenu(QStringLiteral("&Recent files"));
     recentFiles->setObjectName(QStringLiteral("recentFiles"));
     separator1 = file->addSeparator();
     separator1->setObjectName(QStringLiteral("separator1"));
     exit = makeAction(file, "exit", QStringLiteral("&Exit"));
+    exit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(exit, &QAction::triggered, this, &Form1::exitNow);
 
     options = menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("options"));
     locale = makeAction(options, "locale", QStringLiteral("&Local"));
     remoto = makeAction(options, "remoto", QStringLiteral("&Remote"));
-    configport = makeAction(options, "configport", QStringLiteral("&Serial port selector"));
+    configport = makeAction(options, "configport", QStringLiteral("&Serial port selector..."));
     bandselector = options->addMenu(QStringLiteral("&Model selector"));
     bandselector->setObjectName(QStringLiteral("bandselector"));
 
     help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("help"));
     italiano = makeAction(help, "italiano", QStringLiteral("&Index   F1"));
-    about = makeAction(help, "about", QStringLiteral("&About"));
+    about = makeAction(help, "about", QStringLiteral("&About..."));
 
     // The channel pop-up menu: never in the menu bar.
     edit = new QMenu(QStringLiteral("Edit"), this);

@@ -32,6 +32,7 @@ class SurveyDialog;
 class SerialPort;
 class TableHistory;
 class UiServices;
+class WindowDocument;
 namespace qz4t {
 struct ModelState;
 struct Configuration;
@@ -98,6 +99,8 @@ public:
     // The History window (made when first asked for; Tools > History shows it).
     HistoryWindow& historyWindow() const;
     GridCompare& compare() const;
+    // The window's configuration, its file and its saved state.
+    WindowDocument& document() const;
     RemoteIndicator& remoteIndicator() const;
     // Tools > Find Modems... (made when first asked for) and the sheet's File entries.
     SurveyDialog& survey() const;

@@ -4,6 +4,7 @@
 #include "ui/app/Twips.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QBoxLayout>
 #include <QFrame>
 #include <QPushButton>
@@ -108,6 +109,10 @@ ModeActions::ModeActions(QAction* local, QAction* remote, QObject* parent)
     : QObject(parent), local_(local), remote_(remote) {
     local_->setCheckable(true);
     remote_->setCheckable(true);
+    // One of the two, shown as radio items.
+    auto* group = new QActionGroup(this);
+    group->addAction(local_);
+    group->addAction(remote_);
     connect(local_, &QAction::triggered, this, &ModeActions::selectLocal);
     connect(remote_, &QAction::triggered, this, &ModeActions::selectRemote);
 }

@@ -80,9 +80,10 @@ public:
     void redo();
     QAction* undoAction() const { return undoAction_; }
     // Undo and Redo in the window: their keys work anywhere in `window`; the entries stand at
-    // the end of the channel pop-up menu `channelMenu` and in a menu "&Edit" of their own,
-    // added to `menuBar` after the others.
-    void placeActions(QWidget* window, QMenu* channelMenu, QMenuBar* menuBar);
+    // the end of the channel pop-up menu `channelMenu` and in a menu "&Edit" of their own in
+    // `menuBar`, before the menu of `before` (at the end without one).
+    void placeActions(QWidget* window, QMenu* channelMenu, QMenuBar* menuBar,
+                      QAction* before = nullptr);
     QAction* redoAction() const { return redoAction_; }
     QUndoStack& stack() const { return *stack_; }
 

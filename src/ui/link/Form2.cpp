@@ -3,12 +3,14 @@
 #include "link/port/PortMap.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -80,7 +82,10 @@ Form2::Form2(int comPort, QWidget* parent) : QDialog(parent), devices_(PortMap::
     SelComAssign->setObjectName(QStringLiteral("SelComAssign"));
 
     auto* deviceRow = new QHBoxLayout;
-    deviceRow->addWidget(new QLabel(QStringLiteral("Device:"), Frame1));
+    auto* deviceLabel = new QLabel(QStringLiteral("&Device:"), Frame1);
+    deviceLabel->setObjectName(QStringLiteral("DeviceLabel"));
+    deviceLabel->setBuddy(DevicePath);
+    deviceRow->addWidget(deviceLabel);
     deviceRow->addWidget(DevicePath, 1);
     deviceRow->addWidget(SelComAssign);
     auto* frameLayout = new QVBoxLayout(Frame1);
@@ -101,6 +106,7 @@ Form2::Form2(int comPort, QWidget* parent) : QDialog(parent), devices_(PortMap::
     layout->addLayout(buttons);
 
     connect(List1, &QTreeWidget::itemSelectionChanged, this, &Form2::selectionChanged);
+    List1->installEventFilter(this);
     connect(SelComAssign, &QPushButton::clicked, this, &Form2::assign);
     connect(SelComOk, &QPushButton::clicked, this, &Form2::ok);
     connect(SelComCancel, &QPushButton::clicked, this, &Form2::cancel);
@@ -131,6 +137,23 @@ Form2::Form2(int comPort, QWidget* parent) : QDialog(parent), devices_(PortMap::
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
+}
+
+bool Form2::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List1 && event->type() == QEvent::FocusIn) {
+        // The entry chosen was made current before the list had the focus, and a screen reader
+        // hears of the current entry only as it changes: it is made current again once the
+        // list's own focus has been told.
+        QTimer::singleShot(0, List1, [this] {
+            QItemSelectionModel* selection = List1->selectionModel();
+            const QModelIndex current = selection->currentIndex();
+            if (current.isValid() && List1->hasFocus()) {
+                selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+                selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+            }
+        });
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void Form2::fillDeviceChoices() {

@@ -40,6 +40,9 @@ public:
     QPushButton* SelComOk = nullptr;
     QPushButton* SelComCancel = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void fillList();
     void showEntry(int number);

@@ -4,6 +4,7 @@
 #include "core/model/ChannelTable.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QMenu>
 
 ModelSelection::ModelSelection(QMenu* bandselector, qz4t::ModelState& model,
@@ -12,11 +13,15 @@ ModelSelection::ModelSelection(QMenu* bandselector, qz4t::ModelState& model,
                                QObject* parent)
     : QObject(parent), model_(model), loadDefaults_(std::move(loadDefaults)),
       disablePaste_(std::move(disablePaste)), idle_(std::move(idle)) {
+    // One model at a time, shown as radio items; the marks themselves are set here.
+    auto* group = new QActionGroup(this);
+    group->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
     for (int band : qz4t::BandMenuOrder()) {
         const qz4t::BandInfo* info = qz4t::FindBand(band);
         QAction* action = bandselector->addAction(QString::fromLatin1(info->caption));
         action->setObjectName(QString::fromLatin1(info->menuItem));
         action->setCheckable(true);
+        group->addAction(action);
         action->setVisible(info->shownAtStart);
         action->setEnabled(info->shownAtStart);
         connect(action, &QAction::triggered, this, [this, band] { chooseModel(band); });

@@ -13,8 +13,8 @@
 #include <QPrinter>
 
 SheetCommands::SheetCommands(const Parts& parts, QObject* parent)
-    : QObject(parent), parts_(parts), print_(new QAction(QStringLiteral("&Print…"), this)),
-      exportPdf_(new QAction(QStringLiteral("Export P&DF…"), this)) {
+    : QObject(parent), parts_(parts), print_(new QAction(QStringLiteral("&Print..."), this)),
+      exportPdf_(new QAction(QStringLiteral("Export P&DF..."), this)) {
     print_->setObjectName(QStringLiteral("printSheet"));
     print_->setShortcut(QKeySequence::Print);
     exportPdf_->setObjectName(QStringLiteral("exportPdf"));

@@ -55,7 +55,7 @@ SurveyDialog::SurveyDialog(const Parts& parts, QWidget* parent)
     auto* buttons = new QHBoxLayout;
     SurveyStart = Button(this, "SurveyStart", QStringLiteral("&Start"));
     SurveyStop = Button(this, "SurveyStop", QStringLiteral("S&top"));
-    SurveyExport = Button(this, "SurveyExport", QStringLiteral("&Export…"));
+    SurveyExport = Button(this, "SurveyExport", QStringLiteral("&Export..."));
     auto* close = Button(this, "SurveyClose", QStringLiteral("&Close"));
     for (QPushButton* button : {SurveyStart, SurveyStop, SurveyExport, close}) {
         buttons->addWidget(button);

@@ -94,6 +94,10 @@ private slots:
                 cut << child->objectName() + QStringLiteral(" outside");
             }
         }
+        // The title stands whole in the title bar, beside its close button.
+        if (dialog->width() < dialog->fontMetrics().horizontalAdvance(dialog->windowTitle()) + 72) {
+            cut << QStringLiteral("the title");
+        }
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
     }
 };

@@ -2,6 +2,7 @@
 // utility, the focus ring surrounds each in turn, and the ring never becomes a child that a
 // window's layout or splitter takes in.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "core/remote/RemoteEntries.h"
 #include "ui/app/ChannelGrid.h"
@@ -112,8 +113,8 @@ private:
     // The main window on `tab` (and, on "Link Test", on the step `step`).
     static Opener MainTab(int tab, int step = 0) {
         return [tab, step](MainWindow& w) -> QWidget* {
-            w->SSTab1->setCurrentIndex(tab);
-            w->LTSSTab2->setCurrentIndex(step);
+            ctl::SSTab1(*w)->setCurrentIndex(tab);
+            ctl::LTSSTab2(*w)->setCurrentIndex(step);
             return w.get();
         };
     }
@@ -191,9 +192,6 @@ private slots:
     }
     void tabReachesEveryControl() {
         QFETCH(Opener, open);
-        // Boxes that still take Tab as a character are left by Ctrl+Tab (the link test's own
-        // keyboard tests cover them).
-        const QStringList trapped{QStringLiteral("LTTextInput")};
         QWidget* window = open(form);
         QVERIFY(window != nullptr);
         QVERIFY(ShowActive(window) != nullptr);
@@ -222,14 +220,6 @@ private slots:
             QVERIFY2(ring->geometry().contains(FocusRing::placeAround(now)),
                      qPrintable(Describe(now)));
             QTest::keyClick(now, Qt::Key_Tab);
-            if (QApplication::focusWidget() == now && trapped.contains(now->objectName())) {
-                QWidget* next = now->nextInFocusChain();
-                while (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisible() ||
-                       !next->isEnabled()) {
-                    next = next->nextInFocusChain();
-                }
-                next->setFocus(Qt::TabFocusReason);
-            }
             // A window with one control keeps the focus on it.
             const bool alone = now == first && reached.size() == 1 && controls.size() == 1;
             if (alone && QApplication::focusWidget() == now) {

@@ -1,5 +1,6 @@
 // The port selector, opened from the Options menu of the main window.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "LinkFakes.h"
 
@@ -15,7 +16,10 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -46,7 +50,7 @@ class TestForm2 : public QObject {
                 }
             }
         });
-        form_->configport->trigger();
+        ctl::configport(*form_)->trigger();
         QCoreApplication::processEvents();
         return opened;
     }
@@ -86,6 +90,28 @@ private slots:
         }));
     }
 
+    // On entry a screen reader hears the current entry (it is made current again once the list
+    // has the focus, selection unchanged); the device box has a label of its own.
+    void theCurrentEntryIsToldOnEntryAndTheDeviceBoxIsLabelled() {
+        form_.model().comPort = 3;
+        QVERIFY(selector([](Form2& dialog) {
+            QCOMPARE(dialog.DevicePath->accessibleName(), QStringLiteral("Device"));
+            auto* label = dialog.findChild<QLabel*>(QStringLiteral("DeviceLabel"));
+            QVERIFY(label != nullptr);
+            QCOMPARE(label->buddy(), dialog.DevicePath);
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            dialog.SelComOk->setFocus();
+            QSignalSpy current(dialog.List1->selectionModel(),
+                               &QItemSelectionModel::currentChanged);
+            dialog.List1->setFocus(Qt::TabFocusReason);
+            QTRY_VERIFY(!current.isEmpty());
+            QCOMPARE(current.last().at(0).toModelIndex().row(), 2);
+            QCOMPARE(dialog.List1->currentItem(), dialog.List1->topLevelItem(2));
+            QVERIFY(dialog.List1->topLevelItem(2)->isSelected());
+            QCOMPARE(dialog.List1->selectedItems().size(), 1);
+        }));
+    }
+
     void okChoosesThePortAndCancelKeepsIt() {
         QVERIFY(selector([](Form2& dialog) {
             dialog.List1->setCurrentItem(dialog.List1->topLevelItem(4));
@@ -103,12 +129,12 @@ private slots:
         }));
         QCOMPARE(comPort(), 5);
         // The next Read opens port 5.
-        form_->ReadData->click();
+        ctl::ReadData(*form_)->click();
         QTRY_VERIFY(port_->opened);
         QCOMPARE(port_->number, 5);
         link().shutdown();
         link().closePort();
-        for (QPushButton* button : {form_->ReadData, form_->WriteData}) {
+        for (QPushButton* button : {ctl::ReadData(*form_), ctl::WriteData(*form_)}) {
             button->setEnabled(true);
         }
     }
@@ -134,7 +160,7 @@ private slots:
             dialog.SelComOk->click();
         }));
         QCOMPARE(comPort(), 0);
-        form_->ReadData->click();
+        ctl::ReadData(*form_)->click();
         QCOMPARE(port_->number, 0);
     }
 
@@ -160,8 +186,8 @@ private slots:
             return frame.size() == 4 ? ModemAnswer(3, frame[2] - '0') : QByteArray();
         };
         form_->modeActions().selectRemote();
-        form_->ReadData->click();
-        form_->WriteData2->click();
+        ctl::ReadData(*form_)->click();
+        ctl::WriteData2(*form_)->click();
         QCOMPARE(remote.reads, 1);
         QCOMPARE(remote.writes, 1);
         QVERIFY(port_->written.isEmpty());
@@ -194,8 +220,8 @@ private slots:
         form_.link().setRemoteBranch(nullptr);
         const QString before = form_->statusLine().errMsg1();
         form_->modeActions().selectRemote();
-        form_->ReadData->click();
-        form_->WriteData->click();
+        ctl::ReadData(*form_)->click();
+        ctl::WriteData(*form_)->click();
         QCOMPARE(port_->opens, 0);
         QCOMPARE(form_->statusLine().errMsg1(), before);
         QVERIFY(form_.linkIdle());

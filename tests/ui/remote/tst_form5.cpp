@@ -114,6 +114,14 @@ private slots:
             QCOMPARE(accessible->text(QAccessible::Name), name);
         }
         QCOMPARE(d.Label4->text(), QStringLiteral("separated by comma"));
+        // Each label labels its box: none is read as a text of the dialog's own beside its
+        // title (a screen reader speaks such labels when the dialog opens).
+        for (QLabel* label : {d.Label1, d.Label2, d.Label3, d.Label4, d.Label5}) {
+            QVERIFY2(label->buddy() != nullptr, qPrintable(label->objectName()));
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+            QCOMPARE(accessible->relations().size(), 1);
+        }
+        QCOMPARE(d.Label4->buddy(), d.R_Digi);
     }
 
     void okChecksInTheDialog_data() {

@@ -157,15 +157,12 @@ const std::vector<OptionInfo>& OptionsOf(const QString& command) {
         infos[QStringLiteral("link-test")] = linkTest;
         infos[QStringLiteral("sheet")] =
             withLink({{"-o", OptionInfo::Value}, {"--notes", OptionInfo::Value}});
-        std::vector<OptionInfo> survey{{"--targets", OptionInfo::Value},
-                                       {"--system", OptionInfo::Value},
-                                       {"--digi", OptionInfo::Value},
-                                       {"--pwsavoff", OptionInfo::Value},
-                                       {"--attempts", OptionInfo::Value},
-                                       {"--json", OptionInfo::Flag},
-                                       {"--csv", OptionInfo::Flag},
-                                       {"-o", OptionInfo::Value},
-                                       {"--save", OptionInfo::Value}};
+        std::vector<OptionInfo> survey{
+            {"--targets", OptionInfo::Value},  {"--system", OptionInfo::Value},
+            {"--digi", OptionInfo::Value},     {"--pwsavoff", OptionInfo::Value},
+            {"--attempts", OptionInfo::Value}, {"--json", OptionInfo::Flag},
+            {"--csv", OptionInfo::Flag},       {"-o", OptionInfo::Value},
+            {"--save", OptionInfo::Value}};
         survey.insert(survey.end(), local.begin(), local.end());
         infos[QStringLiteral("survey")] = survey;
         infos[QStringLiteral("show")] = {{"--format", OptionInfo::Value}};

@@ -357,7 +357,7 @@ void BuildSurveyAndSheet(Parts& p, UiServices& ui) {
         dialog.activateWindow();
     });
     const SheetCommands::Parts sheet{
-        form.file, form.separator1, ui,
+        form.fileMenu(), form.fileExitSeparator(), ui,
         // What FormToTable would take from the grid: the values it shows (a Repetition that
         // Ack has switched off shows and is written as 0).
         [&p] {

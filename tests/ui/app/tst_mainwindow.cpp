@@ -103,8 +103,8 @@ private slots:
         // other entries keep their order and letters, an entry that opens a dialog ends in
         // "...".
         QCOMPARE(captions(form->menuBar()->actions().at(0)->menu()),
-                 (QStringList{"&Open...", "&Save", "Save &As...", "&Recent files",
-                              "&Print...", "Export P&DF...", "-", "&Exit"}));
+                 (QStringList{"&Open...", "&Save", "Save &As...", "&Recent files", "&Print...",
+                              "Export P&DF...", "-", "&Exit"}));
         QCOMPARE(captions(ctl::options(*form)),
                  (QStringList{"&Local", "&Remote", "&Serial port selector...", "&Model selector"}));
         QCOMPARE(captions(ctl::help(*form)), (QStringList{"&Index   F1", "&About..."}));

@@ -3,6 +3,7 @@
 // filling as modems answer, a row read into the grid as one undo step, the CSV export, and the
 // sheet of what the grid shows, read back from the PDF with pdftotext.
 
+#include "Controls.h"
 #include "FakeUi.h"
 
 #include "core/files/ConfigSheet.h"
@@ -128,12 +129,12 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return dialog->SurveyResults->rowCount() == 1; }, kTimeoutMs));
         QVERIFY(dialog->running());
-        QVERIFY(!form_->ReadData->isEnabled());
+        QVERIFY(!ctl::ReadData(*form_)->isEnabled());
         QVERIFY(!dialog->SurveyStart->isEnabled());
         QVERIFY2(dialog->SurveyProgress->format().contains(QStringLiteral("s left")),
                  qPrintable(dialog->SurveyProgress->format()));
         QVERIFY(QTest::qWaitFor([&] { return !dialog->running() && engine().idle(); }, kTimeoutMs));
-        QVERIFY(form_->ReadData->isEnabled());
+        QVERIFY(ctl::ReadData(*form_)->isEnabled());
 
         QCOMPARE(dialog->SurveyResults->rowCount(), 3);
         QCOMPARE(row(dialog->SurveyResults, 0).mid(0, 3),
@@ -329,7 +330,7 @@ private slots:
         QTest::mouseClick(dialog->SurveyStop, Qt::LeftButton);
         QVERIFY(!dialog->running());
         QVERIFY(engine().idle());
-        QVERIFY(form_->ReadData->isEnabled());
+        QVERIFY(ctl::ReadData(*form_)->isEnabled());
         QCOMPARE(sim_->remoteFrameCount() <= 1, true);
     }
 

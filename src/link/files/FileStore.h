@@ -141,7 +141,9 @@ class FileLock {
 public:
     static constexpr int kWindowWaitMs = 250;
 
-    explicit FileLock(const QString& path);
+    // The lock of `path` is "<path><suffix>" (".lock": beside the file; empty: `path` is
+    // the lock file itself).
+    explicit FileLock(const QString& path, const QString& suffix = QStringLiteral(".lock"));
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
@@ -149,6 +151,9 @@ public:
     // False with error() when the lock could not be taken within `waitMs`.
     bool lock(int waitMs = kWindowWaitMs);
     void unlock();
+    bool isLocked() const;
+    // The last lock() failed because a running process holds the lock.
+    bool heldByAnother() const { return heldByAnother_; }
     QString error() const { return error_; }
 
     // Removes a lock file that no running process holds (empty, unreadable, or naming a
@@ -159,6 +164,7 @@ private:
     QString lockPath_;
     std::unique_ptr<class QLockFile> lock_;
     QString error_;
+    bool heldByAnother_ = false;
 };
 
 // A file written piece by piece (a serial trace): made new, each piece written and flushed.

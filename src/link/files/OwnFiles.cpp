@@ -331,9 +331,46 @@ QString FileStore::readLines(const QString& name, qint64 lineLongest, const Line
 
 // ---- The lock ------------------------------------------------------------------------------
 
-FileLock::FileLock(const QString& path) : lockPath_(path + QStringLiteral(".lock")) {}
+FileLock::FileLock(const QString& path, const QString& suffix) : lockPath_(path + suffix) {}
 
 FileLock::~FileLock() = default;
+
+namespace {
+
+// What tells one lock file from another made later under the same name.
+struct LockIdentity {
+    qint64 inode = -1;
+    qint64 changedNs = -1;
+    bool operator==(const LockIdentity& o) const {
+        return inode == o.inode && changedNs == o.changedNs;
+    }
+};
+
+LockIdentity IdentityOf(const QString& path) {
+    LockIdentity identity;
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0) {
+        identity.inode = static_cast<qint64>(info.st_ino);
+        identity.changedNs = qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec;
+    }
+#else
+    const QFileInfo info(path);
+    if (info.exists()) {
+        identity.inode = 0;
+        identity.changedNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    }
+#endif
+    return identity;
+}
+
+// Removes the lock file only when it is still the one looked at: a lock released meanwhile and
+// made again by a running process stays.
+bool RemoveIfStill(const QString& lockPath, const LockIdentity& looked) {
+    return IdentityOf(lockPath) == looked && QFile::remove(lockPath);
+}
+
+} // namespace
 
 bool FileLock::releaseStale(const QString& lockPath) {
     const QFileInfo info(lockPath);
@@ -347,6 +384,10 @@ bool FileLock::releaseStale(const QString& lockPath) {
         return false; // a folder or a device is left alone
     }
     for (int look = 0; look < 2; ++look) {
+        const LockIdentity identity = IdentityOf(lockPath);
+        if (identity.inode < 0) {
+            return false; // released meanwhile
+        }
         const FileStore::Read read = FileStore::readAll(lockPath, 4096, FileStore::Links::Refuse);
         const QList<QByteArray> lines = read.bytes.split('\n');
         bool numbered = false;
@@ -354,20 +395,27 @@ bool FileLock::releaseStale(const QString& lockPath) {
         if (read.ok() && numbered && pid > 0 && lines.size() >= 3) {
             const QString host = QString::fromUtf8(lines.value(2));
             return host == QSysInfo::machineHostName() && !ProcessRunning(pid) &&
-                   QFile::remove(lockPath);
+                   RemoveIfStill(lockPath, identity);
         }
-        const qint64 age = QFileInfo(lockPath).lastModified().msecsTo(QDateTime::currentDateTime());
-        if (age > kUnfilledLockMs) {
-            return QFile::remove(lockPath);
+        const qint64 ageMs =
+            (QDateTime::currentMSecsSinceEpoch() * 1000000 - identity.changedNs) / 1000000;
+        if (ageMs > kUnfilledLockMs) {
+            return RemoveIfStill(lockPath, identity); // empty or unreadable, and not just made
         }
         // Just made: its process may still be about to fill it.
-        QThread::msleep(static_cast<unsigned long>(kUnfilledLockMs - std::max<qint64>(age, 0)) + 5);
+        QThread::msleep(static_cast<unsigned long>(kUnfilledLockMs - std::max<qint64>(ageMs, 0)) +
+                        5);
     }
-    return QFile::remove(lockPath);
+    return false;
+}
+
+bool FileLock::isLocked() const {
+    return lock_ && lock_->isLocked();
 }
 
 bool FileLock::lock(int waitMs) {
     error_.clear();
+    heldByAnother_ = false;
     QDir().mkpath(QFileInfo(lockPath_).absolutePath());
     releaseStale(lockPath_);
     lock_ = std::make_unique<QLockFile>(lockPath_);
@@ -376,9 +424,9 @@ bool FileLock::lock(int waitMs) {
     if (lock_->tryLock(std::max(waitMs, 0))) {
         return true;
     }
-    error_ = lock_->error() == QLockFile::LockFailedError
-                 ? QStringLiteral("%1 is held by another program").arg(Native(lockPath_))
-                 : QStringLiteral("%1 cannot be written").arg(Native(lockPath_));
+    heldByAnother_ = lock_->error() == QLockFile::LockFailedError;
+    error_ = heldByAnother_ ? QStringLiteral("%1 is held by another program").arg(Native(lockPath_))
+                            : QStringLiteral("%1 cannot be written").arg(Native(lockPath_));
     lock_.reset();
     return false;
 }

@@ -73,7 +73,6 @@ struct MainWindow::Parts {
     QPointer<HistoryWindow> historyWindow;
     GridCompare* compare = nullptr;
     RemoteIndicator* remoteIndicator = nullptr;
-    QMenu* tools = nullptr;
     QPointer<SurveyDialog> survey;
     SheetCommands* sheet = nullptr;
     // Where the window's configuration was last read from or written to in this run; unknown
@@ -311,12 +310,7 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     const auto& labels = p.remoteIndicator->labels();
     form.linkButtonRows().place(std::array<QWidget*, 2>{labels[0], labels[1]});
 
-    // Before Help, which stands last.
-    auto* tools = new QMenu(QStringLiteral("&Tools"), form.menuBar());
-    form.menuBar()->insertMenu(form.helpMenu()->menuAction(), tools);
-    p.tools = tools;
-    tools->setObjectName(QStringLiteral("tools"));
-    tools->setWindowTitle(QStringLiteral("Tools"));
+    QMenu* tools = form.toolsMenu();
     QAction* history = tools->addAction(QStringLiteral("&History..."));
     history->setObjectName(QStringLiteral("history"));
     QObject::connect(history, &QAction::triggered, &form, [&p] {
@@ -347,9 +341,10 @@ SurveyDialog& ShowableSurvey(Parts& p, UiServices& ui) {
 // Tools > Find Modems... (the survey), File > Print... and File > Export PDF... (the sheet).
 void BuildSurveyAndSheet(Parts& p, UiServices& ui) {
     Form1& form = *p.form;
-    QAction* find = new QAction(QStringLiteral("&Find Modems..."), p.tools);
+    QMenu* tools = form.toolsMenu();
+    QAction* find = new QAction(QStringLiteral("&Find Modems..."), tools);
     find->setObjectName(QStringLiteral("findModems"));
-    p.tools->insertAction(p.tools->actions().value(1), find);
+    tools->insertAction(tools->actions().value(1), find);
     QObject::connect(find, &QAction::triggered, &form, [&p, &ui] {
         SurveyDialog& dialog = ShowableSurvey(p, ui);
         dialog.show();

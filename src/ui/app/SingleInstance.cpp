@@ -1,10 +1,14 @@
 #include "ui/app/SingleInstance.h"
 
+#include "link/files/FileStore.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
 LockFileInstance::LockFileInstance(QString lockPath) : path_(std::move(lockPath)) {}
+
+LockFileInstance::~LockFileInstance() = default;
 
 QString LockFileInstance::defaultLockPath() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -18,11 +22,10 @@ bool LockFileInstance::anotherInstanceRunning() {
     if (lock_ && lock_->isLocked()) {
         return false;
     }
-    QDir().mkpath(QFileInfo(path_).absolutePath());
-    lock_ = std::make_unique<QLockFile>(path_);
-    // Never stale by age: only a lock whose process is gone is taken over.
-    lock_->setStaleLockTime(0);
-    return !lock_->tryLock(0) && lock_->error() == QLockFile::LockFailedError;
+    // The one lock policy: a lock whose process is gone, or an empty one that a copy killed
+    // as it made it left, is taken over; a running copy's is not waited on.
+    lock_ = std::make_unique<FileLock>(path_, QString());
+    return !lock_->lock(0) && lock_->heldByAnother();
 }
 
 QString LockFileInstance::handOverName() const {

@@ -1,10 +1,11 @@
 #pragma once
 // Whether another copy of the utility already runs for this user.
 
-#include <QLockFile>
 #include <QString>
 
 #include <memory>
+
+class FileLock;
 
 class InstanceQuery {
 public:
@@ -26,8 +27,9 @@ public:
     QString handOverName() const override;
 
     static QString defaultLockPath();
+    ~LockFileInstance() override;
 
 private:
     QString path_;
-    std::unique_ptr<QLockFile> lock_;
+    std::unique_ptr<FileLock> lock_;
 };

@@ -53,6 +53,22 @@ private slots:
         QVERIFY(!next.anotherInstanceRunning());
     }
 
+    // An empty lock, left by a copy killed between making it and writing its number into it,
+    // does not keep every later start out.
+    void emptyLockOfAKilledCopyIsTakenOver() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("qz4t.lock"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-1),
+                                 QFileDevice::FileModificationTime));
+        file.close();
+        LockFileInstance next(path);
+        QVERIFY(!next.anotherInstanceRunning());
+        LockFileInstance second(path);
+        QVERIFY(second.anotherInstanceRunning());
+    }
+
     // The names the settings live under, and no display name that the platform would add to
     // the title of every window ("PrevInstance" must show as it is).
     void applicationNamesLeaveWindowTitlesAlone() {

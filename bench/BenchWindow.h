@@ -37,8 +37,9 @@ public:
 
     explicit WindowExchanges(MainWindow& window) : form_(*window), link_(window.engine()) {
         Form1& form = *window;
-        for (QPushButton* button :
-             {form.ReadData, form.ReadData2, form.WriteData, form.WriteData2}) {
+        const TabButtons basic = form.tabButtons(BasicTab);
+        const TabButtons advanced = form.tabButtons(AdvancedTab);
+        for (QPushButton* button : {basic.read, advanced.read, basic.write, advanced.write}) {
             button->installEventFilter(this);
         }
         deadline_.setSingleShot(true);

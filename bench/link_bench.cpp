@@ -110,14 +110,16 @@ int main(int argc, char* argv[]) {
     };
 
     // The first Read opens the port (and makes the settling pause); it is reported apart.
-    const Sample first =
-        exchange(form->ReadData, QStringLiteral("All Channels are succesfully read"));
+    const Sample first = exchange(form->tabButtons(BasicTab).read,
+                                  QStringLiteral("All Channels are succesfully read"));
 
     const Kind kinds[] = {
-        {"read", form->ReadData, QStringLiteral("All Channels are succesfully read"),
-         8.0 * LinkEngine::kReadAnswerMs, 8.0 * (4 + 58) * kByteMs},
-        {"write", form->WriteData, QStringLiteral("All channels are successfully written"),
-         8.0 * LinkEngine::kWriteAckMs, 8.0 * (58 + 1) * kByteMs},
+        {"read", form->tabButtons(BasicTab).read,
+         QStringLiteral("All Channels are succesfully read"), 8.0 * LinkEngine::kReadAnswerMs,
+         8.0 * (4 + 58) * kByteMs},
+        {"write", form->tabButtons(BasicTab).write,
+         QStringLiteral("All channels are successfully written"), 8.0 * LinkEngine::kWriteAckMs,
+         8.0 * (58 + 1) * kByteMs},
     };
     std::printf("| exchange | rounds | wall ms (median) | wall ms (max) | schedule ms | wall / "
                 "schedule | line ms | wall / line | CPU ms (median) | CPU / wall |\n");

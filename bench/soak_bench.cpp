@@ -118,10 +118,10 @@ int main(int argc, char* argv[]) {
     };
     sample(0);
     for (int cycle = 1; cycle <= cycles; ++cycle) {
-        const bool read =
-            exchange(form->ReadData, QStringLiteral("All Channels are succesfully read"));
-        const bool written =
-            exchange(form->WriteData, QStringLiteral("All channels are successfully written"));
+        const bool read = exchange(form->tabButtons(BasicTab).read,
+                                   QStringLiteral("All Channels are succesfully read"));
+        const bool written = exchange(form->tabButtons(BasicTab).write,
+                                      QStringLiteral("All channels are successfully written"));
         if (!read || !written) {
             ++failed;
         }

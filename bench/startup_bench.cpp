@@ -2,17 +2,16 @@
 // (the times to compare with a bare window are taken from outside, by X events:
 // startup_benchmark.sh with qz4t-first-paint).
 //
-//   qz4t-startup-bench --app     starts as the utility starts (the fonts read on a thread of
-//                                their own, the application's settings, the instance lock, the
-//                                main window with every subsystem, its load sequence), shows
-//                                the window and ends at once after its first paint
+//   qz4t-startup-bench --app     starts as the utility starts (the application's settings,
+//                                the instance lock, the main window with every subsystem, its
+//                                load sequence), shows the window and ends at once after its
+//                                first paint
 //
 // It reports on its standard output the CLOCK_MONOTONIC time of its first paint and its
 // resident and peak resident memory (/proc/self/status) then. Diagnostics on the standard
 // error: STARTUP_BENCH_STEPS=1 the milliseconds of each step, STARTUP_BENCH_MAPS=1 the shared
 // objects loaded by the first paint.
 
-#include "ui/app/FontPreload.h"
 #include "ui/app/Form1.h"
 #include "ui/app/Main.h"
 #include "ui/app/MainWindow.h"
@@ -99,10 +98,8 @@ private:
 
 int RunApp(int argc, char* argv[]) {
     Step("");
-    FontPreload fonts;
     QApplication app(argc, argv);
     Step("QApplication");
-    const FontPreload::FontList fontList(fonts);
     ConfigureApplication();
     Step("ConfigureApplication");
     QtUiServices ui;
@@ -111,8 +108,9 @@ int RunApp(int argc, char* argv[]) {
         std::fprintf(stderr, "another instance runs\n");
         return 1;
     }
+    Step("instance lock");
     MainWindow form = CreateMainWindow(ui, MainWindowOptions{});
-    Step("instance lock and CreateMainWindow");
+    Step("CreateMainWindow");
     FirstPaint paint(*form);
     form->show();
     Step("show()");

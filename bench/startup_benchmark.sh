@@ -70,6 +70,8 @@ load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
 for round in $(seq -2 "$runs"); do
     for k in $(seq 0 $((count - 1))); do
         i=$(((k + round + 2) % count))
+        # Every start as after a normal end (an older build ended by SIGTERM leaves its lock).
+        rm -f "$XDG_RUNTIME_DIR/qz4t.lock" "$XDG_RUNTIME_DIR/qz4t.socket"
         line="$("$launcher" "${programs[$i]}" 2>>"$work/launcher.err" </dev/null)" || {
             cat "$work/launcher.err" >&2
             exit 1

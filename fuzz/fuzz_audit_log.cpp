@@ -15,6 +15,12 @@ using namespace qz4t;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
+    // The unit read without parsing is the unit the parser reads, wherever it tells one.
+    const std::string_view firstLine = text.substr(0, text.find('\n'));
+    if (const std::optional<std::string> unit = AuditLineUnit(firstLine)) {
+        const AuditLineParse parsed = ParseAuditLine(firstLine);
+        FUZZ_CHECK(!parsed.record || parsed.record->unit == *unit);
+    }
     const AuditLogParse log = ParseAuditLog(text);
     ReportRowsBuilder builder;
     for (const AuditRecord& record : log.records) {

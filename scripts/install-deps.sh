@@ -2,7 +2,7 @@
 # Installs what building and testing the utility needs on Debian 12.
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libqt6svg6 libgl-dev
-          libfontconfig-dev libxcb-damage0-dev clang-format
+          libxcb-damage0-dev clang-format
           desktop-file-utils shared-mime-info dpkg-dev appstream man-db xvfb)
 missing=()
 for p in "${packages[@]}"; do

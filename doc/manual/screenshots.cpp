@@ -4,8 +4,11 @@
 // address dialog, and the window on a dark theme. Run from the build tree:
 // ./doc/manual/qz4t-screenshots <folder>.
 
+#include "Controls.h"
 #include "DarkPalette.h"
+#include "LinkTestControls.h"
 #include "core/remote/RemoteEntries.h"
+#include "link/linktest/LinkTestSession.h"
 #include "link/simulator/SimulatorMode.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/ClickableLabel.h"
@@ -77,7 +80,7 @@ int main(int argc, char* argv[]) {
     form->show();
     const char* names[] = {"basic.png", "advanced.png", "linktest.png"};
     for (int tab = 0; tab < 3; ++tab) {
-        form->SSTab1->setCurrentIndex(tab);
+        ctl::SSTab1(*form)->setCurrentIndex(tab);
         if (!Take(*form, folder, names[tab])) {
             return 1;
         }
@@ -85,17 +88,17 @@ int main(int argc, char* argv[]) {
 
     // On a screen with too little room: the tabs scroll, the focused "Read" in view.
     const QSize full = form->screenFit().fullSize();
-    form->SSTab1->setCurrentIndex(Form1::BasicTab);
+    ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
     form->screenFit().fitInto(QSize(600, 400));
     form->activateWindow();
-    form->ReadData->setFocus();
+    ctl::ReadData(*form)->setFocus();
     if (!Take(*form, folder, "small-screen.png")) {
         return 1;
     }
     form->screenFit().fitInto(full);
 
     // A failure on the status line, with its mark.
-    form->SSTab1->setCurrentIndex(Form1::BasicTab);
+    ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
     form->statusLine().setErrMsg1(QStringLiteral("Device unavailable, change serial port"));
     if (!Take(*form->statusLine().ErrMsg1(), folder, "status-failure.png")) {
         return 1;
@@ -118,33 +121,35 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     form->activateWindow();
-    form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-    form->LTSSTab2->setCurrentWidget(form->LTStep1);
-    wizard->LTSaveCfg->setFocus();
-    wizard->LTSaveCfg->click();
+    ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
+    ctl::LTSSTab2(*form)->setCurrentWidget(ctl::LTStep1(*form));
+    const LinkTestControls controls(ctl::LTSSTab2(*form));
+    const auto c = [&controls]() -> const LinkTestControls& { return controls; };
+    c().LTSaveCfg->setFocus();
+    c().LTSaveCfg->click();
     // "Step 1" while it reads, its bar part way.
     bool reading = false;
     if (!WaitFor([&] {
-            if (!reading && wizard->LTProgress1->isVisible() && wizard->LTProgress1->value() >= 3) {
+            if (!reading && c().LTProgress1->isVisible() && c().LTProgress1->value() >= 3) {
                 reading = Take(*form, folder, "linktest-step1.png");
             }
-            return wizard->LTFrameMask->isHidden() && form.linkIdle();
+            return c().LTFrameMask->isHidden() && form.linkIdle();
         }) ||
         !reading) {
         return 1;
     }
-    wizard->LTGoToPg2->click();
-    wizard->LTTargetInput->setText(QStringLiteral("2"));
-    wizard->LTStartTest->click();
-    if (!WaitFor([&] { return wizard->LinkTestTxCount() >= 14; })) {
+    c().LTGoToPg2->click();
+    c().LTTargetInput->setText(QStringLiteral("2"));
+    c().LTStartTest->click();
+    if (!WaitFor([&] { return wizard->session().LinkTestTxCount() >= 14; })) {
         return 1;
     }
-    wizard->LTStartTest->click(); // Stop Test
+    c().LTStartTest->click(); // Stop Test
     if (!WaitFor([&] { return !wizard->testRunning(); })) {
         return 1;
     }
     form->statusLine().setErrMsg1(QString());
-    wizard->LTTargetInput->clearFocus();
+    c().LTTargetInput->clearFocus();
     if (!Take(*form, folder, "linktest-step2.png")) {
         return 1;
     }
@@ -166,7 +171,7 @@ int main(int argc, char* argv[]) {
 
     // The window on a dark theme.
     QApplication::setPalette(DarkPalette());
-    form->SSTab1->setCurrentIndex(Form1::BasicTab);
+    ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
     form->grid().SysCode[0]->setFocus();
     form->statusLine().setErrMsg1(QStringLiteral("All Channels are succesfully read"));
     return Take(*form, folder, "basic-dark.png") ? 0 : 1;

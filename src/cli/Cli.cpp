@@ -4,18 +4,20 @@
 #include "cli/CliCommands.h"
 #include "cli/CliFiles.h"
 #include "cli/CliHistory.h"
+#include "cli/CliLinkTest.h"
 #include "cli/CliSuggest.h"
 #include "cli/CliVerify.h"
 #include "cli/ProvisionCommand.h"
 #include "core/compare/ConfigCompare.h"
 #include "core/editor/ConfigChecks.h"
 #include "core/files/ConfigDocument.h"
+#include "core/linktest/LinkTestFrames.h"
 #include "core/model/Bands.h"
+#include "core/model/ChannelTable.h"
 #include "core/remote/RemoteEntries.h"
 #include "link/files/FileStore.h"
 #include "link/port/PortMap.h"
-#include "sim/ModemSimulator.h"
-#include "sim/RadioNetwork.h"
+#include "link/port/TextBytes.h"
 
 #include <QMap>
 
@@ -66,6 +68,9 @@ public:
         }
         if (name_ == QLatin1String("ports")) {
             return ports();
+        }
+        if (name_ == QLatin1String("link-test")) {
+            return linkTest();
         }
         if (name_ == QLatin1String("provision")) {
             return RunProvisionCommand(args_.positional, args_.options,
@@ -288,34 +293,14 @@ private:
         }
         target.given = port || device || simulator;
         target.trace = args_.has(QStringLiteral("--trace"));
-        if (args_.has(QStringLiteral("--simulator-fault"))) {
-            if (!simulator) {
-                code = usage(QStringLiteral("--simulator-fault needs --simulator"));
-                return false;
-            }
-            target.simulatorFault = args_.value(QStringLiteral("--simulator-fault"));
-            if (!ModemSimulator::faultFromName(target.simulatorFault)) {
-                code = usage(QStringLiteral("--simulator-fault=%1: the faults are %2")
-                                 .arg(target.simulatorFault,
-                                      ModemSimulator::faultNames().join(QStringLiteral(", "))));
+        for (const char* option : {"--simulator-fault", "--simulator-distant"}) {
+            if (args_.has(QLatin1String(option)) && !simulator) {
+                code = usage(QStringLiteral("%1 needs --simulator").arg(QLatin1String(option)));
                 return false;
             }
         }
         if (!remoteTarget(target, code)) {
             return false;
-        }
-        if (args_.has(QStringLiteral("--simulator-distant"))) {
-            if (!simulator) {
-                code = usage(QStringLiteral("--simulator-distant needs --simulator"));
-                return false;
-            }
-            target.simulatorDistant = args_.value(QStringLiteral("--simulator-distant"));
-            QString error;
-            if (!qz4tsim::ParseDistantModem(target.simulatorDistant, &error)) {
-                code = usage(QStringLiteral("--simulator-distant=%1: %2")
-                                 .arg(target.simulatorDistant, error));
-                return false;
-            }
         }
         if (port) {
             bool ok = false;
@@ -335,15 +320,13 @@ private:
             }
         } else if (simulator) {
             target.kind = LinkTarget::Kind::Simulator;
-            const QString band = args_.value(QStringLiteral("--simulator"));
-            if (!band.isEmpty()) {
-                bool ok = false;
-                target.simulatorBand = band.toInt(&ok);
-                if (!ok || !IsSupportedBand(target.simulatorBand)) {
-                    code = usage(QStringLiteral("--simulator=%1: the band is a number from 1 to 8")
-                                     .arg(band));
-                    return false;
-                }
+            target.simulator =
+                SimulatorRequestOf(args_.value(QStringLiteral("--simulator")),
+                                   args_.value(QStringLiteral("--simulator-fault")),
+                                   args_.repeated.value(QStringLiteral("--simulator-distant")));
+            if (!target.simulator.error.isEmpty()) {
+                code = usage(target.simulator.error);
+                return false;
             }
         }
         return true;
@@ -428,7 +411,8 @@ private:
         if (target.kind == LinkTarget::Kind::Port) {
             config.port = target.port;
         }
-        return deliver(config, *form);
+        const int delivered = deliver(config, *form);
+        return delivered == ExitSuccess && session->historyFailed() ? int(ExitRefused) : delivered;
     }
 
     int write() {
@@ -468,10 +452,11 @@ private:
         if (!quiet()) {
             out_ << message << "\n";
         }
-        if (args_.has(QStringLiteral("--verify"))) {
-            return VerifyWrite(*session, sent, out_, err_);
-        }
-        return ExitSuccess;
+        const int verified = args_.has(QStringLiteral("--verify"))
+                                 ? VerifyWrite(*session, sent, out_, err_)
+                                 : int(ExitSuccess);
+        // The modem holds it, but the history does not say so: told, and in the exit code.
+        return verified == ExitSuccess && session->historyFailed() ? int(ExitRefused) : verified;
     }
 
     int diff() {
@@ -522,6 +507,83 @@ private:
         const Comparison comparison = CompareConfigurations(sides[0], sides[1], options);
         out_ << DifferenceLines(comparison);
         return comparison.same() ? ExitSuccess : ExitDifferences;
+    }
+
+    // A whole number in `low`..`high` given with `option`; false (with the refusal in `code`)
+    // when it is not one.
+    bool rangedNumber(const char* option, int low, int high, int& number, int& code) {
+        const QString text = args_.value(QLatin1String(option));
+        bool ok = false;
+        number = text.toInt(&ok);
+        if (!ok || number < low || number > high) {
+            code = refused(QStringLiteral("%1 %2: a number from %3 to %4")
+                               .arg(option, text)
+                               .arg(low)
+                               .arg(high));
+            return false;
+        }
+        return true;
+    }
+
+    // The frames of the window's Step 2 to a distant modem; the figures Step 2 shows.
+    int linkTest() {
+        constexpr int kMaxFrames = 1000;
+        int code = ExitSuccess;
+        LinkTarget target;
+        if (!positionalCount(1, code) || !linkTarget(target, code)) {
+            return code;
+        }
+        const QString address = args_.positional[0];
+        const auto value = AddressValue(address.toStdString());
+        if (!value) {
+            return refused(
+                QStringLiteral("%1: %2").arg(address, Text(LinkTestText::AddressRefused)));
+        }
+        int frames = 10;
+        if (args_.has(QStringLiteral("--frames")) &&
+            !rangedNumber("--frames", 1, kMaxFrames, frames, code)) {
+            return code;
+        }
+        int channel = 0;
+        if (args_.has(QStringLiteral("--interval-from-channel")) &&
+            !rangedNumber("--interval-from-channel", 1, kChannelCount, channel, code)) {
+            return code;
+        }
+        std::optional<double> maxLoss;
+        if (args_.has(QStringLiteral("--max-loss"))) {
+            bool ok = false;
+            maxLoss = args_.value(QStringLiteral("--max-loss")).toDouble(&ok);
+            if (!ok || *maxLoss < 0 || *maxLoss > 100) {
+                return refused(QStringLiteral("--max-loss %1: a percentage from 0 to 100")
+                                   .arg(args_.value(QStringLiteral("--max-loss"))));
+            }
+        }
+        auto session = openSession(target, code);
+        if (!session) {
+            return code;
+        }
+        std::string message;
+        Configuration config;
+        if (channel > 0 && !session->read(config, message)) {
+            return linkFailure(message);
+        }
+        const LinkTestOrder order =
+            LinkTestOrderOf(*value, frames, channel > 0 ? &config : nullptr, channel);
+        LinkTestFigures figures;
+        if (!session->linkTest(order, figures, message)) {
+            return linkFailure(message);
+        }
+        PrintLinkTestFigures(out_, order, figures, args_.has(QStringLiteral("--json")));
+        if (figures.interrupted) {
+            return ExitInterrupted;
+        }
+        const std::optional<double> lost = figures.statistics.lostPercent();
+        if (maxLoss && lost && *lost > *maxLoss) {
+            err_ << kProgram << ": " << PercentText(lost) << " of the frames lost, more than "
+                 << args_.value(QStringLiteral("--max-loss")).toStdString() << " %\n";
+            return ExitLinkTestLoss;
+        }
+        return ExitSuccess;
     }
 
     int ports() {

@@ -20,9 +20,11 @@ const char* const kLinkHelp =
     "  --simulator[=BAND]   a simulated modem of band BAND (3 when not given), in-process\n"
     "  --simulator-fault=NAME  the simulated modem misbehaves (a wrong NAME lists them)\n"
     "  --simulator-distant=SETTINGS  the distant modem behind it, as qz4t-sim --distant takes it\n"
-    "                       (address=2,system=1 when not given)\n"
-    "  --trace              timestamped hex of every exchange on standard error (otherwise\n"
-    "                       the trace goes to the per-user data folder)\n"
+    "                       (address=2,system=1,echo when not given; repeatable)\n"
+    "  --trace              every exchange traced on standard error (otherwise the trace\n"
+    "                       goes to the per-user data folder)\n";
+
+const char* const kRemoteHelp =
     "Remote modem (through the local one, over the radio; checked as the address dialog does):\n"
     "  --remote TARGET      its address, 1..255\n"
     "  --system S           its system code, 0..63 (needed with --remote)\n"
@@ -57,6 +59,20 @@ const std::vector<CommandInfo>& Commands() {
          ".csv), that of - from --format.\n"},
         {"defaults", "defaults --band N [-o FILE] [--format rmn|json|csv]",
          "The factory configuration of band N (1..8), as JSON or into FILE.\n"},
+        {"link-test",
+         "link-test TARGET [LINK] [--frames N] [--interval-from-channel C] [--json] "
+         "[--max-loss PERCENT]",
+         "The window's link test (Step 2) from the shell: N frames (1..1000, 10 by default) of\n"
+         "its first text, without digipeater, to the distant modem at address TARGET (1..255),\n"
+         "one per test period, each echo judged as Step 2 judges it. Prints what Step 2 shows:\n"
+         "the frames sent and received, the share lost (whole test, last 20 frames) and the\n"
+         "round trip of the last correct echo; --json prints them as one object. The system\n"
+         "code, power-save OFF time and radio rate of the frames and of the test period are\n"
+         "those the window starts with (1, 0, 3600 bit/s); --interval-from-channel C reads the\n"
+         "modem first and takes them from its channel C (1..8), as Step 1 takes them from\n"
+         "channel 1. The modem must be in its normal state and able to pass the frames on.\n"
+         "--max-loss PERCENT: exit code 6 when more frames than that were lost. Ctrl+C ends\n"
+         "the test at its next frame, with the figures so far (exit code 130).\n"},
         {"provision", kProvisionSynopsis, kProvisionHelp},
         {"report", kReportSynopsis, kReportHelp},
         {"history", kHistorySynopsis, kHistoryHelp},
@@ -64,9 +80,13 @@ const std::vector<CommandInfo>& Commands() {
     return commands;
 }
 
-bool TakesLink(const QString& command) {
+bool TakesRemote(const QString& command) {
     return command == QLatin1String("read") || command == QLatin1String("write") ||
            command == QLatin1String("diff");
+}
+
+bool TakesLink(const QString& command) {
+    return TakesRemote(command) || command == QLatin1String("link-test");
 }
 
 struct OptionInfo {
@@ -76,11 +96,17 @@ struct OptionInfo {
 
 const std::vector<OptionInfo>& OptionsOf(const QString& command) {
     static const std::vector<OptionInfo> none{};
+    static const std::vector<OptionInfo> local{{"--port", OptionInfo::Value},
+                                               {"--device", OptionInfo::Value},
+                                               {"--simulator", OptionInfo::OptionalValue},
+                                               {"--simulator-fault", OptionInfo::Value},
+                                               {"--simulator-distant", OptionInfo::Repeatable},
+                                               {"--trace", OptionInfo::Flag}};
     static const std::vector<OptionInfo> link{{"--port", OptionInfo::Value},
                                               {"--device", OptionInfo::Value},
                                               {"--simulator", OptionInfo::OptionalValue},
                                               {"--simulator-fault", OptionInfo::Value},
-                                              {"--simulator-distant", OptionInfo::Value},
+                                              {"--simulator-distant", OptionInfo::Repeatable},
                                               {"--trace", OptionInfo::Flag},
                                               {"--remote", OptionInfo::Value},
                                               {"--system", OptionInfo::Value},
@@ -98,6 +124,12 @@ const std::vector<OptionInfo>& OptionsOf(const QString& command) {
                                                    {"--verify", OptionInfo::Flag},
                                                    {"--format", OptionInfo::Value}});
         infos[QStringLiteral("diff")] = withLink({{"--format", OptionInfo::Value}});
+        std::vector<OptionInfo> linkTest{{"--frames", OptionInfo::Value},
+                                         {"--interval-from-channel", OptionInfo::Value},
+                                         {"--json", OptionInfo::Flag},
+                                         {"--max-loss", OptionInfo::Value}};
+        linkTest.insert(linkTest.end(), local.begin(), local.end());
+        infos[QStringLiteral("link-test")] = linkTest;
         infos[QStringLiteral("show")] = {{"--format", OptionInfo::Value}};
         infos[QStringLiteral("convert")] = {{"--format", OptionInfo::Value}};
         infos[QStringLiteral("defaults")] = {{"--band", OptionInfo::Value},
@@ -156,7 +188,7 @@ void PrintMainHelp(std::ostream& out) {
         out << "  " << command.synopsis << "\n";
     }
     out << "\n"
-        << kLinkHelp
+        << kLinkHelp << kRemoteHelp
         << "\n"
            "  --quiet, -q          no message when all went well (results and errors are\n"
            "                       still printed)\n"
@@ -167,13 +199,17 @@ void PrintMainHelp(std::ostream& out) {
            "contents tell it).\n\n"
            "Exit codes: 0 success, 1 differences found (diff), 2 usage error, 3 a refused\n"
            "input file or value, 4 a link failure, 5 a verify failure (write --verify,\n"
-           "provision), 130 interrupted (provision).\n";
+           "provision), 6 more frames lost than --max-loss allows (link-test), 130\n"
+           "interrupted (provision, link-test).\n";
 }
 
 void PrintCommandHelp(std::ostream& out, const CommandInfo& command) {
     out << "Usage: " << kProgram << " " << command.synopsis << "\n\n" << command.help;
     if (TakesLink(QString::fromLatin1(command.name))) {
         out << "\n" << kLinkHelp;
+    }
+    if (TakesRemote(QString::fromLatin1(command.name))) {
+        out << kRemoteHelp;
     }
 }
 

@@ -1,20 +1,20 @@
 #include "cli/CliSession.h"
 
 #include "cli/CliExchanges.h"
-#include "cli/CliTrace.h"
+#include "cli/CliInterrupt.h"
 #include "core/files/ConfigDocument.h"
 #include "core/model/ChannelTable.h"
 #include "core/remote/RemoteFrames.h"
 #include "link/engine/LinkEngine.h"
 #include "link/history/HistoryRecorder.h"
 #include "link/history/HistoryStore.h"
+#include "link/linktest/LinkTestSession.h"
 #include "link/local/LocalLink.h"
 #include "link/port/PortMap.h"
 #include "link/port/QtSerialPort.h"
 #include "link/remote/RemoteExchange.h"
+#include "link/simulator/SimulatorMode.h"
 #include "link/trace/SerialTrace.h"
-#include "sim/ModemSimulator.h"
-#include "sim/RadioNetwork.h"
 
 #include <QEventLoop>
 #include <QFileInfo>
@@ -29,7 +29,7 @@ constexpr int kAttachedPort = 1;
 class EngineSession : public ModemSession {
 public:
     EngineSession(std::unique_ptr<SerialPort> port, const LinkTarget& target, int portNumber,
-                  std::unique_ptr<ModemSimulator> simulator, std::ostream& err)
+                  std::unique_ptr<SimulatorMode> simulator, std::ostream& err)
         : simulator_(std::move(simulator)), engine_(std::move(port)), target_(target),
           portNumber_(portNumber) {
         engine_.setEarlyCompletion(true);
@@ -37,11 +37,12 @@ public:
         // as in the window; the in-process simulator is no modem of the user's.
         if (target.kind != LinkTarget::Kind::Simulator) {
             recorder_ = std::make_unique<HistoryRecorder>(history_, engine_);
-            QObject::connect(
-                recorder_.get(), &HistoryRecorder::recordFailed, [&err](const QString& reason) {
-                    err << "qz4t-cli: the modem history was not written: " << reason.toStdString()
-                        << "\n";
-                });
+            QObject::connect(recorder_.get(), &HistoryRecorder::recordFailed,
+                             [this, &err](const QString& reason) {
+                                 historyFailed_ = true;
+                                 err << "qz4t-cli: the modem history was not written: "
+                                     << reason.toStdString() << "\n";
+                             });
         }
         QObject::connect(&engine_, &LinkEngine::refused,
                          [this](const QString& text, LinkFailure) { fail(text); });
@@ -59,12 +60,7 @@ public:
                          [this](const QString& text) { lastMessage_ = text; });
     }
 
-    ~EngineSession() override {
-        engine_.shutdown();
-        if (simulator_) {
-            PortMap::clearOverride(kAttachedPort);
-        }
-    }
+    ~EngineSession() override { engine_.shutdown(); }
 
     bool read(Configuration& config, std::string& message) override {
         model_ = ModelState();
@@ -84,6 +80,8 @@ public:
         return true;
     }
 
+    bool historyFailed() const override { return historyFailed_; }
+
     bool write(const Configuration& config, std::string& message) override {
         model_ = ModelState();
         ModelState& model = model_;
@@ -102,6 +100,41 @@ public:
         }
         return exchange(std::make_unique<QuietWrite>(model, std::function<void()>()), localUse(),
                         message);
+    }
+
+    bool linkTest(const LinkTestOrder& order, LinkTestFigures& figures,
+                  std::string& message) override {
+        failure_.clear();
+        failureNumber_ = 0;
+        LinkTestSession session(engine_);
+        LinkTestRun run;
+        run.sysCode = order.sysCode;
+        run.target = static_cast<std::uint8_t>(order.target);
+        run.text = QByteArray(LinkTestText::InitialText.data(),
+                              static_cast<int>(LinkTestText::InitialText.size()));
+        run.pwSavOff = order.pwSavOff;
+        run.baudRadio = order.baudRadio;
+        run.portNumber = portNumber_;
+        run.frames = order.frames;
+        QEventLoop loop;
+        QObject::connect(&session, &LinkTestSession::ended, &loop, &QEventLoop::quit);
+        // Ctrl+C: the test ends at its next tick, with the figures so far.
+        CliInterrupt interrupt;
+        QObject::connect(&interrupt, &CliInterrupt::interrupted, &session, [&] {
+            figures.interrupted = true;
+            session.stop();
+        });
+        if (session.start(run)) {
+            loop.exec();
+        }
+        figures.sent = session.LinkTestTxCount();
+        figures.received = session.LinkTestRxCount();
+        figures.statistics = session.statistics();
+        if (!failure_.isEmpty()) {
+            message = failure_.toStdString() + missingDevice();
+            return false;
+        }
+        return true;
     }
 
 private:
@@ -180,10 +213,11 @@ private:
         return true;
     }
 
-    std::unique_ptr<ModemSimulator> simulator_;
+    std::unique_ptr<SimulatorMode> simulator_;
     LinkEngine engine_;
     HistoryStore history_;
     std::unique_ptr<HistoryRecorder> recorder_;
+    bool historyFailed_ = false;
     LinkTarget target_;
     // What the exchanges work on; they refer to it, so it outlives them.
     ModelState model_;
@@ -199,7 +233,7 @@ private:
 
 std::unique_ptr<ModemSession> OpenModemSession(const LinkTarget& target, std::ostream& err,
                                                std::string& message) {
-    std::unique_ptr<ModemSimulator> simulator;
+    std::unique_ptr<SimulatorMode> simulator;
     int portNumber = target.port;
     switch (target.kind) {
     case LinkTarget::Kind::Port:
@@ -208,31 +242,23 @@ std::unique_ptr<ModemSession> OpenModemSession(const LinkTarget& target, std::os
         PortMap::setOverride(kAttachedPort, target.device);
         portNumber = kAttachedPort;
         break;
-    case LinkTarget::Kind::Simulator:
-        simulator = std::make_unique<ModemSimulator>(target.simulatorBand);
-        if (!target.simulatorFault.isEmpty()) {
-            simulator->setFault(*ModemSimulator::faultFromName(target.simulatorFault));
-        }
-        QString distantError;
-        const auto distant = qz4tsim::ParseDistantModem(target.simulatorDistant.isEmpty()
-                                                            ? QStringLiteral("address=2,system=1")
-                                                            : target.simulatorDistant,
-                                                        &distantError);
-        if (!distant || !simulator->addDistantModem(*distant)) {
-            message = "the simulated radio network cannot be built: " + distantError.toStdString();
+    case LinkTarget::Kind::Simulator: {
+        simulator = std::make_unique<SimulatorMode>();
+        QString error;
+        if (!simulator->prepare(target.simulator, &error,
+                                {QStringLiteral("address=2,system=1,echo")}) ||
+            !simulator->attach(kAttachedPort, &error)) {
+            message = error.toStdString();
             return nullptr;
         }
-        if (!simulator->start()) {
-            message = "the modem simulator cannot start: " + simulator->errorString().toStdString();
-            return nullptr;
-        }
-        PortMap::setOverride(kAttachedPort, simulator->devicePath());
         portNumber = kAttachedPort;
         break;
     }
+    }
     std::unique_ptr<SerialPort> port = std::make_unique<QtSerialPort>();
     if (target.trace) {
-        port = std::make_unique<StreamTracePort>(std::move(port), err);
+        port = std::make_unique<TracingSerialPort>(std::move(port),
+                                                   std::make_unique<SerialTrace>(err));
     } else {
         port = std::make_unique<TracingSerialPort>(std::move(port));
     }

@@ -8,12 +8,12 @@
 #include "core/model/Bands.h"
 #include "core/provision/Roster.h"
 #include "link/files/FileStore.h"
-#include "sim/ModemSimulator.h"
-#include "sim/RadioNetwork.h"
+#include "link/simulator/SimulatorMode.h"
 
 #include <QFileInfo>
 
 #include <iostream>
+#include <set>
 #include <unistd.h>
 
 using namespace qz4t;
@@ -98,15 +98,24 @@ bool ReadRoster(const QString& path, std::string& text, QString& error) {
 // The audit log read line by line, each unit's latest record kept; lines that are not
 // records named on `err` with `note` ("left out"). False with the reason when it cannot be
 // read at all.
+// With `only`, the lines of other units are passed over unread where their unit shows without
+// parsing (a run needs only its roster's units; a log of many batches costs little).
 bool ReadAuditLog(const QString& path, const char* note, std::vector<ReportRow>& rows,
-                  std::ostream& err, QString& error, bool own = false) {
+                  std::ostream& err, QString& error, bool own = false,
+                  const std::set<std::string>* only = nullptr) {
     ReportRowsBuilder builder;
     FileStore::Read read;
     const QString failure = FileStore::readLines(
         path, kAuditLineLongest,
         [&](const QByteArray& line, qint64 number) {
-            AuditLineParse parsed = ParseAuditLine(
-                std::string_view(line.constData(), static_cast<std::size_t>(line.size())));
+            const std::string_view text(line.constData(), static_cast<std::size_t>(line.size()));
+            if (only) {
+                const std::optional<std::string> unit = AuditLineUnit(text);
+                if (unit && only->count(*unit) == 0) {
+                    return true;
+                }
+            }
+            AuditLineParse parsed = ParseAuditLine(text);
             if (parsed.record) {
                 builder.add(std::move(*parsed.record));
             } else if (!parsed.blank) {
@@ -217,39 +226,19 @@ bool LinkTestOf(const QMap<QString, QString>& options, ProvisionSettings& settin
 bool SettingsOf(const QMap<QString, QString>& options, ProvisionSettings& settings,
                 std::ostream& err, int& code) {
     const bool simulator = options.contains(QStringLiteral("--simulator"));
-    const QString band = options.value(QStringLiteral("--simulator"));
-    if (!band.isEmpty()) {
-        bool ok = false;
-        settings.simulatorBand = band.toInt(&ok);
-        if (!ok || !IsSupportedBand(settings.simulatorBand)) {
-            code =
-                Usage(err, "provision",
-                      QStringLiteral("--simulator=%1: the band is a number from 1 to 8").arg(band));
-            return false;
-        }
-    }
     for (const char* option : {"--simulator-fault", "--simulator-distant"}) {
         if (options.contains(QLatin1String(option)) && !simulator) {
             code = Usage(err, "provision", QStringLiteral("%1 needs --simulator").arg(option));
             return false;
         }
     }
-    settings.simulatorFault = options.value(QStringLiteral("--simulator-fault"));
-    if (!settings.simulatorFault.isEmpty() &&
-        !ModemSimulator::faultFromName(settings.simulatorFault)) {
-        code = Usage(err, "provision",
-                     QStringLiteral("--simulator-fault=%1: the faults are %2")
-                         .arg(settings.simulatorFault,
-                              ModemSimulator::faultNames().join(QStringLiteral(", "))));
-        return false;
-    }
-    settings.simulatorDistant = options.value(QStringLiteral("--simulator-distant"));
-    QString error;
-    if (!settings.simulatorDistant.isEmpty() &&
-        !qz4tsim::ParseDistantModem(settings.simulatorDistant, &error)) {
-        code = Usage(
-            err, "provision",
-            QStringLiteral("--simulator-distant=%1: %2").arg(settings.simulatorDistant, error));
+    const QString distant = options.value(QStringLiteral("--simulator-distant"));
+    settings.simulator =
+        SimulatorRequestOf(options.value(QStringLiteral("--simulator")),
+                           options.value(QStringLiteral("--simulator-fault")),
+                           distant.isEmpty() ? QStringList() : QStringList{distant});
+    if (!settings.simulator.error.isEmpty()) {
+        code = Usage(err, "provision", settings.simulator.error);
         return false;
     }
     settings.trace = options.contains(QStringLiteral("--trace"));
@@ -360,8 +349,13 @@ int RunProvisionCommand(const QStringList& positional, const QMap<QString, QStri
                                 : logRefusal);
     }
     std::vector<ReportRow> history;
+    std::set<std::string> names;
+    for (const UnitPlan& unit : plan.units) {
+        names.insert(unit.name);
+    }
     if (QFileInfo::exists(settings.logPath) &&
-        !ReadAuditLog(settings.logPath, "left as it is", history, err, error, settings.ownLog)) {
+        !ReadAuditLog(settings.logPath, "left as it is", history, err, error, settings.ownLog,
+                      &names)) {
         return Refused(err, error);
     }
     settings.terminal = settings.output == ProvisionSettings::Output::Progress &&

@@ -2,88 +2,14 @@
 
 #include "cli/CliExchanges.h"
 #include "link/engine/LinkEngine.h"
+#include "link/linktest/LinkTestSession.h"
 #include "link/port/SerialPort.h"
-
-#include <QElapsedTimer>
-
-#include <optional>
-#include <string_view>
 
 using namespace qz4t;
 
-namespace {
-
-std::string_view View(const QByteArray& bytes) {
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
-// The frames of the window's link test, one per period: sent, then judged by the tick that
-// ends the period with everything received meanwhile; the round trip of an echo is the time
-// its last byte came in, as the window takes it.
-class LinkTestExchange : public LinkExchange {
-public:
-    LinkTestExchange(const LinkTestRequest& request, LinkTestOutcome& outcome, const bool& stop)
-        : request_(request), outcome_(outcome), stop_(stop) {
-        text_ = PortLink::linkTestText();
-        const std::string frame = LinkTestFrame(
-            request.sysCode, {}, static_cast<std::uint8_t>(request.target), View(text_));
-        frame_ = QByteArray(frame.data(), static_cast<int>(frame.size()));
-        interval_ = static_cast<int>(
-            LinkTestIntervalMs(frame.size(), 0, request.pwSavOff, request.baudRadio));
-    }
-
-    void start(LinkEngine& engine) override { send(engine); }
-
-    void bytesArrived(LinkEngine& engine) override {
-        (void)engine;
-        if (inFlight_) {
-            arrivedAfterMs_ = sentAt_.elapsed();
-        }
-    }
-
-    void timerTick(LinkEngine& engine) override {
-        const QByteArray received = engine.port().readAll();
-        const LinkTestEcho echo = JudgeEcho(View(received), request_.target, View(text_));
-        inFlight_ = false;
-        outcome_.statistics.record(echo.correct,
-                                   echo.correct ? arrivedAfterMs_ : std::optional<long long>());
-        if (outcome_.sent < request_.frames && !stop_) {
-            send(engine);
-            return;
-        }
-        engine.finish();
-    }
-
-    LinkStep startFailureStep() const override { return LinkStep::AnswerTimer; }
-
-private:
-    void send(LinkEngine& engine) {
-        engine.sendFrame(frame_, interval_);
-        sentAt_.start();
-        arrivedAfterMs_.reset();
-        inFlight_ = true;
-        ++outcome_.sent;
-    }
-
-    LinkTestRequest request_;
-    LinkTestOutcome& outcome_;
-    const bool& stop_;
-    QByteArray text_;
-    QByteArray frame_;
-    int interval_ = 0;
-    QElapsedTimer sentAt_;
-    std::optional<long long> arrivedAfterMs_;
-    bool inFlight_ = false;
-};
-
-} // namespace
-
-QByteArray PortLink::linkTestText() {
-    return QByteArrayLiteral("This is the string which is transmitted\r\n");
-}
-
 PortLink::PortLink(std::unique_ptr<SerialPort> port, int portNumber)
-    : engine_(std::make_unique<LinkEngine>(std::move(port))), portNumber_(portNumber) {
+    : engine_(std::make_unique<LinkEngine>(std::move(port))),
+      linkTest_(std::make_unique<LinkTestSession>(*engine_)), portNumber_(portNumber) {
     engine_->setEarlyCompletion(true);
     const auto fail = [this](const QString& text) {
         if (failure_.isEmpty()) {
@@ -116,6 +42,7 @@ PortLink::PortLink(std::unique_ptr<SerialPort> port, int portNumber)
 PortLink::~PortLink() {
     finished_ = nullptr;
     engine_->shutdown();
+    linkTest_.reset();
 }
 
 bool PortLink::busy() const {
@@ -167,17 +94,34 @@ void PortLink::write(const Configuration& config, std::function<void(LinkOutcome
 
 void PortLink::linkTest(const LinkTestRequest& request, std::function<void(LinkTestOutcome)> done) {
     begin();
-    stopLinkTest_ = false;
-    auto outcome = std::make_shared<LinkTestOutcome>();
-    finished_ = [this, outcome, done = std::move(done)] {
-        outcome->link.ok = failure_.isEmpty();
-        outcome->link.message = failure_.toStdString();
-        done(*outcome);
+    linkTest_->resetCounters();
+    finished_ = [this, done = std::move(done)] {
+        LinkTestOutcome outcome;
+        outcome.link.ok = failure_.isEmpty();
+        outcome.link.message = failure_.toStdString();
+        outcome.sent = linkTest_->LinkTestTxCount();
+        outcome.statistics = linkTest_->statistics();
+        done(outcome);
     };
-    LinkEngine::PortUse use;
-    use.settle = false; // OpenLinkPort without the settling pause, as Start Test opens it
-    use.portNumber = portNumber_;
-    engine_->run(std::make_unique<LinkTestExchange>(request, *outcome, stopLinkTest_), use);
+    LinkTestRun run;
+    run.sysCode = request.sysCode;
+    run.target = static_cast<std::uint8_t>(request.target);
+    run.text = QByteArray(LinkTestText::InitialText.data(),
+                          static_cast<int>(LinkTestText::InitialText.size()));
+    run.pwSavOff = request.pwSavOff;
+    run.baudRadio = request.baudRadio;
+    run.portNumber = portNumber_;
+    run.frames = request.frames;
+    if (!linkTest_->start(run) && engine_->idle() && finished_) {
+        // Refused before the link turned busy (the port did not open): answered all the same.
+        auto finished = std::move(finished_);
+        finished_ = nullptr;
+        QMetaObject::invokeMethod(this, std::move(finished), Qt::QueuedConnection);
+    }
+}
+
+void PortLink::stopLinkTest() {
+    linkTest_->stop();
 }
 
 void PortLink::cancelRead() {

@@ -15,6 +15,7 @@
 #include <string>
 
 class LinkEngine;
+class LinkTestSession;
 class SerialPort;
 
 struct LinkOutcome {
@@ -22,8 +23,9 @@ struct LinkOutcome {
     std::string message; // the window's message: the final one, or the failure's
 };
 
-// The link test after a write: frames of the window's link test to `target`, each judged by
-// the tick that ends its period, as the window judges echoes.
+// The link test after a write: frames of the window's link test (its first text, no
+// digipeater) to `target` on the link layer's LinkTestSession, as the window's Step 2 sends
+// and judges them.
 struct LinkTestRequest {
     int target = 0;
     int frames = 0;
@@ -54,11 +56,8 @@ public:
     // Ends a read at once (its callback follows with a failure); a write goes on to its end.
     void cancelRead();
     // The link test stops after the frame on its way.
-    void stopLinkTest() { stopLinkTest_ = true; }
+    void stopLinkTest();
     void closePort();
-
-    // The text the window's link test sends first.
-    static QByteArray linkTestText();
 
 signals:
     // The channel being transferred (LinkChannel) as the exchange goes on.
@@ -69,12 +68,12 @@ private:
     LinkOutcome outcome() const;
 
     std::unique_ptr<LinkEngine> engine_;
+    std::unique_ptr<LinkTestSession> linkTest_;
     int portNumber_;
     qz4t::ModelState model_;
     QString failure_;
     QString lastMessage_;
     bool done_ = false;
     bool reading_ = false;
-    bool stopLinkTest_ = false;
     std::function<void()> finished_;
 };

@@ -1,13 +1,11 @@
 #include "cli/ProvisionWorkers.h"
 
 #include "cli/Cli.h"
-#include "cli/CliTrace.h"
 #include "cli/CliVerify.h"
 #include "core/link/LinkFrames.h"
 #include "link/port/PortMap.h"
 #include "link/port/QtSerialPort.h"
 #include "link/trace/SerialTrace.h"
-#include "sim/RadioNetwork.h"
 
 #include <QDateTime>
 
@@ -54,7 +52,7 @@ PortWorker::~PortWorker() {
     }
     for (std::size_t i = 0; i < modems_.size(); ++i) {
         if (Hooks().retired) {
-            Hooks().retired(port_.number, static_cast<int>(i), *modems_[i]);
+            Hooks().retired(port_.number, static_cast<int>(i), *modems_[i]->simulator());
         }
     }
 }
@@ -64,30 +62,22 @@ QString PortWorker::device() const {
 }
 
 bool PortWorker::attachModem(std::string& message) {
-    const ProvisionSettings& settings = run_.settings();
-    auto modem = std::make_unique<ModemSimulator>(settings.simulatorBand);
-    if (!settings.simulatorFault.isEmpty()) {
-        modem->setFault(*ModemSimulator::faultFromName(settings.simulatorFault));
-    }
+    auto modem = std::make_unique<SimulatorMode>();
     QString error;
-    const auto distant = qz4tsim::ParseDistantModem(settings.simulatorDistant.isEmpty()
-                                                        ? QStringLiteral("address=2,system=1,echo")
-                                                        : settings.simulatorDistant,
-                                                    &error);
-    if (!distant || !modem->addDistantModem(*distant)) {
-        message = "the simulated radio network cannot be built: " + error.toStdString();
+    if (!modem->prepare(run_.settings().simulator, &error,
+                        {QStringLiteral("address=2,system=1,echo")})) {
+        message = error.toStdString();
         return false;
     }
     if (Hooks().attached) {
-        Hooks().attached(port_.number, static_cast<int>(modems_.size()), *modem);
+        Hooks().attached(port_.number, static_cast<int>(modems_.size()), *modem->simulator());
     }
-    if (!modem->start()) {
-        message = "the modem simulator cannot start: " + modem->errorString().toStdString();
-        return false;
-    }
-    PortMap::setOverride(port_.number, modem->devicePath());
     if (!modems_.empty()) {
-        modems_.back()->stop(); // the modem done is taken off the line
+        modems_.back()->takeOff(); // the modem done is taken off the line
+    }
+    if (!modem->attach(port_.number, &error)) {
+        message = error.toStdString();
+        return false;
     }
     modems_.push_back(std::move(modem));
     return true;
@@ -103,7 +93,8 @@ bool PortWorker::start(std::string& message) {
     if (run_.settings().trace) {
         traceBuffer_ = std::make_unique<PrefixBuffer>(run_.err(), label_ + ": ");
         traceStream_ = std::make_unique<std::ostream>(traceBuffer_.get());
-        serial = std::make_unique<StreamTracePort>(std::move(serial), *traceStream_);
+        serial = std::make_unique<TracingSerialPort>(std::move(serial),
+                                                     std::make_unique<SerialTrace>(*traceStream_));
     } else {
         serial = std::make_unique<TracingSerialPort>(std::move(serial));
     }
@@ -123,7 +114,8 @@ bool PortWorker::start(std::string& message) {
 }
 
 void PortWorker::takeUnit() {
-    const auto unit = run_.claim();
+    // The unit waited for; it is taken only when a modem answers (polled).
+    const auto unit = run_.peek();
     if (!unit) {
         finish();
         return;
@@ -150,19 +142,27 @@ void PortWorker::polled(const LinkOutcome& outcome, const Configuration& modem) 
         finish();
         return;
     }
-    const UnitPlan& unit = run_.unit(unit_);
+    // Every unit left was taken by other ports meanwhile: nothing to wait for here.
+    const auto waited = run_.peek();
+    if (!waited) {
+        finish();
+        return;
+    }
+    unit_ = *waited;
     std::string note;
     if (awaitingChange_ && (!outcome.ok || (lastHeld_ && !SameContents(modem, *lastHeld_)))) {
         awaitingChange_ = false; // taken off, or another modem answers
     }
     if (outcome.ok && awaitingChange_) {
         note = "the modem of the unit before is still connected; connect the modem for unit " +
-               unit.name;
+               run_.unit(unit_).name;
     } else if (outcome.ok) {
         if (const UnitPlan* other = run_.doneUnitHeldBy(modem, unit_)) {
             note = "the modem connected holds unit " + other->name +
-                   "; connect the modem for unit " + unit.name;
+                   "; connect the modem for unit " + run_.unit(unit_).name;
         } else {
+            unit_ = *run_.claim(); // the unit peeked at, taken now that a modem answers
+            const UnitPlan& unit = run_.unit(unit_);
             record_ = AuditRecord();
             record_.unit = unit.name;
             record_.attempt = run_.nextAttempt(unit.name);
@@ -199,7 +199,7 @@ void PortWorker::polled(const LinkOutcome& outcome, const Configuration& modem) 
     }
     if (note != lastWaitNote_) {
         lastWaitNote_ = note;
-        run_.report(*this, "waiting", unit.name, note);
+        run_.report(*this, "waiting", run_.unit(unit_).name, note);
     }
     state_ = State::Waiting;
     pollTimer_.start(std::max<qint64>(0, kPollIntervalMs - pollClock_.elapsed()));

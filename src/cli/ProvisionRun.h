@@ -17,6 +17,8 @@
 #include "core/provision/AuditLog.h"
 #include "core/provision/Roster.h"
 
+#include "link/simulator/SimulatorMode.h"
+
 #include <QString>
 
 #include <functional>
@@ -35,10 +37,10 @@ struct ProvisionPort {
 
 struct ProvisionSettings {
     std::vector<ProvisionPort> ports;
-    int simulatorBand = 3;
-    QString simulatorFault;   // empty: none
-    QString simulatorDistant; // empty: address=2,system=1,echo
-    bool trace = false;       // every exchange on the error stream, each line with its port
+    // The simulated modem on every port of Kind::Simulator (address=2,system=1,echo behind it
+    // when the request names no distant modem).
+    SimulatorRequest simulator;
+    bool trace = false; // every exchange on the error stream, each line with its port
     enum class Output { Progress, Quiet, Json };
     Output output = Output::Progress;
     bool terminal = false; // Progress on a terminal: the channels of each exchange shown live

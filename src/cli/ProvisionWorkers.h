@@ -6,7 +6,7 @@
 #include "cli/PrefixStream.h"
 #include "cli/ProvisionLink.h"
 #include "cli/ProvisionRun.h"
-#include "sim/ModemSimulator.h"
+#include "link/simulator/SimulatorMode.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -69,7 +69,7 @@ private:
     std::unique_ptr<PrefixBuffer> traceBuffer_;
     std::unique_ptr<std::ostream> traceStream_;
     std::unique_ptr<PortLink> link_;
-    std::vector<std::unique_ptr<ModemSimulator>> modems_;
+    std::vector<std::unique_ptr<SimulatorMode>> modems_;
     QTimer pollTimer_;
     QElapsedTimer pollClock_;
     State state_ = State::Idle;
@@ -106,12 +106,22 @@ public:
     std::ostream& err() { return err_; }
 
     // The next unit not done and not taken by a port; nothing when none is left (or the run
-    // is stopping).
+    // is stopping). A port takes a unit only once a modem has answered on it, so a port
+    // without a modem never holds one up.
     std::optional<std::size_t> claim() {
         while (!stopping_ && next_ < units_.size()) {
             const std::size_t index = next_++;
             if (!done_[index]) {
                 return index;
+            }
+        }
+        return std::nullopt;
+    }
+    // The unit claim() would give, without taking it.
+    std::optional<std::size_t> peek() const {
+        for (std::size_t i = next_; !stopping_ && i < units_.size(); ++i) {
+            if (!done_[i]) {
+                return i;
             }
         }
         return std::nullopt;

@@ -30,7 +30,7 @@ expect() {
     fi
 }
 
-expect "" -- "ports read write diff show convert defaults provision report history"
+expect "" -- "ports read write diff show convert defaults link-test provision report history"
 expect r -- "read report"
 expect -q w -- "write"
 expect - -- "--help --version --quiet"
@@ -46,6 +46,8 @@ expect read --remote "" -- ""
 expect write "" -- "site.rmn site.json site.csv sub"
 expect diff site.rmn m -- "modem"
 expect read -o s -- "site.rmn site.json site.csv sub"
+expect link-test 2 --m -- "--max-loss"
+expect link-test "" -- ""
 expect report "" -- "run.jsonl sub"
 expect report run.jsonl -o s -- "site.csv sub"
 expect provision site.rmn --roster "" -- "site.csv sub"

@@ -4,6 +4,7 @@
 #include "CliRun.h"
 
 #include "core/files/ConfigDocument.h"
+#include "link/history/HistoryStore.h"
 #include "link/port/PortMap.h"
 
 #include <QDir>
@@ -75,6 +76,7 @@ private slots:
     void dashIsStandardInputOrOutput_data();
     void dashIsStandardInputOrOutput();
     void plantedTraceLinkIsNotFollowed();
+    void fullStandardOutputIsAFailure();
 
 private:
     QString path(const QString& name) const { return dir_->filePath(name); }
@@ -225,6 +227,8 @@ void TestCliFiles::usageErrors_data() {
     QTest::newRow("output without known extension")
         << QStringList{"defaults", "--band", "3", "-o", "x.txt"};
     QTest::newRow("defaults without band") << QStringList{"defaults"};
+    QTest::newRow("defaults of band 9") << QStringList{"defaults", "--band", "9"};
+    QTest::newRow("defaults of band x") << QStringList{"defaults", "--band", "x"};
     QTest::newRow("write without file") << QStringList{"write"};
     QTest::newRow("convert to unknown extension") << QStringList{"convert", "a.rmn", "b.ini"};
     QTest::newRow("diff of the modem with itself") << QStringList{"diff", "modem", "modem"};
@@ -232,6 +236,8 @@ void TestCliFiles::usageErrors_data() {
     QTest::newRow("system without remote") << QStringList{"read", "--system", "1"};
     QTest::newRow("distant modem without simulator")
         << QStringList{"read", "--simulator-distant=address=4"};
+    QTest::newRow("link-test without target") << QStringList{"link-test"};
+    QTest::newRow("link-test to a remote modem") << QStringList{"link-test", "2", "--remote", "3"};
     QTest::newRow("distant modem without address")
         << QStringList{"read", "--simulator", "--simulator-distant=system=4"};
 }
@@ -268,6 +274,9 @@ void TestCliFiles::mistypedWordsGetASuggestion_data() {
     QTest::newRow("an option with its value")
         << QStringList{"read", "--simulater=7"}
         << "qz4t-cli: read: unknown option --simulater=7, did you mean --simulator?";
+    QTest::newRow("an option of the program")
+        << QStringList{"--versoin"}
+        << "qz4t-cli: unknown option --versoin, did you mean --version?";
     QTest::newRow("an option of another command")
         << QStringList{"show", "a.rmn", "--dry-run"} << "qz4t-cli: show: unknown option --dry-run";
 }
@@ -506,6 +515,7 @@ void TestCliFiles::dashIsStandardInputOrOutput_data() {
         << QByteArray::fromStdString(ToRmn(DefaultConfiguration(6))) << 1
         << QByteArray("port\t11\t1\nChannel 5\tTimeDtx\t77\t10\n") << none;
     QTest::newRow("diff - -") << QStringList{"diff", "-", "-"} << json << 2 << none << none;
+    QTest::newRow("show - of nothing") << QStringList{"show", "-"} << none << 3 << none << none;
     QTest::newRow("show - of a huge input")
         << QStringList{"show", "-"} << QByteArray(3 << 20, ' ') << 3 << none << none;
 }
@@ -526,6 +536,36 @@ void TestCliFiles::dashIsStandardInputOrOutput() {
     QCOMPARE(run.out.toUtf8(), output);
     QCOMPARE(ReadAll(path("out.json")), written);
     QVERIFY(!QFileInfo::exists(path("-")));
+    if (input.isEmpty() && words.value(1) == "-") {
+        QVERIFY2(run.err.contains("the input is empty"), qPrintable(run.err));
+    }
+}
+
+// What cannot be written to standard output (a full disk) is a failure of every command that
+// prints its result there, not a silent success.
+void TestCliFiles::fullStandardOutputIsAFailure() {
+    WriteAll(path("a.rmn"), QByteArray::fromStdString(ToRmn(DefaultConfiguration(3))));
+    HistoryEntry entry;
+    entry.id = 1;
+    entry.time = QDateTime::currentDateTimeUtc();
+    entry.setConfiguration(DefaultConfiguration(3));
+    QVERIFY(QDir().mkpath(path("data/qz4t/qz4t")));
+    WriteAll(path("data/qz4t/qz4t/history.jsonl"), HistoryStore::toJsonLine(entry) + '\n');
+    for (const QStringList& words : {QStringList{"show", "a.rmn"}, QStringList{"history"},
+                                     QStringList{"defaults", "--band", "3", "-o", "-"},
+                                     QStringList{"convert", "a.rmn", "-", "--format", "csv"}}) {
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("XDG_DATA_HOME", path("data"));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(dir_->path());
+        program.setStandardOutputFile(QStringLiteral("/dev/full"));
+        program.start(QStringLiteral(QZ4T_CLI_PATH), words);
+        QVERIFY(program.waitForFinished(10000));
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        QVERIFY2(program.exitCode() == ExitRefused, qPrintable(words.join(' ') + ": " + err));
+        QVERIFY2(err.contains("standard output could not be written"), qPrintable(err));
+    }
 }
 
 // A link in place of the trace folder is not followed: the trace goes to a fresh folder of its

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -118,6 +119,13 @@ private slots:
         QCOMPARE(json.out, QString::fromStdString(ToJson(second)));
         const CliRun csv = RunCommand({"history", "export", "1", "--format", "csv"});
         QCOMPARE(csv.out, QString::fromStdString(ToCsv(Stored(1))));
+        // "-" is standard output, in JSON as read -o - writes it or in the form named; no file
+        // called "-" is made.
+        QCOMPARE(RunCommand({"history", "export", "2", "-o", "-"}).out,
+                 QString::fromStdString(ToJson(second)));
+        QCOMPARE(RunCommand({"history", "export", "2", "-o", "-", "--format", "rmn"}).out,
+                 QString::fromStdString(ToRmn(second)));
+        QVERIFY(!QFileInfo::exists(QStringLiteral("-")));
         // A filter that leaves the entry out: as if it were not there.
         QCOMPARE(RunCommand({"history", "export", "2", "--port", "1"}).code, int(ExitRefused));
         QCOMPARE(RunCommand({"history", "export", "7"}).err,
@@ -145,10 +153,20 @@ private slots:
         QVERIFY2(rows[9].contains(",write,complete,/dev/ttyUSB1,5,7,20,\"done, well\",4,"),
                  qPrintable(rows[9]));
 
+        // Text cells that a spreadsheet would run are written behind a quote mark.
+        HistoryStore store;
+        HistoryEntry formula = Entry(LinkTransfer::Direction::Read, 3, 0, 14);
+        formula.device = QStringLiteral("=cmd|' /C calc'!A0");
+        formula.message = QStringLiteral("@SUM(A1)");
+        QVERIFY(store.append(formula));
+        const QString withFormula = RunCommand({"history", "export", "all", "--format=csv"}).out;
+        QVERIFY2(withFormula.contains(",\"'=cmd|' /C calc'!A0\",,,,\"'@SUM(A1)\","),
+                 qPrintable(withFormula.section('\n', 1, 1)));
+
         QVERIFY(RunCommand({"history", "export", "all", "-o", path("all.rmn")}).code == 0);
         const QList<QByteArray> lines = ReadAll(path("all.rmn")).split('\n');
-        QCOMPARE(lines.size(), 4);
-        QCOMPARE(lines[2] + '\n', QByteArray::fromStdString(ToRmn(Stored(1))));
+        QCOMPARE(lines.size(), 5);
+        QCOMPARE(lines[3] + '\n', QByteArray::fromStdString(ToRmn(Stored(1))));
     }
 
     void usageErrors_data() {
@@ -196,6 +214,25 @@ private slots:
         QVERIFY2(lines[1].contains("\tread\tcomplete\tCOM 1\t"), qPrintable(lines[1]));
         RunProgram({"history", "export", "1", "-o", path("again.rmn")}, &code);
         QCOMPARE(ReadAll(path("again.rmn")), ReadAll(path("read.rmn")));
+    }
+
+    // A read that cannot be recorded (a folder in place of the history) is told on standard
+    // error and in the exit code; the configuration is still delivered.
+    void historyNotWrittenIsAFailure() {
+        const QString history =
+            QDir(qEnvironmentVariable("XDG_DATA_HOME")).filePath("qz4t/qz4t/history.jsonl");
+        QFile::remove(history);
+        QVERIFY(QDir().mkpath(history));
+        ModemSimulator modem(3);
+        QVERIFY(modem.start());
+        QProcess process;
+        process.start(QStringLiteral(QZ4T_CLI_PATH),
+                      {"read", "-o", path("kept.rmn"), "--device", modem.devicePath()});
+        QVERIFY(QTest::qWaitFor([&] { return process.state() == QProcess::NotRunning; }, 20000));
+        QDir(history).removeRecursively();
+        QCOMPARE(process.exitCode(), int(ExitRefused));
+        QVERIFY(process.readAllStandardError().contains("the modem history was not written"));
+        QVERIFY(QFileInfo::exists(path("kept.rmn")));
     }
 };
 

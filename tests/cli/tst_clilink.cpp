@@ -95,6 +95,8 @@ private slots:
     void everyFaultIsALinkFailure();
     void missingDeviceIsALinkFailure();
     void remoteReadAndWrite();
+    void linkTestAgainstTheDistantEchoingModem();
+    void linkTestEndedByCtrlC();
     void remoteAnswersJudgedAsTheWindowJudgesThem();
 
 private:
@@ -383,3 +385,58 @@ void TestCliLink::remoteAnswersJudgedAsTheWindowJudgesThem() {
 
 QTEST_GUILESS_MAIN(TestCliLink)
 #include "tst_clilink.moc"
+
+// `link-test` on the simulated modem and the echoing distant one behind it, every third echo
+// lost: the figures the window's Step 2 shows for the same frames (the wizard's end-to-end
+// test: 9 frames, 6 echoes, 33.3 %), the loss limit as the exit code, the channel a period is
+// taken from, and the refusals.
+void TestCliLink::linkTestAgainstTheDistantEchoingModem() {
+    const QString lossy = QStringLiteral("--simulator-distant=address=12,system=1,echo,delay=10,"
+                                         "loss-every=3");
+    std::vector<Run> runs(5);
+    Launch(runs[0], {"link-test", "12", "--simulator", lossy, "--frames", "9", "--max-loss", "40"});
+    Launch(runs[1], {"link-test", "12", "--simulator", lossy, "--frames", "3", "--max-loss", "20",
+                     "--json"});
+    Launch(runs[2], {"link-test", "2", "--simulator", "--frames", "1", "--interval-from-channel",
+                     "8", "--json"});
+    Launch(runs[3], {"link-test", "0", "--simulator"});
+    Launch(runs[4], {"link-test", "2", "--device", path("nothing-here"), "--frames", "1"});
+    QVERIFY(Finish(runs));
+    QVERIFY2(runs[0].code() == 0, qPrintable(runs[0].err()));
+    const QString figures = runs[0].out();
+    QVERIFY2(figures.startsWith("Sent frame\t9\nReceived frame\t6\nLost, whole test\t33.3 %\n"
+                                "Lost, last 20\t33.3 %\nRound trip\t"),
+             qPrintable(figures));
+    QVERIFY(figures.endsWith(" ms\n"));
+    QCOMPARE(runs[1].code(), int(ExitLinkTestLoss));
+    QVERIFY(runs[1].out().startsWith(
+        R"({"target": 12, "sent": 3, "received": 2, "lostPercent": 33.3, "recentLostPercent": 33.3, "roundTripMs": )"));
+    QCOMPARE(runs[1].err(),
+             QStringLiteral("qz4t-cli: 33.3 % of the frames lost, more than 20 %\n"));
+    QVERIFY2(runs[2].code() == 0, qPrintable(runs[2].err()));
+    QVERIFY(runs[2].out().contains(R"("sent": 1, "received": 1, "lostPercent": 0.0)"));
+    QCOMPARE(runs[3].code(), int(ExitRefused));
+    QCOMPARE(
+        runs[3].err(),
+        QStringLiteral("qz4t-cli: 0: Incorrect parameter, allowed value: number from 1 to 255\n"));
+    QCOMPARE(runs[4].code(), int(ExitLinkFailure));
+    QVERIFY(runs[4].err().startsWith("qz4t-cli: Device unavailable, change serial port\n"));
+}
+
+// Ctrl+C (here SIGTERM, handled alike) ends the test at its next tick: the figures so far are
+// printed, the exit code is 130.
+void TestCliLink::linkTestEndedByCtrlC() {
+    Run run;
+    Launch(run, {"link-test", "2", "--simulator", "--frames", "1000"});
+    QVERIFY(run.process->waitForStarted());
+    QTest::qWait(1500);
+    run.process->terminate();
+    std::vector<Run> runs;
+    runs.push_back(std::move(run));
+    QVERIFY(Finish(runs));
+    QCOMPARE(runs[0].code(), int(ExitInterrupted));
+    const QString figures = runs[0].out();
+    QVERIFY2(figures.startsWith("Sent frame\t"), qPrintable(figures));
+    const int sent = figures.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char('\t'), 1).toInt();
+    QVERIFY2(sent >= 1 && sent <= 3, qPrintable(figures));
+}

@@ -6,13 +6,16 @@
 #include "CliRun.h"
 
 #include "cli/CliSession.h"
+#include "cli/ProvisionCommand.h"
 #include "cli/ProvisionRun.h"
 #include "core/files/ConfigDocument.h"
+#include "core/files/CsvText.h"
 #include "core/provision/AuditLog.h"
 #include "core/provision/Roster.h"
 #include "sim/ModemSimulator.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,6 +23,8 @@
 #include <csignal>
 #include <map>
 #include <set>
+
+#include <sys/resource.h>
 
 using namespace qz4t;
 
@@ -103,6 +108,10 @@ private slots:
     void interruptedRunResumesAtTheRightUnit();
     void linkTestRecordsLossAndRoundTrip();
     void reportHasOneRowPerUnit();
+    void portWithoutAModemHoldsNoUnit();
+    void logThatCannotBeWrittenFailsTheRun();
+    void plantedLinkAtTheDefaultLogIsNotFollowed();
+    void reportCellsAreNoFormulas();
     void usageErrors_data();
     void usageErrors();
     void writeVerify_data();
@@ -376,6 +385,86 @@ void TestCliProvision::reportHasOneRowPerUnit() {
     QVERIFY(html.out.startsWith("<!DOCTYPE html>"));
     QVERIFY(html.out.contains("<h1>Provisioning report: handover.jsonl</h1>"));
     QCOMPARE(RunCommand({"report", path("missing.jsonl")}).code, 3);
+}
+
+// COM 2 has no modem that answers: it takes no unit, and the run ends once COM 1 has done all.
+void TestCliProvision::portWithoutAModemHoldsNoUnit() {
+    Workshop workshop([](int port, int, ModemSimulator& modem) {
+        if (port == 2) {
+            modem.setFault(ModemSimulator::Fault::Silence);
+        }
+    });
+    const CliRun run = provision({"--simulator", "--port", "2,1"});
+    QCOMPARE(run.code, 0);
+    QVERIFY2(run.out.contains("3 units: 3 verified, 0 already held, 0 failed, 0 not done"),
+             qPrintable(run.out));
+    QCOMPARE(LogOf(logPath()).size(), std::size_t(3));
+}
+
+// A full disk (here: a file size limit) under the audit log: the units are done, but the run
+// says the log was not written and ends with exit code 3, not "verified" and 0.
+void TestCliProvision::logThatCannotBeWrittenFailsTheRun() {
+    Workshop workshop;
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit small = old;
+    small.rlim_cur = 200; // room for the serial port's lock file, not for a line of the log
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const CliRun run = provision({"--simulator"});
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    QVERIFY2(run.code == 3, qPrintable(run.out + run.err));
+    QVERIFY2(run.err.contains("the audit log cannot be written"), qPrintable(run.err));
+    QCOMPARE(ReadAll(logPath()), QByteArray());
+}
+
+// A link planted at the default audit log in the data folder is not followed: nothing is
+// appended to its target and nothing is sent.
+void TestCliProvision::plantedLinkAtTheDefaultLogIsNotFollowed() {
+    Workshop workshop;
+    const QString target = path("theirs.txt");
+    WriteAll(target, "theirs\n");
+    const QString log = DefaultAuditLogPath();
+    QFile::remove(log);
+    QVERIFY(QFile::link(target, log));
+    const CliRun run = RunCommand(QStringList{"provision", path("template.json"), "--roster",
+                                              path("units.csv"), "--simulator"});
+    QFile::remove(log);
+    QCOMPARE(run.code, 3);
+    QVERIFY2(run.err.contains("symbolic link"), qPrintable(run.err));
+    QCOMPARE(workshop.attachedCount, 0);
+    QCOMPARE(ReadAll(target), QByteArray("theirs\n"));
+}
+
+// Unit names and messages that a spreadsheet would run: each CSV cell begins with a quote
+// mark; the HTML page and standard output ("-o -") show them as they are.
+void TestCliProvision::reportCellsAreNoFormulas() {
+    std::string text;
+    const QStringList names{"=cmd|' /C calc'!A0", "+SUM(1+1)", "@SUM(A1)", "-2+3", "\tx", "\rx"};
+    for (const QString& name : names) {
+        AuditRecord record;
+        record.unit = name.toStdString();
+        record.status = "verified";
+        record.message = "=1+1";
+        text += AuditLine(record) + "\n";
+    }
+    WriteAll(path("formulas.jsonl"), QByteArray::fromStdString(text));
+    const CliRun run = RunCommand({"report", path("formulas.jsonl"), "-o", "-", "--format", "csv"});
+    QCOMPARE(run.code, 0);
+    QVERIFY(!QFileInfo::exists("-"));
+    std::vector<std::vector<std::string>> rows;
+    std::string error;
+    QVERIFY(SplitCsv(run.out.toStdString(), rows, error));
+    QCOMPARE(int(rows.size()), names.size() + 1);
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        QCOMPARE(QString::fromStdString(rows[r][0]), "'" + names[int(r) - 1]);
+        for (const std::string& cell : rows[r]) {
+            QVERIFY2(cell.empty() || std::string("=+-@\t\r").find(cell[0]) == std::string::npos,
+                     cell.c_str());
+        }
+    }
+    const CliRun html = RunCommand({"report", path("formulas.jsonl"), "-o", "-"});
+    QVERIFY(html.out.contains("<td>+SUM(1+1)</td>"));
 }
 
 void TestCliProvision::usageErrors_data() {

@@ -22,6 +22,8 @@ namespace LinkTestText {
 constexpr std::string_view AddressRefused =
     "Incorrect parameter, allowed value: number from 1 to 255";
 constexpr std::string_view EmptyTextReplacement = "ZEF330";
+// The text to transmit as the wizard starts, line end included.
+constexpr std::string_view InitialText = "This is the string which is transmitted\r\n";
 constexpr std::string_view StartTest = "Start Test";
 constexpr std::string_view StopTest = "Stop Test";
 } // namespace LinkTestText

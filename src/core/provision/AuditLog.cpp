@@ -197,6 +197,27 @@ AuditLineParse ParseAuditLine(std::string_view line) {
     return parse;
 }
 
+std::optional<std::string> AuditLineUnit(std::string_view line) {
+    constexpr std::string_view kTime = "{\"time\": \"";
+    constexpr std::string_view kUnit = "\", \"unit\": \"";
+    if (line.substr(0, kTime.size()) != kTime) {
+        return std::nullopt;
+    }
+    const auto timeEnd = line.find('"', kTime.size());
+    if (timeEnd == std::string_view::npos || line.substr(timeEnd, kUnit.size()) != kUnit ||
+        line.substr(kTime.size(), timeEnd - kTime.size()).find('\\') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    const auto from = timeEnd + kUnit.size();
+    const auto end = line.find('"', from);
+    const std::string_view unit = line.substr(from, end == std::string_view::npos ? 0 : end - from);
+    if (end == std::string_view::npos || unit.empty() ||
+        unit.find('\\') != std::string_view::npos) {
+        return std::nullopt; // escapes: only the parser knows the name
+    }
+    return std::string(unit);
+}
+
 AuditLogParse ParseAuditLog(std::string_view text) {
     AuditLogParse parse;
     int line = 0;

@@ -85,6 +85,10 @@ struct AuditLineParse {
 };
 AuditLineParse ParseAuditLine(std::string_view line);
 
+// The unit of a line in the writer's own form (`{"time": "...", "unit": "...", ...`), read
+// without parsing the line; nullopt for any other line (it must be parsed to be known).
+std::optional<std::string> AuditLineUnit(std::string_view line);
+
 struct ReportRow {
     AuditRecord last; // the unit's latest attempt
     int attempts = 0;

@@ -49,6 +49,9 @@ public:
     // where one is written.
     static bool isStandardStream(const QString& name) { return name == QLatin1String("-"); }
 
+    // The name as the system takes it (for a socket's address, say).
+    static QByteArray nativeName(const QString& name);
+
     // The refusal of what stands under `name` when it is not a regular file ("\"name\" is a
     // named pipe, not a configuration file"); with Links::Refuse a link is refused as well.
     // Empty for a regular file and for a name with nothing behind it.

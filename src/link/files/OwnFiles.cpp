@@ -59,6 +59,10 @@ bool SixLetters(const QString& text) {
 
 } // namespace
 
+QByteArray FileStore::nativeName(const QString& name) {
+    return QFile::encodeName(name);
+}
+
 QString FileStore::dataPath(const QString& name) {
     return QDir(dataFolder()).filePath(name);
 }

@@ -253,6 +253,7 @@ bool HistoryStore::read(QByteArray& raw) {
     }
     std::stable_sort(entries_.begin(), entries_.end(),
                      [](const HistoryEntry& a, const HistoryEntry& b) { return a.id < b.id; });
+    oldestInFile_ = entries_.empty() ? 0 : entries_.front().id;
     // The file may hold up to a margin more than the limit: it is trimmed only then.
     const auto excess = static_cast<std::ptrdiff_t>(entries_.size()) - limit_;
     if (excess > 0) {
@@ -335,6 +336,9 @@ std::optional<HistoryStore::Span> HistoryStore::span() const {
             return ++looked < 16;
         },
         FileStore::Links::Refuse);
+    if (span.newest > 0 && span.oldest == 0) {
+        return std::nullopt; // damaged at its start: read it whole
+    }
     return span;
 }
 
@@ -354,8 +358,7 @@ bool HistoryStore::append(HistoryEntry entry) {
         if (!read(raw)) {
             return false;
         }
-        ends = Span{entries_.empty() ? 0 : entries_.front().id,
-                    entries_.empty() ? 0 : entries_.back().id};
+        ends = Span{oldestInFile_, entries_.empty() ? 0 : entries_.back().id};
     }
     entry.id = ends->newest + 1;
     if (!entry.time.isValid()) {

@@ -125,6 +125,7 @@ private:
     QString path_;
     int limit_;
     int lockWaitMs_ = kLockWaitMs;
+    qint64 oldestInFile_ = 0; // at the last reading, before the entries past the limit went
     std::vector<HistoryEntry> entries_;
     int damaged_ = 0;
     QString error_;

@@ -58,6 +58,11 @@ SerialTrace::SerialTrace(const QString& directory, int keepFiles, qint64 maxByte
     clock_.start();
 }
 
+SerialTrace::SerialTrace(std::ostream& stream, qint64 maxBytes)
+    : keep_(1), maxBytes_(maxBytes < 4096 ? 4096 : maxBytes), stream_(&stream) {
+    clock_.start();
+}
+
 SerialTrace::~SerialTrace() {
     file_.close();
 }
@@ -91,9 +96,46 @@ void SerialTrace::note(const QString& text) {
     writeEntry("--", QByteArray(), text);
 }
 
+QByteArray SerialTrace::header() const {
+    QString header = QStringLiteral("# qz4t serial trace, started ") +
+                     QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
+    if (!folderNotice_.isEmpty()) {
+        header += QStringLiteral("\n# ") + folderNotice_;
+    }
+    if (!previousPart_.isEmpty()) {
+        header += QStringLiteral(", continued from ") + QFileInfo(previousPart_).fileName() +
+                  QStringLiteral(" (the run's earlier entries are removed)");
+    }
+    header += QStringLiteral("\n# ms since start, ms since previous entry, direction (OUT sent, IN "
+                             "read, -- event), byte count, bytes in hex, bytes as text\n");
+    return header.toUtf8();
+}
+
+bool SerialTrace::writeToStream(const QByteArray& data) {
+    QByteArray out;
+    if (streamBytes_ == 0) {
+        out = header();
+    }
+    if (streamBytes_ + out.size() + data.size() > maxBytes_) {
+        out += QStringLiteral("# the trace ends here: it has taken its limit of %1 bytes\n")
+                   .arg(maxBytes_)
+                   .toUtf8();
+        stopped_ = true;
+    } else {
+        out += data;
+    }
+    streamBytes_ += out.size();
+    stream_->write(out.constData(), out.size());
+    stream_->flush();
+    return !stopped_ && stream_->good();
+}
+
 bool SerialTrace::ensureOpen() {
     if (stopped_) {
         return false;
+    }
+    if (stream_ != nullptr) {
+        return true;
     }
     if (file_.isOpen()) {
         return true;
@@ -117,19 +159,8 @@ bool SerialTrace::ensureOpen() {
         stopped_ = true;
         return false;
     }
-    QString header = QStringLiteral("# qz4t serial trace, started ") +
-                     QDateTime::currentDateTime().toString(Qt::ISODateWithMs);
-    if (!folderNotice_.isEmpty()) {
-        header += QStringLiteral("\n# ") + folderNotice_;
-        folderNotice_.clear(); // said once
-    }
-    if (!previousPart_.isEmpty()) {
-        header += QStringLiteral(", continued from ") + QFileInfo(previousPart_).fileName() +
-                  QStringLiteral(" (the run's earlier entries are removed)");
-    }
-    header += QStringLiteral("\n# ms since start, ms since previous entry, direction (OUT sent, IN "
-                             "read, -- event), byte count, bytes in hex, bytes as text\n");
-    const QByteArray bytes = header.toUtf8();
+    const QByteArray bytes = header();
+    folderNotice_.clear(); // said once
     if (!file_.write(bytes)) {
         stopped_ = true;
         return false;
@@ -185,6 +216,10 @@ void SerialTrace::writeEntry(const char* direction, const QByteArray& bytes, con
             }
         }
         const QByteArray data = entry.toUtf8();
+        if (stream_ != nullptr) {
+            stopped_ = !writeToStream(data);
+            return;
+        }
         if (fileBytes_ + data.size() > maxBytes_ / 2) {
             continueInNewFile();
             if (!ensureOpen()) {

@@ -17,6 +17,10 @@
 // The trace never disturbs an exchange: if its file cannot be written, tracing stops quietly.
 // A link in place of the trace folder is not followed: the trace goes to a fresh folder of its
 // own beside it ("traces-2"), and the first file's header says so.
+//
+// The same trace can go to a stream instead (qz4t-cli --trace: standard error), with the same
+// header and entries; there it ends, with a last line that says so, once it has taken the
+// run's limit.
 
 #include "link/files/FileStore.h"
 #include "link/port/SerialPort.h"
@@ -27,6 +31,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <ostream>
 
 class SerialTrace {
 public:
@@ -39,6 +44,8 @@ public:
     // An empty directory means defaultDirectory(). `maxBytes` bounds the run's files together.
     explicit SerialTrace(const QString& directory = QString(), int keepFiles = kDefaultKeep,
                          qint64 maxBytes = kDefaultMaxBytes);
+    // The trace written to `stream` (which outlives it) instead of files.
+    explicit SerialTrace(std::ostream& stream, qint64 maxBytes = kDefaultMaxBytes);
     ~SerialTrace();
     SerialTrace(const SerialTrace&) = delete;
     SerialTrace& operator=(const SerialTrace&) = delete;
@@ -59,6 +66,9 @@ public:
 
 private:
     bool ensureOpen();
+    QByteArray header() const;
+    // Writes an entry to the stream; false when the trace stops.
+    bool writeToStream(const QByteArray& data);
     // Goes on in a new file, removing the run's file before the current one.
     void continueInNewFile();
     void writeEntry(const char* direction, const QByteArray& bytes, const QString& text);
@@ -75,6 +85,8 @@ private:
     QElapsedTimer clock_;
     qint64 previousNs_ = 0;
     bool stopped_ = false;
+    std::ostream* stream_ = nullptr; // the stream the trace goes to instead of files
+    qint64 streamBytes_ = 0;
 };
 
 // Any serial port, with every operation written to a trace.

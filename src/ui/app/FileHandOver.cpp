@@ -1,8 +1,9 @@
 #include "ui/app/FileHandOver.h"
 
+#include "link/files/FileStore.h"
+
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -22,7 +23,7 @@ const QByteArray kTaken = "taken\n";
 
 // The address of the socket file `name`; false when the name does not fit.
 bool AddressOf(const QString& name, sockaddr_un& address) {
-    const QByteArray path = QFile::encodeName(name);
+    const QByteArray path = FileStore::nativeName(name);
     std::memset(&address, 0, sizeof(address));
     address.sun_family = AF_UNIX;
     if (path.isEmpty() || path.size() >= static_cast<int>(sizeof(address.sun_path))) {
@@ -87,7 +88,7 @@ void FileHandOverServer::close() {
         notifier_ = nullptr;
         ::close(listening_);
         listening_ = -1;
-        QFile::remove(name_);
+        FileStore::remove(name_);
     }
 }
 
@@ -106,14 +107,14 @@ bool FileHandOverServer::listen(const QString& name) {
         return bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
     };
     // A socket left behind by a copy that crashed: nobody else listens while the lock is held.
-    if (!bindTo() && (errno != EADDRINUSE || !QFile::remove(name) || !bindTo())) {
+    if (!bindTo() && (errno != EADDRINUSE || !FileStore::remove(name) || !bindTo())) {
         ::close(descriptor);
         return false;
     }
     // Only this user may connect (the runtime folder is the user's alone as well).
     if (chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(descriptor, 4) != 0) {
         ::close(descriptor);
-        QFile::remove(name);
+        FileStore::remove(name);
         return false;
     }
     listening_ = descriptor;

@@ -50,6 +50,13 @@ public:
     TabButtons tabButtons(WindowTab tab) const;
     LinkButtonRows linkButtonRows() const { return {buttonRows_}; }
     QAction* portSelectorAction() const { return configport; }
+    // The model menu (Options > "&Model selector") and File > "&Recent files".
+    QMenu* modelMenu() const { return bandselector; }
+    QMenu* recentFilesMenu() const { return recentFiles; }
+    // Options, before which the Edit menu stands.
+    QMenu* optionsMenu() const { return options; }
+    // Help, which stands last: the menus added by the features come before it.
+    QMenu* helpMenu() const { return help; }
     // Keeps the window on the screen it opens on (a scroll area when it is too large).
     ScreenFit& screenFit() { return *fit_; }
 
@@ -59,7 +66,21 @@ public:
     // What Exit does (tests replace it); by default the event loop ends at once.
     void setExitHandler(std::function<void()> handler);
 
-    // Controls, named as the rest of the utility knows them (also their objectNames).
+signals:
+    // The window is closing: an open serial port is to be closed.
+    void closing();
+    // LoadDef or LoadDef2 was pressed.
+    void loadDefaultPressed();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // The first time the window is shown it is fitted to its screen and centred on it.
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Controls, named as the rest of the utility knows them (also their objectNames, by which
+    // the tests reach them); the features get them through the parts above.
     QTabWidget* SSTab1 = nullptr;
     QTabWidget* LTSSTab2 = nullptr;
     QPushButton* ReadData = nullptr;
@@ -101,19 +122,6 @@ public:
     QAction* paste = nullptr;
     QAction* paste_to_all = nullptr;
 
-signals:
-    // The window is closing: an open serial port is to be closed.
-    void closing();
-    // LoadDef or LoadDef2 was pressed.
-    void loadDefaultPressed();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-    // The first time the window is shown it is fitted to its screen and centred on it.
-    void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void buildMenus();
     void buildTabs();
     QWidget* buildGridTab(WindowTab tab);

@@ -103,51 +103,63 @@ QLineEdit* FormConversion::frequencyBox(Side side, int channel) const {
 }
 
 void FormConversion::TableToForm() {
+    std::vector<int> all;
     for (int c = 0; c < kChannelCount; ++c) {
-        const ChannelRow row = RowFromTable(model_.table, c);
-        if (row.baudDte) {
-            grid_.BaudDte[c]->setText(QString::fromStdString(*row.baudDte));
-        }
-        if (row.parity) {
-            grid_.ParityLabel[c]->setText(QString::fromStdString(*row.parity));
-        }
-        if (row.baudRadio) {
-            grid_.BaudRadio[c]->setText(QString::fromStdString(*row.baudRadio));
-        }
-        // Each box's option rule runs as soon as its value changes, before the next bit.
-        for (int bit = 0; bit < kOptionBoxes; ++bit) {
-            OptionCheckBox(grid_, c, static_cast<OptionBox>(bit))
-                ->setChecked(row.options[static_cast<std::size_t>(bit)]);
-        }
-        setText(grid_.Repeat[c], row.repeat);
-        setText(grid_.TimeDtx[c], row.timeDtx);
-        ApplyModeRules(c);
-        setText(grid_.SysCode[c], row.sysCode);
-        setText(grid_.ItsAdr[c], row.itsAdr);
-        setText(grid_.TarAdr[c], row.tarAdr);
-        setText(grid_.DigAdr[c], row.digAdr);
-        if (grid_.AddFromDte[c]->isChecked()) {
-            FixAddressesFromDte(grid_, c);
-        } else if (grid_.RxAddForTx[c]->isChecked()) {
-            FixAddressesForReceivedAddress(grid_, c);
-        } else {
-            if (grid_.Broad[c]->isChecked()) {
-                ClearAndDisable(grid_.RxAddForTx[c]);
-            } else {
-                grid_.RxAddForTx[c]->setEnabled(true);
-            }
-            grid_.SysCode[c]->setEnabled(true);
-            grid_.TarAdr[c]->setEnabled(true);
-            grid_.DigAdr[c]->setEnabled(true);
-        }
-        setText(grid_.PwSavOff[c], row.pwSavOff);
-        setText(grid_.PwSava[c], row.pwSava);
+        all.push_back(c);
+    }
+    TableToForm(all);
+}
+
+void FormConversion::TableToForm(const std::vector<int>& channels) {
+    for (const int c : channels) {
+        drawRow(c);
     }
     for (Side side : {Side::Rx, Side::Tx}) {
-        for (int c = 0; c < kChannelCount; ++c) {
+        for (const int c : channels) {
             NormalizeFrequency(side, c, LoadFrequency(model_.table, c, side, model_.currentBand));
         }
     }
+}
+
+void FormConversion::drawRow(int c) {
+    const ChannelRow row = RowFromTable(model_.table, c);
+    if (row.baudDte) {
+        grid_.BaudDte[c]->setText(QString::fromStdString(*row.baudDte));
+    }
+    if (row.parity) {
+        grid_.ParityLabel[c]->setText(QString::fromStdString(*row.parity));
+    }
+    if (row.baudRadio) {
+        grid_.BaudRadio[c]->setText(QString::fromStdString(*row.baudRadio));
+    }
+    // Each box's option rule runs as soon as its value changes, before the next bit.
+    for (int bit = 0; bit < kOptionBoxes; ++bit) {
+        OptionCheckBox(grid_, c, static_cast<OptionBox>(bit))
+            ->setChecked(row.options[static_cast<std::size_t>(bit)]);
+    }
+    setText(grid_.Repeat[c], row.repeat);
+    setText(grid_.TimeDtx[c], row.timeDtx);
+    ApplyModeRules(c);
+    setText(grid_.SysCode[c], row.sysCode);
+    setText(grid_.ItsAdr[c], row.itsAdr);
+    setText(grid_.TarAdr[c], row.tarAdr);
+    setText(grid_.DigAdr[c], row.digAdr);
+    if (grid_.AddFromDte[c]->isChecked()) {
+        FixAddressesFromDte(grid_, c);
+    } else if (grid_.RxAddForTx[c]->isChecked()) {
+        FixAddressesForReceivedAddress(grid_, c);
+    } else {
+        if (grid_.Broad[c]->isChecked()) {
+            ClearAndDisable(grid_.RxAddForTx[c]);
+        } else {
+            grid_.RxAddForTx[c]->setEnabled(true);
+        }
+        grid_.SysCode[c]->setEnabled(true);
+        grid_.TarAdr[c]->setEnabled(true);
+        grid_.DigAdr[c]->setEnabled(true);
+    }
+    setText(grid_.PwSavOff[c], row.pwSavOff);
+    setText(grid_.PwSava[c], row.pwSava);
 }
 
 void FormConversion::ApplyModeRules(int c) {

@@ -41,6 +41,8 @@ public:
     // Fills every control of every channel from the table (option rules run as the check
     // boxes change), then decodes the frequencies, which rewrites fields 2..13 canonically.
     void TableToForm();
+    // The same for the rows of `channels` only (in that order), the others left as they are.
+    void TableToForm(const std::vector<int>& channels);
     // Stores the grid into fields 2..19 and 22..26 of every channel. The box being edited is
     // checked first (see setPendingEditCheck), so its value is stored only once it passed.
     void FormToTable();
@@ -86,6 +88,8 @@ public:
 
 private:
     QLineEdit* frequencyBox(qz4t::Side side, int channel) const;
+    // Fills every control of one row but its frequencies from the table.
+    void drawRow(int channel);
     // What the row of `channel` shows, as the table takes it.
     qz4t::ChannelRow rowFromGrid(int channel) const;
 

@@ -9,6 +9,7 @@
 #include "ui/app/IconPixels.h"
 #include "ui/app/LightStartStyle.h"
 #include "ui/app/MainWindow.h"
+#include "ui/app/QuitOnSignal.h"
 #include "ui/app/SingleInstance.h"
 #include "ui/app/UiServices.h"
 #include "ui/files/FileCommands.h"
@@ -69,5 +70,6 @@ int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& optio
         HistoryStore().removeLeftovers();
         window.startUp(options.fileToOpen);
     });
+    QuitOnTerminationSignals();
     return QApplication::exec();
 }

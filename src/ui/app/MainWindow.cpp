@@ -28,6 +28,7 @@
 #include "ui/files/FileCommands.h"
 #include "ui/files/FileDrop.h"
 #include "ui/files/RecentFiles.h"
+#include "ui/files/WindowDocument.h"
 #include "ui/history/HistoryWindow.h"
 #include "ui/link/LinkController.h"
 #include "ui/linktest/LinkTestAttach.h"
@@ -38,7 +39,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -63,6 +63,7 @@ struct MainWindow::Parts {
     LinkTestWizard* linkTest = nullptr;
     TableHistory* history = nullptr;
     WholeConfiguration* whole = nullptr;
+    WindowDocument* document = nullptr;
     EditKeeper* keeper = nullptr;
     UiServices* ui = nullptr;
     HistoryStore* modemHistory = nullptr;
@@ -90,8 +91,7 @@ void BuildTable(Parts& p, UiServices& ui) {
         p.whole->replaceWithDefaults(QStringLiteral("Model ") + QString(name).remove('&'));
     };
     p.modelSelection = new ModelSelection(
-        form.bandselector, model, pickModel, [] {}, [&p] { return p.link->engine().idle(); },
-        &form);
+        form.modelMenu(), model, pickModel, [] {}, [&p] { return p.link->engine().idle(); }, &form);
 }
 
 void BuildLink(Parts& p, UiServices& ui, const MainWindowOptions& options) {
@@ -119,8 +119,8 @@ void WireExchangeOutcomes(Parts& p) {
     LinkEngine& engine = p.link->engine();
     // The exchanges consult the link test's page as it is when they decide.
     const auto followStep = [link = p.link] { link->linkTestStepChanged(); };
-    QObject::connect(form.SSTab1, &QTabWidget::currentChanged, p.link, followStep);
-    QObject::connect(form.LTSSTab2, &QTabWidget::currentChanged, p.link, followStep);
+    QObject::connect(form.linkTestTabs().tabs, &QTabWidget::currentChanged, p.link, followStep);
+    QObject::connect(form.linkTestTabs().steps, &QTabWidget::currentChanged, p.link, followStep);
     QObject::connect(&form, &Form1::closing, &engine, &LinkEngine::shutdown);
     QObject::connect(form.portSelectorAction(), &QAction::triggered, p.link,
                      &LinkController::openPortSelector);
@@ -135,8 +135,9 @@ void WireExchangeOutcomes(Parts& p) {
 void BuildFilesAndHelp(Parts& p, UiServices& ui) {
     Form1& form = *p.form;
     const IdleTest idle = [link = p.link] { return link->engine().idle(); };
-    const ConfigFiles::Parts files{*p.model, *p.conversion, *p.modelSelection, form.statusLine(),
-                                   ui,       form.save,     form.channelMenu()};
+    const ConfigFiles::Parts files{
+        *p.model, *p.conversion,           *p.modelSelection, form.statusLine(),
+        ui,       form.fileActions().save, form.channelMenu()};
     p.configFiles = new ConfigFiles(files, &form);
     p.fileCommands = new FileCommands(form.fileActions(), *p.configFiles, ui, idle, &form);
     p.help = new HelpMenu(form.helpActions(), form.statusLine(), ui, idle, &form, &form);
@@ -151,7 +152,7 @@ void BuildFileSources(Parts& p) {
     Form1& form = *p.form;
     FileCommands* commands = p.fileCommands;
     const auto open = [commands](const QString& name) { commands->OpenIfIdle(name); };
-    p.recentFiles = new RecentFiles(form.recentFiles, open, &form);
+    p.recentFiles = new RecentFiles(form.recentFilesMenu(), open, &form);
     QObject::connect(commands, &FileCommands::fileTaken, p.recentFiles, &RecentFiles::add);
     new FileDrop(
         &form, [link = p.link] { return link->engine().idle(); }, open, &form);
@@ -164,8 +165,7 @@ void RecordChanges(Parts& p, TableHistory* history) {
     GridFocus& focus = p.editor->focus();
     history->setCommitEdit([&focus]() -> const QObject* { return focus.commitEdit(); });
     // An edit committed as a command takes the grid in is a step of its own, before it.
-    p.conversion->setPendingEditCheck(
-        [&focus, history] { history->record(history->editName(focus.commitEdit())); });
+    p.conversion->setPendingEditCheck([document = p.document] { document->commitEdit(); });
     const auto recordAs = [history](const QString& name) {
         return [history, name] { history->record(name); };
     };
@@ -198,7 +198,7 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     const auto fileName = [files = p.configFiles] { return files->userFileName(); };
     const auto restoreFileName = [&p](const QString& name) {
         p.configFiles->setCurrentFileName(name);
-        p.form->save->setEnabled(!name.isEmpty());
+        p.form->fileActions().save->setEnabled(!name.isEmpty());
         p.keeper->setFileName(name);
     };
     auto* history =
@@ -214,12 +214,17 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     p.keeper = new EditKeeper(*history, options.keptEditsPath, &form);
     QObject::connect(p.whole, &WholeConfiguration::exchangeEnded, p.keeper,
                      &EditKeeper::exchangeEnded);
+    // A whole configuration replacing the window's is kept at once, however fast it follows.
+    QObject::connect(p.whole, &WholeConfiguration::replaced, p.keeper, &EditKeeper::keepSoon);
+    GridFocus& focus = p.editor->focus();
+    p.document = new WindowDocument(
+        *history, *p.keeper, [&focus]() -> const QObject* { return focus.commitEdit(); }, &form);
     history->watchGrid(form.grid());
     RecordChanges(p, history);
     QObject::connect(&engine, &LinkEngine::idleChanged, history, &TableHistory::updateActions);
     // File, Edit, Options, Tools, Help: Edit after File.
-    history->placeActions(&form, menu.menu, form.menuBar(), form.options->menuAction());
-    new DocumentLabel(*p.keeper, form.SSTab1);
+    history->placeActions(&form, menu.menu, form.menuBar(), form.optionsMenu()->menuAction());
+    new DocumentLabel(*p.document, form.linkTestTabs().tabs);
 }
 
 // The one place a whole configuration replaces the table and the grid (a history entry).
@@ -280,18 +285,14 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     const auto remoteRead = [remote = p.remote](qz4t::ModelState& model) {
         remote->readInto(model);
     };
-    const auto document = [&p] {
-        return qz4t::WriteForm(EditKeeper::ConfigurationOf(p.history->current()));
-    };
-    const auto commitEdit = [&p] {
-        GridFocus& focus = p.editor->focus();
-        p.history->record(p.history->editName(focus.commitEdit()));
-    };
+    const auto document = [&p] { return p.document->shownSent(); };
+    const auto commitEdit = [&p] { p.document->commitEdit(); };
     const GridCompare::Parts compare{
         form.grid(), form.statusLine(), ui,       engine,     form.modeActions(),
         *p.model,    remoteRead,        document, commitEdit, &form};
     p.compare = new GridCompare(compare, &form);
-    QObject::connect(p.history, &TableHistory::changed, p.compare, &GridCompare::documentChanged);
+    QObject::connect(p.document, &WindowDocument::changed, p.compare,
+                     &GridCompare::documentChanged);
     const TabButtons basic = form.tabButtons(BasicTab);
     const TabButtons advanced = form.tabButtons(AdvancedTab);
     p.remoteIndicator =
@@ -302,7 +303,7 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
 
     // Before Help, which stands last.
     auto* tools = new QMenu(QStringLiteral("&Tools"), form.menuBar());
-    form.menuBar()->insertMenu(form.help->menuAction(), tools);
+    form.menuBar()->insertMenu(form.helpMenu()->menuAction(), tools);
     tools->setObjectName(QStringLiteral("tools"));
     tools->setWindowTitle(QStringLiteral("Tools"));
     QAction* history = tools->addAction(QStringLiteral("&History..."));
@@ -345,7 +346,7 @@ void OpenHandedOver(Parts& p, const QString& file) {
 // The load sequence: the start values of the shell, then the start-up fill.
 void Load(Parts& p) {
     Form1& form = *p.form;
-    form.save->setEnabled(false);
+    form.fileActions().save->setEnabled(false);
     form.channelMenu().disablePaste();
     form.progress().setShown(false);
     form.modeActions().selectLocal();
@@ -356,6 +357,7 @@ void Load(Parts& p) {
     p.conversion->LoadDefaults();
     // The history and the kept edits start from it.
     p.history->reset();
+    p.document->start();
     p.keeper->startedFromFill();
 }
 
@@ -379,7 +381,7 @@ MainWindow CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
                                       form.channelMenu(),
                                       form.tabButtons(BasicTab),
                                       form.tabButtons(AdvancedTab),
-                                      form.SSTab1->tabBar(),
+                                      form.linkTestTabs().tabs->tabBar(),
                                       idle};
     p.editor = new ChannelEditor(editor, &form);
     BuildLink(p, ui, options);
@@ -497,6 +499,10 @@ HistoryStore& MainWindow::modemHistory() const {
 
 HistoryWindow& MainWindow::historyWindow() const {
     return ShowableHistoryWindow(*parts_);
+}
+
+WindowDocument& MainWindow::document() const {
+    return *parts_->document;
 }
 
 GridCompare& MainWindow::compare() const {

@@ -30,6 +30,7 @@ class RemoteIndicator;
 class SerialPort;
 class TableHistory;
 class UiServices;
+class WindowDocument;
 namespace qz4t {
 struct ModelState;
 struct Configuration;
@@ -96,6 +97,8 @@ public:
     // The History window (made when first asked for; Tools > History shows it).
     HistoryWindow& historyWindow() const;
     GridCompare& compare() const;
+    // The window's configuration, its file and its saved state.
+    WindowDocument& document() const;
     RemoteIndicator& remoteIndicator() const;
 
     // Puts a whole configuration into the table and the grid, as a file load does (the band,

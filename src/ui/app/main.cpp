@@ -2,7 +2,6 @@
 #include "link/keptedits/KeptEditsStore.h"
 #include "link/simulator/SimulatorMode.h"
 #include "ui/app/CommandLine.h"
-#include "ui/app/FontPreload.h"
 #include "ui/app/MainWindow.h"
 #include "ui/app/SingleInstance.h"
 #include "ui/app/UiServices.h"
@@ -20,9 +19,7 @@ int main(int argc, char* argv[]) {
         return code;
     }
 
-    FontPreload fonts;
     QApplication app(argc, argv);
-    const FontPreload::FontList fontList(fonts);
     ConfigureApplication();
     // Qt has taken its own options (-platform, -style, ...) out of the arguments by now.
     const CommandLine commandLine = ParseCommandLine(QCoreApplication::arguments());

@@ -138,6 +138,20 @@ void TableHistory::restore(const TableState& state, const QString& name) {
 void TableHistory::apply(const TableState& state, bool withFileName) {
     applying_ = true;
     ModelState& model = parts_.model;
+    // Only the rows that change are drawn again (all of them for another band or lock): the
+    // grid shows the state recorded last, the other rows as they are.
+    const bool everyRow =
+        state.band != recorded_.band || state.frequencyLocked != recorded_.frequencyLocked;
+    std::vector<int> rows;
+    for (int c = 0; c < kChannelCount; ++c) {
+        bool same = !everyRow;
+        for (int f = ChannelNumber; same && f <= kRecordFields; ++f) {
+            same = state.table.at(c, f) == recorded_.table.at(c, f);
+        }
+        if (!same) {
+            rows.push_back(c);
+        }
+    }
     if (state.band != model.currentBand) {
         // A copied channel belongs to the band it was copied in.
         parts_.channelMenu.disablePaste();
@@ -154,7 +168,7 @@ void TableHistory::apply(const TableState& state, bool withFileName) {
         parts_.restoreFileName(state.fileName);
     }
     parts_.modelSelection.CheckBandMenu();
-    parts_.conversion.TableToForm();
+    parts_.conversion.TableToForm(rows);
     applying_ = false;
     recorded_ = current();
     emit changed();

@@ -31,12 +31,14 @@ void WholeConfiguration::replaceWith(int band, int port, const qz4t::ChannelReco
     follow(false);
     parts_.conversion.TableToForm();
     recordExchange(stepName);
+    emit replaced();
 }
 
 void WholeConfiguration::replaceWithDefaults(const QString& stepName, bool lockModelMenu) {
     parts_.conversion.LoadDefaults();
     follow(lockModelMenu);
     recordExchange(stepName);
+    emit replaced();
 }
 
 void WholeConfiguration::tookRead() {

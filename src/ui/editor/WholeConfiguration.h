@@ -61,6 +61,9 @@ public:
     static QString ModemPlace(const LinkTransfer& transfer);
 
 signals:
+    // A file, a history entry, Load Default or a model has replaced the window's configuration
+    // (replaceWith, replaceWithDefaults).
+    void replaced();
     // An exchange of the window's own configuration with the modem at `place` has ended.
     void exchangeEnded(const LinkTransfer& transfer, const QString& place);
 

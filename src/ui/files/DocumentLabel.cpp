@@ -1,22 +1,23 @@
 #include "ui/files/DocumentLabel.h"
 
-#include "ui/files/EditKeeper.h"
+#include "ui/files/WindowDocument.h"
 
 #include <QFileInfo>
 #include <QTabWidget>
 
-DocumentLabel::DocumentLabel(EditKeeper& keeper, QTabWidget* tabs) : QLabel(tabs), keeper_(keeper) {
+DocumentLabel::DocumentLabel(WindowDocument& document, QTabWidget* tabs)
+    : QLabel(tabs), document_(document) {
     setObjectName(QStringLiteral("documentState"));
     setFocusPolicy(Qt::NoFocus);
     tabs->setCornerWidget(this, Qt::TopRightCorner);
-    connect(&keeper_, &EditKeeper::documentChanged, this, &DocumentLabel::follow);
+    connect(&document_, &WindowDocument::stateChanged, this, &DocumentLabel::follow);
     follow();
 }
 
 void DocumentLabel::follow() {
-    const QString file = keeper_.fileName();
+    const QString file = document_.fileName();
     const QString name = file.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(file).fileName();
-    const bool modified = keeper_.modified();
+    const bool modified = document_.modified();
     setText(modified ? name + QStringLiteral(" *") : name);
     setToolTip(file.isEmpty() ? QStringLiteral("Not saved to a file") : file);
     setAccessibleName(QStringLiteral("Configuration file: ") + name +

@@ -1,21 +1,21 @@
 #pragma once
 // The file name and whether the configuration has changed since it was last opened, saved,
 // read or written, in the corner of the tab bar ("site-a.rmn *"), spoken as "Configuration
-// file: site-a.rmn, modified". It follows the kept edits' account of the document.
+// file: site-a.rmn, modified". It follows the window's document.
 
 #include <QLabel>
 
-class EditKeeper;
+class WindowDocument;
 class QTabWidget;
 
 class DocumentLabel : public QLabel {
     Q_OBJECT
 public:
     // Takes its place in the top right corner of `tabs`.
-    DocumentLabel(EditKeeper& keeper, QTabWidget* tabs);
+    DocumentLabel(WindowDocument& document, QTabWidget* tabs);
 
 private:
     void follow();
 
-    EditKeeper& keeper_;
+    WindowDocument& document_;
 };

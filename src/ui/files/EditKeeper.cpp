@@ -150,10 +150,18 @@ void EditKeeper::keep(const Configuration& now, bool atOnce) {
     edits.sourceTime = sourceTime_;
     waiting_ = edits;
     const qint64 since = lastKept_.isValid() ? lastKept_.elapsed() : kKeepEveryMs;
-    if (atOnce || since >= kKeepEveryMs) {
+    if (atOnce) {
+        keepSoon();
+    } else if (since >= kKeepEveryMs) {
         keepWaiting();
     } else if (!later_->isActive()) {
         later_->start(static_cast<int>(kKeepEveryMs - since));
+    }
+}
+
+void EditKeeper::keepSoon() {
+    if (waiting_) {
+        later_->start(0);
     }
 }
 

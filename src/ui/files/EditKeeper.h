@@ -5,11 +5,11 @@
 // complete read and an Open make the table "unchanged" again and remove the kept copy.
 // While the user types, the copy is written at most once a second (the first edit at once,
 // the later ones a second after the last writing), so a program killed loses at most the last
-// second of typing; a step that changes more than one channel (Open, Load Default, a paste to
-// all channels, a model, a load from the history) is kept at once, and what is waiting is
-// kept before the program ends. At the
-// next start offerKept() asks once whether to bring the kept edits back. It also tells the
-// file name and whether the table has changed since, for the window to show.
+// second of typing; a step that replaces the whole configuration or changes more than one
+// channel (Open, Load Default, a paste to all channels, a model, a load from the history) is
+// kept as soon as the event loop is back, and what is waiting is kept before the program ends. At
+// the next start offerKept() asks once whether to bring the kept edits back. It also tells the file
+// name and whether the table has changed since, for the window to show.
 
 #include "core/files/ConfigDocument.h"
 #include "link/keptedits/KeptEditsStore.h"
@@ -63,6 +63,10 @@ public:
     static constexpr int kKeepEveryMs = 1000;
     // Writes what is waiting to be kept now (the program is about to end).
     void keepWaiting();
+    // Writes what is waiting to be kept once the event loop is back (a step that replaced the
+    // whole configuration: what follows it in the same event, such as an exchange's end that
+    // makes the table unchanged, is taken into account first).
+    void keepSoon();
 
 signals:
     // modified() or fileName() may have changed.

@@ -282,7 +282,12 @@ void HistoryWindow::showEvent(QShowEvent* event) {
         placed_ = true;
         fitScreen();
     }
-    catchUp();
+    // The grid may have changed while the window was hidden.
+    if (stale_) {
+        readAgain();
+    } else {
+        refreshDifferences();
+    }
     QDialog::showEvent(event);
 }
 

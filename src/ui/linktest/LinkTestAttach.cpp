@@ -2,6 +2,7 @@
 
 #include "core/model/ChannelTable.h"
 #include "link/engine/LinkEngine.h"
+#include "link/linktest/LinkTestSession.h"
 #include "link/local/LocalLink.h"
 #include "link/port/SerialPort.h"
 #include "ui/app/FormConversion.h"
@@ -11,35 +12,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
 #include <QStandardPaths>
 
 namespace {
-
-// While the test runs it holds the engine: the link is busy, and nothing else uses the port.
-// The frames go out from Timer3's ticks; the engine only passes on what arrives.
-class TestHold : public LinkExchange {
-public:
-    TestHold(LinkTestWizard* wizard, bool& holding) : wizard_(wizard), holding_(holding) {}
-    void start(LinkEngine&) override {}
-    void timerTick(LinkEngine&) override {}
-    void bytesArrived(LinkEngine&) override {
-        if (wizard_) {
-            wizard_->bytesArrived();
-        }
-    }
-    void cancelled(LinkEngine&) override {
-        holding_ = false;
-        if (wizard_) {
-            wizard_->testCancelled();
-        }
-    }
-    qz4t::LinkStep startFailureStep() const override { return qz4t::LinkStep::ReadCommand; }
-
-private:
-    QPointer<LinkTestWizard> wizard_;
-    bool& holding_;
-};
 
 // The link test over the window's link engine.
 class WindowLink : public QObject, public LinkTestLink {
@@ -47,8 +22,6 @@ public:
     WindowLink(LinkEngine& engine, qz4t::ModelState& model, FormConversion& conversion,
                QObject* parent)
         : QObject(parent), engine_(engine), model_(model), conversion_(conversion) {}
-
-    void setWizard(LinkTestWizard* wizard) { wizard_ = wizard; }
 
     bool idle() const override { return engine_.idle(); }
     void readModem() override { StartLocalRead(engine_, model_, LinkTestStep::Step1); }
@@ -58,26 +31,12 @@ public:
     int linkTestSysCode() const override { return engine_.LinkTestSysCode(); }
     int linkTestPwSavOff() const override { return engine_.LinkTestPwSavOff(); }
     void openPort() override { engine_.OpenLinkPort(model_.comPort); }
-    QByteArray readAll() override { return engine_.port().readAll(); }
-    void write(const QByteArray& bytes) override { engine_.port().write(bytes); }
-    void setTestRunning(bool running) override {
-        if (running && !holding_) {
-            LinkEngine::PortUse use;
-            use.open = false; // opened by Start Test, which reports its own failure
-            use.settle = false;
-            holding_ = engine_.run(std::make_unique<TestHold>(wizard_, holding_), use);
-        } else if (!running && holding_) {
-            holding_ = false;
-            engine_.finish();
-        }
-    }
+    int portNumber() const override { return model_.comPort; }
 
 private:
     LinkEngine& engine_;
     qz4t::ModelState& model_;
     FormConversion& conversion_;
-    LinkTestWizard* wizard_ = nullptr;
-    bool holding_ = false;
 };
 
 } // namespace
@@ -93,8 +52,9 @@ LinkTestWizard* CreateLinkTest(const LinkTestWizard::Parts& parts, ConfigFiles& 
     const QString tempFile = LinkTestTempFile();
     QDir().mkpath(QFileInfo(tempFile).absolutePath());
     auto* link = new WindowLink(engine, parts.model, conversion, parent);
-    auto* wizard = new LinkTestWizard(parts, files, *link, tempFile, parent);
-    link->setWizard(wizard);
+    auto* session = new LinkTestSession(engine, parent);
+    session->setObjectName(QStringLiteral("LinkTestSession"));
+    auto* wizard = new LinkTestWizard(parts, files, *link, *session, tempFile, parent);
     QObject::connect(&engine, &LinkEngine::readCompletedOnLinkTestStep1, wizard,
                      &LinkTestWizard::readCompleted);
     QObject::connect(&engine, &LinkEngine::linkTestConfigured, wizard, &LinkTestWizard::configured);

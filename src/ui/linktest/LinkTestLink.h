@@ -1,7 +1,7 @@
 #pragma once
-// What the link test needs of the serial link: the local read and WriteTableToModem of Steps
-// 1 and 3, and the port itself for the test frames of Step 2, used while the link counts as
-// busy. The window's glue implements it over the exchange engine; tests replace it.
+// What the link test's Steps 1 and 3 need of the serial link: the local read and
+// WriteTableToModem, and the port opened again for the restore (Step 2 is the link layer's
+// LinkTestSession). The window's glue implements it over the exchange engine; tests replace it.
 
 #include "core/link/LinkTestStep.h"
 
@@ -20,13 +20,8 @@ public:
     virtual void writeTableToModem(LinkTestStep step) = 0;
     virtual int linkTestSysCode() const = 0;
     virtual int linkTestPwSavOff() const = 0;
-
-    // The port while the test runs; every call may throw SerialFailure.
-    virtual void openPort() = 0; // OpenLinkPort without the settling pause
-    virtual QByteArray readAll() = 0;
-    virtual void write(const QByteArray& bytes) = 0;
-    // The test holds the port: the link counts as busy (DisableLinkButtons) until released
-    // (EnableLinkButtons). A link taken back from the test (the window closing) calls the
-    // wizard's testCancelled().
-    virtual void setTestRunning(bool running) = 0;
+    // OpenLinkPort without the settling pause; may throw SerialFailure.
+    virtual void openPort() = 0;
+    // ComPort, for the test frames.
+    virtual int portNumber() const = 0;
 };

@@ -4,6 +4,7 @@
 #include "ui/linktest/LinkTestWizard.h"
 
 #include "core/model/ChannelTable.h"
+#include "link/linktest/LinkTestSession.h"
 #include "link/port/TextBytes.h"
 #include "ui/app/Accessibility.h"
 #include "ui/app/Theme.h"
@@ -337,7 +338,7 @@ void LinkTestWizard::buildStep3() {
 }
 
 void LinkTestWizard::showProgress(int linkChannel) {
-    if (running_) {
+    if (session_.running()) {
         return; // the test's frames are not a read or write
     }
     progress_ = std::clamp(linkChannel, 0, kChannelCount);

@@ -14,7 +14,8 @@ constexpr int kGap = 2;
 
 } // namespace
 
-LinkTestFigure::LinkTestFigure(const QString& accessibleName, QWidget* parent) : QLabel(parent) {
+LinkTestFigure::LinkTestFigure(const QString& accessibleName, QWidget* parent)
+    : QLabel(parent), name_(accessibleName) {
     MarkValueLabel(this, accessibleName);
 }
 

@@ -18,6 +18,11 @@ public:
     explicit LinkTestFigure(const QString& accessibleName, QWidget* parent = nullptr);
     // The caption, also announced as the new value.
     void setFigure(const QString& text);
+    // What the figure is ("Sent frame"), without its value.
+    const QString& figureName() const { return name_; }
+
+private:
+    QString name_;
 };
 
 class LinkTestStrip : public QWidget {

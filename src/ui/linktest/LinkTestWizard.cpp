@@ -5,8 +5,10 @@
 #include "core/model/TextHelpers.h"
 #include "link/engine/LinkEngine.h"
 #include "link/files/FileStore.h"
+#include "link/linktest/LinkTestSession.h"
 #include "link/port/SerialPort.h"
 #include "link/port/TextBytes.h"
+#include "ui/app/Announcer.h"
 #include "ui/app/StatusLine.h"
 #include "ui/app/Theme.h"
 #include "ui/app/UiServices.h"
@@ -49,13 +51,26 @@ QString CounterText(long long count) {
 } // namespace
 
 LinkTestWizard::LinkTestWizard(const Parts& parts, ConfigFiles& files, LinkTestLink& link,
-                               QString tempFile, QObject* parent)
-    : QObject(parent), parts_(parts), files_(files), link_(link), tempFile_(std::move(tempFile)),
-      timer3_(new QTimer(this)) {
+                               LinkTestSession& session, QString tempFile, QObject* parent)
+    : QObject(parent), parts_(parts), files_(files), link_(link), session_(session),
+      tempFile_(std::move(tempFile)), afterSave_(new QTimer(this)) {
     setObjectName(QStringLiteral("LinkTestWizard"));
-    timer3_->setObjectName(QStringLiteral("Timer3"));
-    timer3_->setTimerType(Qt::PreciseTimer);
-    connect(timer3_, &QTimer::timeout, this, &LinkTestWizard::tick);
+    afterSave_->setObjectName(QStringLiteral("LTAfterSave"));
+    afterSave_->setSingleShot(true);
+    connect(afterSave_, &QTimer::timeout, this, &LinkTestWizard::tick);
+    connect(&session_, &LinkTestSession::frameSent, this, &LinkTestWizard::showCounters);
+    connect(&session_, &LinkTestSession::echoed, this, [this](const QByteArray& text) {
+        if (built_) {
+            LTTextOutput->setPlainText(QString::fromLatin1(text));
+        }
+        showCounters();
+    });
+    connect(&session_, &LinkTestSession::judged, this, &LinkTestWizard::frameJudged);
+    connect(&session_, &LinkTestSession::countersReset, this, [this] {
+        showCounters();
+        showFigures();
+    });
+    connect(&session_, &LinkTestSession::ended, this, &LinkTestWizard::testEnded);
     sizePages();
     // The controls are built as LTSSTab2 is first shown (by whatever brings "Link Test"
     // forward), before anything of the tab is drawn.
@@ -84,7 +99,7 @@ void LinkTestWizard::setStartValues() {
     showRestoredNote(restoredNoteShown_);
     showProgressBars();
     LTRestoreCfg->setEnabled(false);
-    LTTextInput->setPlainText(QStringLiteral("This is the string which is transmitted\r\n"));
+    LTTextInput->setPlainText(Text(LinkTestText::InitialText));
     targetChanged();
     setStartButtonColour(false);
     showCounters();
@@ -154,7 +169,7 @@ void LinkTestWizard::linkIdleAgain() {
 
 void LinkTestWizard::savedForLinkTest() {
     configurePending_ = true;
-    timer3_->start(kAfterSaveMs);
+    afterSave_->start(kAfterSaveMs);
 }
 
 void LinkTestWizard::configured() {
@@ -175,7 +190,7 @@ void LinkTestWizard::goToPage2Clicked() {
 // ---- Step 2 ----------------------------------------------------------------------------
 
 bool LinkTestWizard::testRunning() const {
-    return running_;
+    return session_.running();
 }
 
 void LinkTestWizard::startTestClicked() {
@@ -196,7 +211,7 @@ bool LinkTestWizard::refuseBox(QLineEdit* box) {
 void LinkTestWizard::startTest() {
     // The port belongs to a read or write still under way. A test being stopped (its last
     // tick still to come) goes on instead.
-    if (!running_ && !link_.idle()) {
+    if (!session_.running() && !link_.idle()) {
         return;
     }
     std::array<std::string, kLinkTestDigiBoxes> digis;
@@ -214,154 +229,121 @@ void LinkTestWizard::startTest() {
     if (BoxText(LTTextInput).isEmpty()) {
         LTTextInput->setPlainText(Text(LinkTestText::EmptyTextReplacement));
     }
-    const QByteArray text = BoxText(LTTextInput).toLatin1();
-    const std::string frame = qz4t::LinkTestFrame(link_.linkTestSysCode(), addresses.digipeaters,
-                                                  addresses.target, View(text));
-    frame_ = Bytes(frame);
-    try {
-        link_.openPort();
-        interval_ =
-            LinkTestIntervalMs(frame.size(), static_cast<int>(addresses.digipeaters.size()),
-                               link_.linkTestPwSavOff(), parts_.model.table.at(0, BaudRadioField));
-        if (!running_) {
-            running_ = true;
-            link_.setTestRunning(true);
-        }
-        sendFrame();
-    } catch (...) {
-        failTest(CurrentFailureNumber(), true);
-        return;
+    LinkTestRun run;
+    run.sysCode = link_.linkTestSysCode();
+    run.digipeaters = addresses.digipeaters;
+    run.target = addresses.target;
+    run.text = BoxText(LTTextInput).toLatin1();
+    run.pwSavOff = link_.linkTestPwSavOff();
+    run.baudRadio = parts_.model.table.at(0, BaudRadioField);
+    run.portNumber = link_.portNumber();
+    if (!session_.start(run)) {
+        return; // a port failure, told by the link; a test that was stopping has ended
     }
     LTTextInput->setReadOnly(true);
     LTExitRestore->setEnabled(false);
     LTCounterReset->setEnabled(false);
-    LTStartTest->setText(Text(LinkTestText::StopTest));
-    LTStartTest->setAccessibleName(LTStartTest->text());
+    setStartCaption(LinkTestText::StopTest);
     setStartButtonColour(false);
+    judgedSinceAnnounced_ = 0;
 }
 
 void LinkTestWizard::stopTest() {
-    LTStartTest->setText(Text(LinkTestText::StartTest));
-    LTStartTest->setAccessibleName(LTStartTest->text());
+    session_.stop();
+    setStartCaption(LinkTestText::StartTest);
     setStartButtonColour(true);
 }
 
-void LinkTestWizard::sendFrame() {
-    link_.readAll(); // stale input is discarded
-    link_.write(frame_);
-    sentAt_.start();
-    arrivedAfterMs_.reset();
-    frameInFlight_ = true;
-    timer3_->start(periodOverride_ ? *periodOverride_ : static_cast<int>(interval_));
-    ++txCount_;
-    showCounters();
+void LinkTestWizard::setStartCaption(std::string_view caption) {
+    const QString text = Text(caption);
+    if (LTStartTest->text() == text) {
+        return;
+    }
+    LTStartTest->setText(text);
+    LTStartTest->setAccessibleName(text);
+    // A screen reader is not told of a button's new name: the change is announced.
+    parts_.status.announcer().announce(text);
 }
 
-void LinkTestWizard::bytesArrived() {
-    if (frameInFlight_ && sentAt_.isValid()) {
-        arrivedAfterMs_ = sentAt_.elapsed();
+void LinkTestWizard::frameJudged() {
+    showFigures();
+    // While the test runs its figures are announced every few seconds (so many frames).
+    const long long period = std::max<long long>(1, session_.LinkTestInterval());
+    const long long every = std::max<long long>(1, kAnnounceEveryMs / period);
+    if (session_.running() && ++judgedSinceAnnounced_ >= every) {
+        announceFigures();
     }
 }
 
-void LinkTestWizard::judgeReceived(const QByteArray& received) {
-    const QByteArray text = BoxText(LTTextInput).toLatin1();
-    const long long target =
-        static_cast<long long>(NumericValue(LTTargetInput->text().toStdString()));
-    const LinkTestEcho echo = JudgeEcho(View(received), target, View(text));
-    if (echo.correct) {
-        LTTextOutput->setPlainText(Text(echo.text));
-        ++rxCount_;
-        showCounters();
+void LinkTestWizard::announceFigures() {
+    judgedSinceAnnounced_ = 0;
+    QStringList figures;
+    for (const LinkTestFigure* figure :
+         {LTTXCounter, LTRXCounter, LTLostTotal, LTLostRecent, LTRoundTrip}) {
+        figures << figure->figureName() + QLatin1Char(' ') + figure->text().trimmed();
     }
-    if (frameInFlight_) {
-        frameInFlight_ = false;
-        stats_.record(echo.correct, echo.correct ? arrivedAfterMs_ : std::nullopt);
-        showFigures();
-    }
+    parts_.status.announcer().announce(figures.join(QStringLiteral(", ")));
 }
 
 void LinkTestWizard::tick() {
-    timer3_->stop();
+    if (!configurePending_) {
+        session_.tick();
+        return;
+    }
+    afterSave_->stop();
+    configurePending_ = false;
     if (!built_) {
-        return; // no save and no test without the pages
+        return; // no save without the pages
     }
     // The tick after the save (a running test keeps its own ticks whatever the page shows).
     // "Step 1" still shown: the test configuration goes into the modem. The step follows the
     // wizard's own state, not the focus: OK pressed by a screen reader's action, or the
     // keyboard gone elsewhere meanwhile, changes nothing.
-    const bool afterSave = configurePending_;
-    configurePending_ = false;
-    if (afterSave && !running_ && parts_.tabs.shown() == LinkTestStep::Step1) {
+    if (!session_.running() && parts_.tabs.shown() == LinkTestStep::Step1) {
         LTSaveCfg->setEnabled(false);
         configuring_ = true;
         ownWrite_ = true;
         link_.writeTableToModem(LinkTestStep::Step1);
-        return;
     }
-    try {
-        judgeReceived(link_.readAll());
-        if (running_ && LTStartTest->text() != Text(LinkTestText::StartTest)) {
-            sendFrame();
-            return;
-        }
-    } catch (...) {
-        failTest(CurrentFailureNumber(), false);
-        return;
-    }
-    endTest();
 }
 
-void LinkTestWizard::testCancelled() {
-    if (!running_) {
+void LinkTestWizard::testEnded() {
+    if (!built_) {
         return;
     }
-    LTStartTest->setText(Text(LinkTestText::StartTest));
-    LTStartTest->setAccessibleName(LTStartTest->text());
-    endTest(false);
-}
-
-void LinkTestWizard::endTest(bool releaseLink) {
-    timer3_->stop();
-    frameInFlight_ = false;
+    setStartCaption(LinkTestText::StartTest);
     setStartButtonColour(false);
     LTTextInput->setReadOnly(false);
     LTCounterReset->setEnabled(true);
     LTExitRestore->setEnabled(true);
-    running_ = false;
-    if (releaseLink) {
-        link_.setTestRunning(false);
-    }
-}
-
-void LinkTestWizard::failTest(int number, bool starting) {
-    parts_.status.setErrMsg1(
-        Text(PortFailureMessage(starting ? LinkStep::ReadCommand : LinkStep::AnswerTimer, number)));
-    LTStartTest->setText(Text(LinkTestText::StartTest));
-    LTStartTest->setAccessibleName(LTStartTest->text());
-    endTest();
+    // Once at the end: what the test came to.
+    announceFigures();
 }
 
 void LinkTestWizard::counterResetClicked() {
-    txCount_ = 0;
-    rxCount_ = 0;
-    stats_.reset();
-    showCounters();
-    showFigures();
+    session_.resetCounters();
     LTTextOutput->clear();
 }
 
 void LinkTestWizard::showCounters() {
-    SetCaption(LTTXCounter, CounterText(txCount_));
-    SetCaption(LTRXCounter, CounterText(rxCount_));
+    if (!built_) {
+        return;
+    }
+    SetCaption(LTTXCounter, CounterText(session_.LinkTestTxCount()));
+    SetCaption(LTRXCounter, CounterText(session_.LinkTestRxCount()));
 }
 
 void LinkTestWizard::showFigures() {
-    SetCaption(LTLostTotal, Text(PercentText(stats_.lostPercent())));
-    SetCaption(LTLostRecent, Text(PercentText(stats_.recentLostPercent())));
-    const std::optional<long long> roundTrip = stats_.lastRoundTripMs();
+    if (!built_) {
+        return;
+    }
+    const LinkTestStatistics& stats = session_.statistics();
+    SetCaption(LTLostTotal, Text(PercentText(stats.lostPercent())));
+    SetCaption(LTLostRecent, Text(PercentText(stats.recentLostPercent())));
+    const std::optional<long long> roundTrip = stats.lastRoundTripMs();
     SetCaption(LTRoundTrip,
                roundTrip ? QStringLiteral("%1 ms").arg(*roundTrip) : QStringLiteral("-"));
-    LTFrameStrip->setFrames(stats_.recent());
+    LTFrameStrip->setFrames(stats.recent());
 }
 
 void LinkTestWizard::setStartButtonColour(bool pink) {
@@ -370,6 +352,9 @@ void LinkTestWizard::setStartButtonColour(bool pink) {
 
 void LinkTestWizard::targetChanged() {
     Theme::PaintTargetBox(LTTargetInput, LTTargetInput->text().isEmpty());
+    // Echoes are judged against the box as it stands.
+    session_.setEchoTarget(
+        static_cast<long long>(NumericValue(LTTargetInput->text().toStdString())));
 }
 
 void LinkTestWizard::limitText() {

@@ -1,21 +1,21 @@
 #pragma once
 // The link test wizard on the "Link Test" tab: the three pages "Step 1", "Step 2" and
-// "Step 3" of LTSSTab2, Timer3 and the link-test state (LinkTestFrame, LinkTestInterval,
-// LinkTestTxCount, LinkTestRxCount). Step 1 reads the modem, keeps its configuration in the
-// temporary file and writes the test configuration; Step 2 sends the test frame every
-// LinkTestInterval and counts the correct echoes; Step 3 writes the kept configuration back.
+// "Step 3" of LTSSTab2 and their wiring. Step 1 reads the modem, keeps its configuration in
+// the temporary file and writes the test configuration; Step 2 drives the link layer's
+// LinkTestSession (the frames, Timer3, the echoes and the figures) and shows what it reports;
+// Step 3 writes the kept configuration back.
 
 #include "core/linktest/LinkTestFrames.h"
 #include "core/model/ChannelTable.h"
 #include "ui/app/WindowParts.h"
 #include "ui/linktest/LinkTestLink.h"
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
 #include <array>
 #include <optional>
+#include <string_view>
 
 class ConfigFiles;
 class StatusLine;
@@ -24,6 +24,7 @@ namespace qz4t {
 struct ModelState;
 }
 class LinkTestFigure;
+class LinkTestSession;
 class LinkTestStrip;
 class QFrame;
 class QLabel;
@@ -37,6 +38,8 @@ class LinkTestWizard : public QObject {
     Q_OBJECT
 public:
     static constexpr int kAfterSaveMs = 100;
+    // How often the figures of a running test are announced to a screen reader.
+    static constexpr int kAnnounceEveryMs = 5000;
     static constexpr const char* kTempFileName = "LTtemp.rmn";
 
     // What the wizard works with: its pages, the status line, the mode (a step selects local
@@ -55,14 +58,14 @@ public:
     // own (a link) stands there; `notice` then says so for the status line.
     static QString OwnTempFile(const QString& path, QString* notice);
 
-    // The wizard on LTStep1..3 of the window. `tempFile` is the full path of the temporary
-    // file. The pages keep their sizes from the start, their controls are built when the
-    // "Link Test" tab is first shown.
-    LinkTestWizard(const Parts& parts, ConfigFiles& files, LinkTestLink& link, QString tempFile,
-                   QObject* parent = nullptr);
+    // The wizard on LTStep1..3 of the window, Step 2 on `session`. `tempFile` is the full path
+    // of the temporary file. The pages keep their sizes from the start, their controls are
+    // built when the "Link Test" tab is first shown.
+    LinkTestWizard(const Parts& parts, ConfigFiles& files, LinkTestLink& link,
+                   LinkTestSession& session, QString tempFile, QObject* parent = nullptr);
 
     // Builds the controls of the three pages now (nothing when they are built). The wizard
-    // does so itself as LTSSTab2 is first shown; until then every control below is null.
+    // does so itself as LTSSTab2 is first shown; until then the pages have no controls.
     void buildPages();
     bool pagesBuilt() const { return built_; }
 
@@ -74,11 +77,6 @@ public:
     // The eighth acknowledgement of the test configuration (Step 1) / of the restore (Step 3).
     void configured();
     void restored();
-    // Bytes came in while the test runs (for the round trip of the echo).
-    void bytesArrived();
-    // The link took the port back while the test ran (the window is closing): the test ends
-    // without touching the port again.
-    void testCancelled();
     // A local write has ended (`complete`: all eight channels acknowledged). A user's write of
     // the kept configuration puts it back as Step 3 does: the temporary file goes.
     void writeFinished(bool complete);
@@ -90,24 +88,23 @@ public:
     // Whether the table holds what the temporary file keeps (fields 1..26 and the band).
     static bool HoldsKeptConfiguration(const qz4t::ModelState& model, const QString& tempFile);
 
-    // One tick of Timer3 (public so that tests can drive the wizard without waiting).
+    // The tick after Step 1's save (100 ms after it), or else one of the test's Timer3 (public
+    // so that tests can drive the wizard without waiting).
     void tick();
-    QTimer* Timer3() const { return timer3_; }
-    // Tests: Timer3's period during the test instead of LinkTestInterval (which is still
-    // computed and kept); nothing for the real period.
-    void setTestPeriodOverride(std::optional<int> ms) { periodOverride_ = ms; }
+    QTimer* afterSaveTimer() const { return afterSave_; }
 
     bool testRunning() const;
-    const QByteArray& LinkTestFrame() const { return frame_; }
-    long long LinkTestInterval() const { return interval_; }
-    long long LinkTestTxCount() const { return txCount_; }
-    long long LinkTestRxCount() const { return rxCount_; }
-    const qz4t::LinkTestStatistics& statistics() const { return stats_; }
+    LinkTestSession& session() const { return session_; }
     const QString& tempFile() const { return tempFile_; }
 
     // The text of a multi-line box as the modem sees it (line ends as CR LF).
     static QString BoxText(const QPlainTextEdit* box);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The controls of the pages (their objectNames are these names); null until built.
     // Step 1
     QLabel* Label5 = nullptr;
     QLabel* Label4 = nullptr;
@@ -151,10 +148,6 @@ public:
     QProgressBar* LTProgress1 = nullptr;
     QProgressBar* LTProgress3 = nullptr;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     // An event of a page or of one of its controls: the hints on Info3, the boxes' own keys,
     // focus and clicks. True when it is taken.
     bool controlEvent(QObject* watched, QEvent* event);
@@ -179,11 +172,13 @@ private:
     void limitText();
 
     bool refuseBox(QLineEdit* box);
-    void sendFrame();
-    void judgeReceived(const QByteArray& received);
-    // The test's controls back to the user; the link released unless it took the port back.
-    void endTest(bool releaseLink = true);
-    void failTest(int number, bool starting);
+    // The session's test has ended: the test's controls back to the user.
+    void testEnded();
+    // Start Test's caption (and name); a change is announced.
+    void setStartCaption(std::string_view caption);
+    void frameJudged();
+    // The counters, the loss figures and the round trip, announced to a screen reader.
+    void announceFigures();
     void showCounters();
     void showFigures();
     void setStartButtonColour(bool pink);
@@ -199,23 +194,15 @@ private:
     Parts parts_;
     ConfigFiles& files_;
     LinkTestLink& link_;
+    LinkTestSession& session_;
     QString tempFile_;
-    QTimer* timer3_;
+    QTimer* afterSave_;
 
     bool savePending_ = false;      // a read started by LTSaveCfg is under way
     bool configurePending_ = false; // the save is done: the next tick configures the modem
     bool configuring_ = false;      // the test configuration is being written
-    bool running_ = false;          // the test holds the port (from Start Test to its last tick)
-    bool frameInFlight_ = false;
-    bool ownWrite_ = false;  // the write under way is the wizard's own (Step 1 or Step 3)
-    QByteArray frame_;       // LinkTestFrame
-    long long interval_ = 0; // LinkTestInterval
-    long long txCount_ = 0;  // LinkTestTxCount
-    long long rxCount_ = 0;  // LinkTestRxCount
-    qz4t::LinkTestStatistics stats_;
-    QElapsedTimer sentAt_;
-    std::optional<long long> arrivedAfterMs_;
-    std::optional<int> periodOverride_;
+    bool ownWrite_ = false;         // the write under way is the wizard's own (Step 1 or Step 3)
+    long long judgedSinceAnnounced_ = 0; // frames judged since the figures were announced
     QString lastText_;
     bool fitted_ = false;
     // What the pages show, kept while they are not built yet and applied when they are.

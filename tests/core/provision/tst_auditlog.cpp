@@ -33,6 +33,7 @@ private slots:
     void linesReadBackAsWritten();
     void linesThatAreNotRecordsAreNamed();
     void reportHasOneRowPerUnitItsLatestAttempt();
+    void unitOfALineWithoutParsingIt();
 };
 
 void TestAuditLog::linesReadBackAsWritten() {
@@ -100,6 +101,29 @@ void TestAuditLog::reportHasOneRowPerUnitItsLatestAttempt() {
     QCOMPARE(html.count("<tr>"), 4);
     QVERIFY(html.contains("<td>a &quot;quoted&quot; &lt;message&gt;</td>"));
     QVERIFY(html.contains("<p>3 units</p>"));
+}
+
+// The unit of a line as the writer writes it, read without parsing the line; any other form,
+// or a name with escapes, is left to the parser.
+void TestAuditLog::unitOfALineWithoutParsingIt() {
+    AuditRecord record;
+    record.time = "2026-12-21T18:02:11Z";
+    for (const std::string name : {"pump-north", "a, b", "\"quoted\"", "back\\slash", "é"}) {
+        record.unit = name;
+        const std::string line = AuditLine(record);
+        const std::optional<std::string> unit = AuditLineUnit(line);
+        const bool plain = name.find_first_of("\"\\") == std::string::npos;
+        QCOMPARE(unit.has_value(), plain);
+        if (plain) {
+            QCOMPARE(*unit, name);
+        }
+        QCOMPARE(ParseAuditLine(line).record->unit, name);
+    }
+    QVERIFY(!AuditLineUnit("{\"unit\": \"north\", \"time\": \"x\"}"));
+    QVERIFY(!AuditLineUnit("{\"time\": \"x\", \"unit\": \"\"}"));
+    QVERIFY(!AuditLineUnit("not json"));
+    // A quote escaped in the time would shift where the unit seems to stand.
+    QVERIFY(!AuditLineUnit("{\"time\": \"a\\\", \"unit\": \"evil\", \"unit\": \"x\"}"));
 }
 
 QTEST_APPLESS_MAIN(TestAuditLog)

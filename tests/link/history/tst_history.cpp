@@ -359,6 +359,24 @@ private slots:
         QVERIFY(!HistoryStore::fromJsonLine(line));
     }
 
+    // A file damaged at its start is trimmed all the same once past its limit and margin.
+    void damagedStartIsTrimmed() {
+        QByteArray lines = QByteArray("garbage\n").repeated(20);
+        for (int id = 1; id <= 6; ++id) {
+            HistoryEntry entry = Entry(id);
+            entry.id = id;
+            entry.time = QDateTime::currentDateTimeUtc();
+            lines += HistoryStore::toJsonLine(entry) + '\n';
+        }
+        WriteAll(path(), lines);
+        HistoryStore store(path(), 5);
+        QVERIFY(store.append(Entry(7)));
+        QCOMPARE(ReadAll(path()).count('\n'), 5);
+        QVERIFY(store.reload());
+        QCOMPARE(store.entries().front().id, 3);
+        QCOMPARE(store.entries().back().id, 7);
+    }
+
     void damagedFileIsSurvived() {
         const QByteArray good = HistoryStore::toJsonLine([] {
             HistoryEntry entry = Entry(1);

@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace qz4t;
 using State = KeptEditsStore::State;
 
@@ -92,6 +95,44 @@ private slots:
         const KeptEditsStore::Loaded loaded = KeptEditsStore(path()).load();
         QCOMPARE(loaded.state, state);
         QCOMPARE(loaded.error.isEmpty(), state == State::Kept);
+    }
+
+    // A full disk (here: a file size limit) fails the keep, and what was kept stays whole; the
+    // temporary files of replacements cut short go at the next start, other names stay.
+    void fullDiskAndLeftovers() {
+        KeptEditsStore store(path());
+        KeptEdits edits;
+        edits.setConfiguration(DefaultConfiguration(3));
+        QVERIFY(store.keep(edits));
+        QFile kept(path());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        const QByteArray before = kept.readAll();
+        kept.close();
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        QCOMPARE(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 100;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        edits.setConfiguration(DefaultConfiguration(5));
+        const bool keptAgain = store.keep(edits);
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        QVERIFY(!keptAgain);
+        QVERIFY(!store.lastError().isEmpty());
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), before);
+        kept.close();
+
+        for (const char* name : {"kept-edits.json.AbCdEf", "kept-edits.json.qwerty",
+                                 "kept-edits.json.ab12cd", "kept-edits.json.bak"}) {
+            QFile file(dir_.filePath(QLatin1String(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(store.removeLeftovers(), 2);
+        QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("kept-edits.json.ab12cd"))));
+        QVERIFY(QFile::exists(dir_.filePath(QStringLiteral("kept-edits.json.bak"))));
+        QVERIFY(!QFile::exists(dir_.filePath(QStringLiteral("kept-edits.json.AbCdEf"))));
+        QCOMPARE(store.load().state, State::Kept);
     }
 
     void plantedLinkAndFolderAreRefused() {

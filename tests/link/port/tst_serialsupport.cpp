@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <memory>
+#include <sstream>
 
 namespace {
 
@@ -74,6 +75,7 @@ private slots:
     void detectedDeviceFoundThroughLinks();
 
     void traceRecordsEveryOperation();
+    void traceToAStreamIsTheSameTrace();
     void longTransfersWrap();
     void traceKeepsTheNewestFiles();
     void traceFailureDoesNotDisturbTheExchange();
@@ -221,6 +223,51 @@ void TestSerialSupport::traceRecordsEveryOperation() {
     const double second = entries[2].section(QLatin1Char(' '), 0, 0).toDouble();
     QVERIFY(second >= first);
     QVERIFY(entries[2].section(QLatin1Char(' '), 1, 1).startsWith(QLatin1Char('+')));
+}
+
+// qz4t-cli --trace: the trace of the files, header and entries, on a stream; bounded by the
+// same limit, after which it says it ends.
+void TestSerialSupport::traceToAStreamIsTheSameTrace() {
+    QTemporaryDir dir;
+    std::ostringstream stream;
+    const auto exercise = [](SerialTrace& trace) {
+        trace.note(QStringLiteral("open COM 3"));
+        trace.record(SerialTrace::Direction::Out, QByteArray("\x03"
+                                                             "02\r"));
+        trace.record(SerialTrace::Direction::In, QByteArray(40, 'x'));
+    };
+    // Every line without its times (the first two columns).
+    const auto withoutTimes = [](const QString& text) {
+        QStringList lines;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            lines << (line.startsWith(QLatin1Char('#')) ? line.section(QLatin1Char(','), 0, 0)
+                                                        : line.simplified().section(' ', 2));
+        }
+        return lines;
+    };
+    {
+        SerialTrace files(dir.path());
+        SerialTrace streamed(stream);
+        exercise(files);
+        exercise(streamed);
+        QVERIFY(streamed.filePath().isEmpty());
+        QVERIFY(SerialTrace::traceFiles(dir.path()).size() == 1);
+        QCOMPARE(withoutTimes(QString::fromStdString(stream.str())),
+                 withoutTimes(readText(files.filePath())));
+    }
+    QVERIFY(stream.str().rfind("# qz4t serial trace, started ", 0) == 0);
+
+    std::ostringstream bounded;
+    SerialTrace trace(bounded, 4096);
+    for (int i = 0; i < 100 && !trace.stopped(); ++i) {
+        trace.record(SerialTrace::Direction::In, QByteArray(64, 'y'));
+    }
+    QVERIFY(trace.stopped());
+    const std::string text = bounded.str();
+    QVERIFY(text.size() <= 4096 + 80);
+    QVERIFY2(QString::fromStdString(text).endsWith(
+                 "# the trace ends here: it has taken its limit of 4096 bytes\n"),
+             text.substr(text.size() - 100).c_str());
 }
 
 void TestSerialSupport::longTransfersWrap() {

@@ -1,6 +1,7 @@
 // What a screen reader finds in every window: a name for every control, the values that
 // labels show, the progress of an exchange.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "core/remote/RemoteEntries.h"
 #include "ui/app/ChannelGrid.h"
@@ -182,7 +183,7 @@ private slots:
     }
 
     void progressIsReadable() {
-        for (QFrame* frame : {form->Frame1, form->Frame2}) {
+        for (QFrame* frame : {ctl::Frame1(*form), ctl::Frame2(*form)}) {
             QAccessibleInterface* bar = accessible(frame);
             QCOMPARE(bar->role(), QAccessible::ProgressBar);
             QCOMPARE(bar->text(QAccessible::Name), QStringLiteral("Progress"));

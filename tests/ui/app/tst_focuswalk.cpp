@@ -2,6 +2,7 @@
 // utility, the focus ring surrounds each in turn, and the ring never becomes a child that a
 // window's layout or splitter takes in.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "core/remote/RemoteEntries.h"
 #include "ui/app/ChannelGrid.h"
@@ -112,8 +113,8 @@ private:
     // The main window on `tab` (and, on "Link Test", on the step `step`).
     static Opener MainTab(int tab, int step = 0) {
         return [tab, step](MainWindow& w) -> QWidget* {
-            w->SSTab1->setCurrentIndex(tab);
-            w->LTSSTab2->setCurrentIndex(step);
+            ctl::SSTab1(*w)->setCurrentIndex(tab);
+            ctl::LTSSTab2(*w)->setCurrentIndex(step);
             return w.get();
         };
     }

@@ -165,6 +165,24 @@ private slots:
         first.kill();
         first.waitForFinished();
     }
+
+    // The session ending (SIGTERM) ends the program as a normal end does: the lock and the
+    // socket are gone, and the next start is not refused.
+    void terminationEndsTheProgramCleanly() {
+        QTemporaryDir dir;
+        QProcess program;
+        program.setProcessEnvironment(Environment(dir));
+        program.start(QStringLiteral(QZ4T_EXECUTABLE), {});
+        QVERIFY(program.waitForStarted());
+        const QString socket = dir.filePath(QStringLiteral("qz4t.socket"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket), 10000);
+        program.terminate();
+        QVERIFY(program.waitForFinished(10000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(!QFile::exists(socket));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("qz4t.lock"))));
+    }
 };
 
 QTEST_MAIN(HandOverTest)

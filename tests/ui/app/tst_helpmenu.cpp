@@ -1,5 +1,6 @@
 // The About box, the user manual (F1 and "&Index   F1") and the web link behind the pictures.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "LinkFakes.h"
 #include "Version.h"
@@ -58,7 +59,7 @@ private slots:
 
     void aboutIsRefusedDuringAnExchangeAndShowsTheProgram() {
         setLinkBusy(true);
-        form->about->trigger(); // would block in its modal loop if it opened
+        ctl::about(*form)->trigger(); // would block in its modal loop if it opened
         QVERIFY(form->findChild<Form3*>() == nullptr);
 
         setLinkBusy(false);
@@ -82,7 +83,7 @@ private slots:
             centreOffset = box->frameGeometry().center() - box->screen()->geometry().center();
             box->accept();
         });
-        form->about->trigger();
+        ctl::about(*form)->trigger();
         QCOMPARE(title, QStringLiteral("About"));
         QVERIFY(modal);
         QVERIFY(fixed);
@@ -98,7 +99,7 @@ private slots:
     void f1AndTheMenuEntryOpenTheSameManual() {
         const QString page = help().manualStartPage();
         QVERIFY(page.endsWith(QStringLiteral("/index.html")));
-        form->italiano->trigger();
+        ctl::italiano(*form)->trigger();
         form->show();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         QLineEdit* box = form->findChild<QLineEdit*>(QStringLiteral("SysCode"));
@@ -115,7 +116,7 @@ private slots:
     void missingManualOrBrowserGivesAClearMessage() {
         QTemporaryDir empty;
         help().setManualFolders({empty.path()});
-        form->italiano->trigger();
+        ctl::italiano(*form)->trigger();
         QVERIFY(ui.openedUrls.isEmpty());
         QCOMPARE(ui.boxes.size(), 1);
         QVERIFY(ui.boxes[0].text.contains(QStringLiteral("manual is not installed")));
@@ -123,14 +124,14 @@ private slots:
 
         help().setManualFolders(HelpMenu::defaultManualFolders());
         ui.browserWorks = false;
-        form->italiano->trigger();
+        ctl::italiano(*form)->trigger();
         QCOMPARE(ui.boxes.size(), 2);
         QVERIFY(ui.boxes[1].text.contains(QStringLiteral("No web browser could be started")));
         QVERIFY(ui.boxes[1].text.contains(help().manualStartPage()));
 
         // The opener started, then found no browser for the page: said as clearly, once.
         ui.browserWorks = true;
-        form->italiano->trigger();
+        ctl::italiano(*form)->trigger();
         QCOMPARE(ui.boxes.size(), 2);
         QVERIFY(ui.lateFailure);
         ui.lateFailure();
@@ -197,7 +198,7 @@ private slots:
         QFETCH(QString, address);
         QFETCH(bool, opened);
         setAddress(address);
-        for (ClickableLabel* image : {form->Image1, form->Image2, form->Image3}) {
+        for (ClickableLabel* image : {ctl::Image1(*form), ctl::Image2(*form), ctl::Image3(*form)}) {
             QTest::mouseClick(image, Qt::LeftButton);
         }
         QCOMPARE(ui.openedUrls.size(), opened ? 3 : 0);
@@ -210,11 +211,11 @@ private slots:
     void webLinkWaitsForTheLinkAndIgnoresABrokenBrowser() {
         setAddress(QStringLiteral("https://example.com"));
         setLinkBusy(true);
-        QTest::mouseClick(form->Image2, Qt::LeftButton);
+        QTest::mouseClick(ctl::Image2(*form), Qt::LeftButton);
         QVERIFY(ui.openedUrls.isEmpty());
         setLinkBusy(false);
         ui.browserWorks = false;
-        QTest::mouseClick(form->Image2, Qt::LeftButton);
+        QTest::mouseClick(ctl::Image2(*form), Qt::LeftButton);
         QCOMPARE(ui.openedUrls.size(), 1);
         QVERIFY(ui.boxes.isEmpty());
         QCOMPARE(form->statusLine().errMsg1(), QString());
@@ -224,9 +225,9 @@ private slots:
         const QString address = QStringLiteral("https://example.com/<b>x</b>");
         setAddress(address);
         const std::pair<ClickableLabel*, QLabel*> pairs[] = {
-            {form->Image1, form->statusLine().Info1()},
-            {form->Image2, form->statusLine().Info2()},
-            {form->Image3, form->statusLine().Info3()}};
+            {ctl::Image1(*form), form->statusLine().Info1()},
+            {ctl::Image2(*form), form->statusLine().Info2()},
+            {ctl::Image3(*form), form->statusLine().Info3()}};
         for (const auto& [image, info] : pairs) {
             form->statusLine().clearInfo();
             QTest::mouseMove(image);

@@ -1,6 +1,7 @@
 // The main window as the user first sees it: layout, menus, start-up fill, model selection,
 // mode switching, tabs, exit and focus redirection.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "core/model/ChannelTable.h"
 #include "ui/app/ChannelGrid.h"
@@ -75,7 +76,7 @@ private slots:
         QCoreApplication::processEvents();
         QWidget* grid = form->grid().basicPage();
         const QRect gridPlace = grid->geometry();
-        const QRect readPlace = form->ReadData->geometry();
+        const QRect readPlace = ctl::ReadData(*form)->geometry();
         PaintCounter paints(form->grid().SysCode[0]);
         form->progress().setShown(true);
         QCoreApplication::processEvents();
@@ -86,13 +87,13 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(paints.count, 0);
         QCOMPARE(grid->geometry(), gridPlace);
-        QCOMPARE(form->ReadData->geometry(), readPlace);
+        QCOMPARE(ctl::ReadData(*form)->geometry(), readPlace);
 
         // A window made larger still lays its pages out anew.
-        const QSize page = form->SSTab1->currentWidget()->size();
+        const QSize page = ctl::SSTab1(*form)->currentWidget()->size();
         form->setFixedSize(form->size() + QSize(40, 30));
         QCoreApplication::processEvents();
-        QCOMPARE(form->SSTab1->currentWidget()->size(), page + QSize(40, 30));
+        QCOMPARE(ctl::SSTab1(*form)->currentWidget()->size(), page + QSize(40, 30));
     }
 
     void startsWithItsCaptionMenusAndTabs() {
@@ -102,29 +103,30 @@ private slots:
         // and letters, an entry that opens a dialog ends in "...".
         QCOMPARE(captions(form->menuBar()->actions().at(0)->menu()),
                  (QStringList{"&Open...", "&Save", "Save &As...", "&Recent files", "-", "&Exit"}));
-        QCOMPARE(captions(form->options),
+        QCOMPARE(captions(ctl::options(*form)),
                  (QStringList{"&Local", "&Remote", "&Serial port selector...", "&Model selector"}));
-        QCOMPARE(captions(form->help), (QStringList{"&Index   F1", "&About..."}));
+        QCOMPARE(captions(ctl::help(*form)), (QStringList{"&Index   F1", "&About..."}));
         // The channel menu's own entries, then Undo and Redo.
-        QCOMPARE(captions(form->edit),
+        QCOMPARE(captions(ctl::edit(*form)),
                  (QStringList{"Copy", "Paste", "Paste to all channels", "-", "&Undo", "&Redo"}));
         // File, Edit, Options, Tools, Help, as on every desktop: Help last. "edit", the channel
         // menu, stays out of the menu bar.
         const QList<QAction*> bar = form->menuBar()->actions();
         QCOMPARE(bar.size(), 5);
-        QCOMPARE(bar.at(0)->menu(), form->file);
+        QCOMPARE(bar.at(0)->menu(), ctl::file(*form));
         QCOMPARE(bar.at(1)->text(), QStringLiteral("&Edit"));
-        QVERIFY(bar.at(1)->menu() != form->edit);
-        QCOMPARE(bar.at(2)->menu(), form->options);
+        QVERIFY(bar.at(1)->menu() != ctl::edit(*form));
+        QCOMPARE(bar.at(2)->menu(), ctl::options(*form));
         QCOMPARE(bar.at(3)->text(), QStringLiteral("&Tools"));
-        QCOMPARE(bar.at(4)->menu(), form->help);
+        QCOMPARE(bar.at(4)->menu(), ctl::help(*form));
         // Save As and Exit have the desktop's keys; the mode and the model are radio items.
-        QCOMPARE(form->saveas->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
-        QCOMPARE(form->exit->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
-        for (QAction* radio : {form->locale, form->remoto, form.modelSelection().entry(3)}) {
+        QCOMPARE(ctl::saveas(*form)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+S")));
+        QCOMPARE(ctl::exit(*form)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+        for (QAction* radio :
+             {ctl::locale(*form), ctl::remoto(*form), form.modelSelection().entry(3)}) {
             QVERIFY(radio->actionGroup() != nullptr && radio->actionGroup()->isExclusive());
         }
-        QCOMPARE(captions(form->bandselector),
+        QCOMPARE(captions(ctl::bandselector(*form)),
                  (QStringList{"VX18 - VM18  (169.4-169.475 MHz)", "VX41 - VM41  (390-410 MHz)",
                               "VX42 - VM42  (410-430 MHz)", "VX44 - VM44  (430-450 MHz)",
                               "VX43 - VM43  (436 MHz)", "VX46 - VM46  (450-470 MHz)",
@@ -136,13 +138,13 @@ private slots:
             QCOMPARE(entry->isEnabled(), shown);
             QCOMPARE(entry->isChecked(), band == 3);
         }
-        QCOMPARE(form->SSTab1->count(), 3);
-        QCOMPARE(form->SSTab1->tabText(0), QStringLiteral("Basic"));
-        QCOMPARE(form->SSTab1->tabText(1), QStringLiteral("Advanced"));
-        QCOMPARE(form->SSTab1->tabText(2), QStringLiteral("Link Test"));
-        QCOMPARE(form->LTSSTab2->tabText(0), QStringLiteral("Step 1"));
-        QCOMPARE(form->LTSSTab2->tabText(2), QStringLiteral("Step 3"));
-        QCOMPARE(form->SSTab1->currentIndex(), 0);
+        QCOMPARE(ctl::SSTab1(*form)->count(), 3);
+        QCOMPARE(ctl::SSTab1(*form)->tabText(0), QStringLiteral("Basic"));
+        QCOMPARE(ctl::SSTab1(*form)->tabText(1), QStringLiteral("Advanced"));
+        QCOMPARE(ctl::SSTab1(*form)->tabText(2), QStringLiteral("Link Test"));
+        QCOMPARE(ctl::LTSSTab2(*form)->tabText(0), QStringLiteral("Step 1"));
+        QCOMPARE(ctl::LTSSTab2(*form)->tabText(2), QStringLiteral("Step 3"));
+        QCOMPARE(ctl::SSTab1(*form)->currentIndex(), 0);
     }
 
     void firstShownCentredOnTheScreen() {
@@ -174,13 +176,11 @@ private slots:
         QCoreApplication::processEvents();
         LinkTestWizard& wizard = form.linkTest();
         QVERIFY(!wizard.pagesBuilt());
-        QVERIFY(wizard.LTSaveCfg == nullptr && wizard.LTTargetInput == nullptr &&
-                wizard.LTRestoreCfg == nullptr);
-        for (QWidget* page : {form->LTStep1, form->LTStep2, form->LTStep3}) {
+        for (QWidget* page : {ctl::LTStep1(*form), ctl::LTStep2(*form), ctl::LTStep3(*form)}) {
             QVERIFY(page->findChildren<QWidget*>().isEmpty());
         }
         const QSize first = form->size();
-        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
         QCoreApplication::processEvents();
         QVERIFY(wizard.pagesBuilt());
         QCOMPARE(form->size(), first);
@@ -195,14 +195,14 @@ private slots:
     }
 
     void startStateOfTheShell() {
-        QVERIFY(form->locale->isChecked());
-        QVERIFY(!form->remoto->isChecked());
-        QVERIFY(!form->save->isEnabled());
-        QVERIFY(!form->paste->isEnabled());
-        QVERIFY(!form->paste_to_all->isEnabled());
-        QVERIFY(form->copy->isEnabled());
-        QVERIFY(form->Frame1->isHidden());
-        QVERIFY(form->Frame2->isHidden());
+        QVERIFY(ctl::locale(*form)->isChecked());
+        QVERIFY(!ctl::remoto(*form)->isChecked());
+        QVERIFY(!ctl::save(*form)->isEnabled());
+        QVERIFY(!ctl::paste(*form)->isEnabled());
+        QVERIFY(!ctl::paste_to_all(*form)->isEnabled());
+        QVERIFY(ctl::copy(*form)->isEnabled());
+        QVERIFY(ctl::Frame1(*form)->isHidden());
+        QVERIFY(ctl::Frame2(*form)->isHidden());
         QVERIFY(form->statusLine().ErrMsg1()->isHidden());
         QVERIFY(form->statusLine().errMsg1().isEmpty());
         QCOMPARE(form.model().currentBand, 3);
@@ -251,7 +251,7 @@ private slots:
         QCOMPARE(g.RxAddForTx[4]->accessibleName(), QStringLiteral("Rx Addr for Tx, Channel 5"));
         QCOMPARE(g.ParityLabel[0]->accessibleName(), QStringLiteral("Parity, Channel 1"));
         QCOMPARE(g.LabelChan2[7]->text(), QStringLiteral("Channel 8"));
-        QCOMPARE(form->ReadData->accessibleName(), QStringLiteral("Read"));
+        QCOMPARE(ctl::ReadData(*form)->accessibleName(), QStringLiteral("Read"));
         const auto cell = g.cellOf(g.TarAdr[3]);
         QVERIFY(cell);
         QCOMPARE(cell->column, QStringLiteral("TarAdr"));
@@ -260,7 +260,7 @@ private slots:
         QCOMPARE(g.RxFreq[0]->maxLength(), 10);
         QCOMPARE(g.BaudDte[0]->maxLength(), 5);
         QCOMPARE(g.BaudRadio[0]->maxLength(), 4);
-        QVERIFY(!g.cellOf(form->ReadData));
+        QVERIFY(!g.cellOf(ctl::ReadData(*form)));
 
         // Every element of every column: its array's name, its own channel, its row label.
         const QStringList texts{"SysCode", "RxFreq", "TxFreq", "TimeDtx", "BaudDte",  "BaudRadio",
@@ -315,33 +315,33 @@ private slots:
     }
 
     void localAndRemoteKeepExactlyOneMark() {
-        form->remoto->trigger();
-        QVERIFY(form->remoto->isChecked());
-        QVERIFY(!form->locale->isChecked());
-        form->remoto->trigger(); // the marked entry again changes nothing
-        QVERIFY(form->remoto->isChecked());
-        QVERIFY(!form->locale->isChecked());
-        form->locale->trigger();
-        QVERIFY(form->locale->isChecked());
-        QVERIFY(!form->remoto->isChecked());
+        ctl::remoto(*form)->trigger();
+        QVERIFY(ctl::remoto(*form)->isChecked());
+        QVERIFY(!ctl::locale(*form)->isChecked());
+        ctl::remoto(*form)->trigger(); // the marked entry again changes nothing
+        QVERIFY(ctl::remoto(*form)->isChecked());
+        QVERIFY(!ctl::locale(*form)->isChecked());
+        ctl::locale(*form)->trigger();
+        QVERIFY(ctl::locale(*form)->isChecked());
+        QVERIFY(!ctl::remoto(*form)->isChecked());
         QVERIFY(!form->modeActions().isRemote());
     }
 
     void linkTestTabAlwaysStartsAtStep1() {
-        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-        form->LTSSTab2->setCurrentIndex(2);
-        form->SSTab1->setCurrentIndex(Form1::BasicTab);
-        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-        QCOMPARE(form->LTSSTab2->currentIndex(), 0);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
+        ctl::LTSSTab2(*form)->setCurrentIndex(2);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
+        QCOMPARE(ctl::LTSSTab2(*form)->currentIndex(), 0);
         QCOMPARE(form->linkTestStep(), LinkTestStep::Step1);
     }
 
     void exitFromMenuAndBothButtons() {
         int exits = 0;
         form->setExitHandler([&exits] { ++exits; });
-        form->exit->trigger();
-        form->Uscita->click();
-        form->Uscita2->click();
+        ctl::exit(*form)->trigger();
+        ctl::Uscita(*form)->click();
+        ctl::Uscita2(*form)->click();
         QCOMPARE(exits, 3);
     }
 
@@ -364,8 +364,8 @@ private slots:
         QFETCH(int, band);
         QFETCH(QStringList, rx);
         QFETCH(bool, locked);
-        form->paste->setEnabled(true);
-        form->paste_to_all->setEnabled(true);
+        ctl::paste(*form)->setEnabled(true);
+        ctl::paste_to_all(*form)->setEnabled(true);
         form->grid().TimeDtx[2]->setText(QStringLiteral("77"));
         form.modelSelection().entry(band)->trigger();
         QCOMPARE(form.model().currentBand, band);
@@ -379,19 +379,19 @@ private slots:
             QCOMPARE(form->grid().TxFreq[c]->isReadOnly(), locked);
         }
         QCOMPARE(form->grid().TimeDtx[2]->text(), QStringLiteral("10"));
-        QVERIFY(!form->paste->isEnabled());
-        QVERIFY(!form->paste_to_all->isEnabled());
+        QVERIFY(!ctl::paste(*form)->isEnabled());
+        QVERIFY(!ctl::paste_to_all(*form)->isEnabled());
         QVERIFY(form->statusLine().errMsg1().isEmpty());
         QCOMPARE(ui.beeps, 0);
     }
 
     void choosingTheTickedModelKeepsEdits() {
-        form->paste->setEnabled(true);
+        ctl::paste(*form)->setEnabled(true);
         form->grid().TimeDtx[2]->setText(QStringLiteral("77"));
         form.modelSelection().entry(3)->trigger();
         QVERIFY(form.modelSelection().entry(3)->isChecked());
         QCOMPARE(form->grid().TimeDtx[2]->text(), QStringLiteral("77"));
-        QVERIFY(form->paste->isEnabled());
+        QVERIFY(ctl::paste(*form)->isEnabled());
     }
 
     void switchingBandsLocksAndUnlocks() {
@@ -404,7 +404,7 @@ private slots:
         QVERIFY(form.conversion().frequencyLocked());
         // Load Default of a fixed band relocks boxes that were unlocked meanwhile.
         form.conversion().setFrequencyLocked(false);
-        form->LoadDef2->click();
+        ctl::LoadDef2(*form)->click();
         QVERIFY(form.conversion().frequencyLocked());
     }
 
@@ -412,7 +412,7 @@ private slots:
         form->grid().SysCode[4]->setText(QStringLiteral("9"));
         form->grid().Broad[4]->setChecked(false);
         form->grid().Ack[4]->setChecked(true);
-        form->LoadDef->click();
+        ctl::LoadDef(*form)->click();
         QCOMPARE(form->grid().SysCode[4]->text(), QStringLiteral("1"));
         QVERIFY(form->grid().Broad[4]->isChecked());
         QVERIFY(!form->grid().Ack[4]->isChecked());
@@ -423,14 +423,14 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         form->activateWindow();
-        form->SSTab1->setCurrentIndex(Form1::AdvancedTab);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::AdvancedTab);
         form->linkButtons().focusRead();
-        QTRY_COMPARE(QApplication::focusWidget(), form->ReadData2);
+        QTRY_COMPARE(QApplication::focusWidget(), ctl::ReadData2(*form));
         form->linkButtons().focusWrite();
-        QTRY_COMPARE(QApplication::focusWidget(), form->WriteData2);
-        form->SSTab1->setCurrentIndex(Form1::BasicTab);
+        QTRY_COMPARE(QApplication::focusWidget(), ctl::WriteData2(*form));
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
         form->linkButtons().focusRead();
-        QTRY_COMPARE(QApplication::focusWidget(), form->ReadData);
+        QTRY_COMPARE(QApplication::focusWidget(), ctl::ReadData(*form));
     }
 
     // With QZ4T_SCREENSHOT_DIR set, leaves a picture of each tab there for a reviewer.
@@ -442,7 +442,7 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         for (int tab = 0; tab < 3; ++tab) {
-            form->SSTab1->setCurrentIndex(tab);
+            ctl::SSTab1(*form)->setCurrentIndex(tab);
             QVERIFY(form->grab().save(QStringLiteral("%1/tab%2.png").arg(folder).arg(tab)));
         }
     }
@@ -450,11 +450,11 @@ private slots:
     void tabOrderRunsAlongTheRows() {
         ChannelGrid& g = form->grid();
         QCOMPARE(nextStop(g.BaudRadio[0]), g.SysCode[1]);
-        QCOMPARE(nextStop(g.BaudRadio[7]), form->ReadData);
-        QCOMPARE(nextStop(form->Uscita), g.ItsAdr[0]);
+        QCOMPARE(nextStop(g.BaudRadio[7]), ctl::ReadData(*form));
+        QCOMPARE(nextStop(ctl::Uscita(*form)), g.ItsAdr[0]);
         QCOMPARE(nextStop(g.PwSava[0]), g.ItsAdr[1]);
-        QCOMPARE(nextStop(g.PwSava[7]), form->ReadData2);
-        QCOMPARE(nextStop(form->LoadDef2), form->Uscita2);
+        QCOMPARE(nextStop(g.PwSava[7]), ctl::ReadData2(*form));
+        QCOMPARE(nextStop(ctl::LoadDef2(*form)), ctl::Uscita2(*form));
     }
 };
 

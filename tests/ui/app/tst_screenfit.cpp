@@ -3,6 +3,7 @@
 // every tab can be scrolled into view, by the keyboard focus too; on a screen with room for it
 // the window keeps its full size.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/ClickableLabel.h"
@@ -60,7 +61,7 @@ private:
     // Every control of the tab shown is wholly in view once scrolled to (as much of it as the
     // viewport can hold, for one wider or higher than the viewport).
     void checkReachable(const char* tab) {
-        QWidget* page = form->SSTab1->currentWidget();
+        QWidget* page = ctl::SSTab1(*form)->currentWidget();
         const QList<QWidget*> controls = Controls(page);
         QVERIFY2(controls.size() > 3, tab);
         for (QWidget* control : controls) {
@@ -94,9 +95,9 @@ private slots:
         QVERIFY(screen.contains(form->frameGeometry()));
         QVERIFY(area() != nullptr);
         QCOMPARE(form->centralWidget(), area());
-        QCOMPARE(area()->widget(), form->SSTab1);
+        QCOMPARE(area()->widget(), ctl::SSTab1(*form));
         // The tabs keep the size the full window gives them.
-        QCOMPARE(form->SSTab1->size(), full - QSize(0, form->menuBar()->height()));
+        QCOMPARE(ctl::SSTab1(*form)->size(), full - QSize(0, form->menuBar()->height()));
         // Only the height is short: the vertical scroll bar's width is added, none across.
         QCOMPARE(form->width(), full.width() + area()->verticalScrollBar()->width());
         QCOMPARE(area()->horizontalScrollBar()->maximum(), 0);
@@ -113,13 +114,13 @@ private slots:
         QCoreApplication::processEvents();
         QVERIFY(form->width() <= 420 && form->height() <= 260);
         QVERIFY(area()->horizontalScrollBar()->maximum() > 0);
-        form->SSTab1->setCurrentIndex(Form1::BasicTab);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
         checkReachable("Basic");
-        form->SSTab1->setCurrentIndex(Form1::AdvancedTab);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::AdvancedTab);
         checkReachable("Advanced");
-        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-        for (int step = 0; step < form->LTSSTab2->count(); ++step) {
-            form->LTSSTab2->setCurrentIndex(step);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
+        for (int step = 0; step < ctl::LTSSTab2(*form)->count(); ++step) {
+            ctl::LTSSTab2(*form)->setCurrentIndex(step);
             checkReachable("Link Test");
         }
     }
@@ -132,7 +133,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         form->screenFit().fitInto(QSize(420, 260));
         QCoreApplication::processEvents();
-        QWidget* exitButton = form->Uscita;
+        QWidget* exitButton = ctl::Uscita(*form);
         QVERIFY(ShownPart(*area(), *exitButton).isEmpty());
         exitButton->setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
@@ -147,8 +148,8 @@ private slots:
         QCoreApplication::processEvents();
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCoreApplication::processEvents();
-        QCOMPARE(QApplication::focusWidget(), form->ReadData);
-        QCOMPARE(ShownPart(*area(), *form->ReadData).size(), form->ReadData->size());
+        QCOMPARE(QApplication::focusWidget(), ctl::ReadData(*form));
+        QCOMPARE(ShownPart(*area(), *ctl::ReadData(*form)).size(), ctl::ReadData(*form)->size());
         // The status line below the buttons comes into view with them.
         QLabel* helpLine = form->statusLine().Info1();
         QCOMPARE(ShownPart(*area(), *helpLine).height(), helpLine->height());
@@ -169,24 +170,24 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         const QSize full = form->screenFit().fullSize();
-        const QRect readPlace = form->ReadData->geometry();
+        const QRect readPlace = ctl::ReadData(*form)->geometry();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
         form->grid().RxFreq[2]->setFocus(Qt::OtherFocusReason);
         form->screenFit().fitInto(full);
         QCoreApplication::processEvents();
         QVERIFY(area() == nullptr);
-        QCOMPARE(form->centralWidget(), form->SSTab1);
+        QCOMPARE(form->centralWidget(), ctl::SSTab1(*form));
         QCOMPARE(form->size(), full);
         // Short of room by less than the pages' empty margin, it keeps its full size too.
         form->screenFit().fitInto(full - QSize(3, 3));
         QVERIFY(area() == nullptr);
         QCOMPARE(form->size(), full);
         QCOMPARE(form->minimumSize(), form->maximumSize());
-        QCOMPARE(form->ReadData->geometry(), readPlace);
+        QCOMPARE(ctl::ReadData(*form)->geometry(), readPlace);
         // The box that had the focus has it still.
         QCOMPARE(QApplication::focusWidget(), form->grid().RxFreq[2]);
-        QCOMPARE(form->SSTab1->size(), full - QSize(0, form->menuBar()->height()));
+        QCOMPARE(ctl::SSTab1(*form)->size(), full - QSize(0, form->menuBar()->height()));
         // The status line still works on its page.
         form->statusLine().setErrMsg1(QStringLiteral("Reading in progress"));
         QCOMPARE(form->statusLine().ErrMsg1()->text(), QStringLiteral("Reading in progress"));

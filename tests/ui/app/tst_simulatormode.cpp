@@ -1,5 +1,6 @@
 // "qz4t --simulator": the simulated modem attached as COM 1 for one run.
 
+#include "Controls.h"
 #include "FakeUi.h"
 
 #include "link/port/PortMap.h"
@@ -75,7 +76,7 @@ private slots:
             QCOMPARE(PortMap::devicePath(1), mode.simulator()->devicePath());
             FakeUi ui;
             auto form = CreateMainWindow(ui);
-            form->ReadData->click();
+            ctl::ReadData(*form)->click();
             QTRY_VERIFY_WITH_TIMEOUT(form.linkIdle(), 8000);
             QCOMPARE(form->statusLine().errMsg1(),
                      QStringLiteral("All Channels are succesfully read"));

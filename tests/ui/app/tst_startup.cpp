@@ -1,6 +1,7 @@
 // The command line: options, --help, --version, usage errors, and a file given at start,
 // which opens as File > Open opens it (also behind the single-instance rule).
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "Version.h"
 #include "core/files/ConfigFormat.h"
@@ -8,7 +9,6 @@
 #include "core/model/Defaults.h"
 #include "link/files/SettingsFiles.h"
 #include "ui/app/CommandLine.h"
-#include "ui/app/FontPreload.h"
 #include "ui/app/Form1.h"
 #include "ui/app/Main.h"
 #include "ui/app/MainWindow.h"
@@ -18,7 +18,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFontDatabase>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -109,15 +108,6 @@ private slots:
         QVERIFY(!own.isNull());
         QCOMPARE(icon.availableSizes(), own.availableSizes());
         QCOMPARE(icon.pixmap(16).toImage(), own.pixmap(16).toImage());
-    }
-
-    // The fonts read at start: the thread ends whether the font list was asked for or not
-    // (a start that ends early asks for none), and the list is read by the time it is gone.
-    void fontPreloadEndsWithOrWithoutTheList() {
-        { const FontPreload unused; }
-        FontPreload fonts;
-        { const FontPreload::FontList list(fonts); }
-        QVERIFY(!QFontDatabase::families().isEmpty());
     }
 
     void parsesOptionsAndOneFile_data() {
@@ -272,13 +262,13 @@ private slots:
                     if (auto* form = qobject_cast<Form1*>(widget)) {
                         // The band of the table: the model menu's check mark.
                         for (int b = qz4t::kFirstBand; b <= qz4t::kLastBand; ++b) {
-                            const auto* entry = form->bandselector->findChild<QAction*>(
+                            const auto* entry = ctl::bandselector(*form)->findChild<QAction*>(
                                 QString::fromLatin1(qz4t::FindBand(b)->menuItem));
                             if (entry != nullptr && entry->isChecked()) {
                                 band = b;
                             }
                         }
-                        save = form->save->isEnabled();
+                        save = ctl::save(*form)->isEnabled();
                     }
                 }
                 QCoreApplication::exit(0);

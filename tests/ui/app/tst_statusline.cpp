@@ -1,6 +1,7 @@
 // The status line: mirroring to the tab in view, the 15-tick life of a message, restarts,
 // the three click behaviours. Timer2 is driven tick by tick.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "ui/app/Announcer.h"
 #include "ui/app/ClickableLabel.h"
@@ -57,10 +58,10 @@ private slots:
         status().setErrMsg1(QStringLiteral("Wait - Reading in progress"));
         status().setErrMsg1(QStringLiteral("Wait - Reading in progress"));
         status().setErrMsg1(QStringLiteral("All Channels are succesfully read"));
-        form->SSTab1->setCurrentIndex(1);
+        ctl::SSTab1(*form)->setCurrentIndex(1);
         status().setErrMsg1(QStringLiteral("Device unavailable, change serial port"));
         status().setErrMsg1(QStringLiteral("Device unavailable, change serial port"));
-        form->SSTab1->setCurrentIndex(2);
+        ctl::SSTab1(*form)->setCurrentIndex(2);
         status().setErrMsg1(QStringLiteral("Error Number  438"));
         status().setErrMsg2(QStringLiteral("Maximum allowed value: 255"));
         status().setErrMsg1(QString());
@@ -95,13 +96,13 @@ private slots:
     void messageMirrorsToTheTabInView() {
         QFETCH(int, tab);
         QFETCH(QStringList, expected);
-        form->SSTab1->setCurrentIndex(tab);
+        ctl::SSTab1(*form)->setCurrentIndex(tab);
         status().setErrMsg1(QStringLiteral("Hello"));
         QCOMPARE(shown(), expected);
         QVERIFY(status().Timer2()->isActive());
         QCOMPARE(status().Timer2()->interval(), 300);
         // Switching tabs later does not carry the message over.
-        form->SSTab1->setCurrentIndex((tab + 1) % 3);
+        ctl::SSTab1(*form)->setCurrentIndex((tab + 1) % 3);
         QCOMPARE(shown(), expected);
     }
 
@@ -148,7 +149,7 @@ private slots:
 
     void anEmptiedMessageUncoversTheHelpLine() {
         QFETCH(int, tab);
-        form->SSTab1->setCurrentIndex(tab);
+        ctl::SSTab1(*form)->setCurrentIndex(tab);
         status().setInfo(tab, QStringLiteral("help"));
         status().setErrMsg1(QStringLiteral("Frequency below lower limit"));
         ticks(2);
@@ -172,7 +173,7 @@ private slots:
 
     void clickOnBasicOrAdvancedRemovesTheMessage() {
         QFETCH(int, tab);
-        form->SSTab1->setCurrentIndex(tab);
+        ctl::SSTab1(*form)->setCurrentIndex(tab);
         status().setErrMsg1(QStringLiteral("Gone"));
         ClickableLabel* label = tab == 0 ? status().ErrMsg1() : status().ErrMsg2();
         QTest::mouseClick(label, Qt::LeftButton);
@@ -184,7 +185,7 @@ private slots:
     }
 
     void clickOnLinkTestKeepsTheMessageAnotherPeriod() {
-        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
         status().setErrMsg1(QStringLiteral("Kept"));
         ticks(10);
         QTest::mouseClick(status().ErrMsg3(), Qt::LeftButton);
@@ -217,7 +218,7 @@ private slots:
         for (int tab = 0; tab < 3; ++tab) {
             status().setInfo(tab, QStringLiteral("help"));
         }
-        QWidget* page = form->SSTab1->widget(0);
+        QWidget* page = ctl::SSTab1(*form)->widget(0);
         // A point of the page that no child control covers.
         QPoint bare;
         for (int y = 0; y < page->height() && bare.isNull(); y += 2) {
@@ -237,7 +238,7 @@ private slots:
         for (int tab = 0; tab < 3; ++tab) {
             status().setInfo(tab, QStringLiteral("help"));
         }
-        QTabBar* headers = form->SSTab1->tabBar();
+        QTabBar* headers = ctl::SSTab1(*form)->tabBar();
         QTest::mouseMove(headers, headers->tabRect(1).center());
         QTRY_VERIFY(status().Info1()->text().isEmpty());
         QVERIFY(status().Info2()->text().isEmpty());

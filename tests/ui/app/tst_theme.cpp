@@ -2,8 +2,10 @@
 // contrast of normal text against what lies under it, the colours the window names itself are
 // kept in the light theme, and they follow a theme changed while the utility runs.
 
+#include "Controls.h"
 #include "DarkPalette.h"
 #include "FakeUi.h"
+#include "LinkTestControls.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/ClickableLabel.h"
 #include "ui/app/FocusRing.h"
@@ -114,17 +116,25 @@ private:
     FakeUi ui;
     MainWindow form;
     LinkTestWizard* wizard = nullptr;
+    LinkTestControls controls;
+    const LinkTestControls& c() {
+        if (controls.LTSaveCfg == nullptr) {
+            controls = LinkTestControls(ctl::LTSSTab2(*form));
+        }
+        return controls;
+    }
 
     void open(const QPalette& palette) {
         QApplication::setPalette(palette);
         form = CreateMainWindow(ui);
+        controls = LinkTestControls();
         wizard = &form.linkTest();
         QVERIFY(wizard != nullptr);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         // The link test's pages are built as their tab is first shown: once, as by a user.
-        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-        form->SSTab1->setCurrentIndex(Form1::BasicTab);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
         QVERIFY(wizard->pagesBuilt());
     }
 
@@ -169,12 +179,12 @@ private:
     }
 
     void poorTextsOfEveryPage(QStringList& poor, int& checked) {
-        for (int tab = 0; tab < form->SSTab1->count(); ++tab) {
-            form->SSTab1->setCurrentIndex(tab);
-            const int pages = tab == Form1::LinkTestTab ? form->LTSSTab2->count() : 1;
+        for (int tab = 0; tab < ctl::SSTab1(*form)->count(); ++tab) {
+            ctl::SSTab1(*form)->setCurrentIndex(tab);
+            const int pages = tab == Form1::LinkTestTab ? ctl::LTSSTab2(*form)->count() : 1;
             for (int page = 0; page < pages; ++page) {
                 if (tab == Form1::LinkTestTab) {
-                    form->LTSSTab2->setCurrentIndex(page);
+                    ctl::LTSSTab2(*form)->setCurrentIndex(page);
                 }
                 for (const char* message : {"Device unavailable, change serial port",
                                             "All Channels are succesfully read"}) {
@@ -186,9 +196,9 @@ private:
                     form->statusLine().tick();
                 }
                 form->statusLine().setInfo(tab, QStringLiteral("Set System Code"));
-                wizard->LTTargetInput->setText(QString());
+                c().LTTargetInput->setText(QString());
                 checkVisibleTexts(poor, checked);
-                wizard->LTTargetInput->setText(QStringLiteral("12"));
+                c().LTTargetInput->setText(QStringLiteral("12"));
                 checkVisibleTexts(poor, checked);
             }
         }
@@ -207,14 +217,13 @@ private slots:
         QVERIFY2(poor.isEmpty(), qPrintable(poor.join(QLatin1Char('\n'))));
         // The parts one must see: the progress bar against its frame, the focus ring.
         const QPalette dark = DarkPalette();
-        QVERIFY(Theme::ContrastRatio(form->Shape1->palette().color(QPalette::Window),
+        QVERIFY(Theme::ContrastRatio(ctl::Shape1(*form)->palette().color(QPalette::Window),
                                      dark.color(QPalette::Window)) >= Theme::kGraphicContrast);
         QVERIFY(Theme::ContrastRatio(FocusRing::colour(dark), dark.color(QPalette::Window)) >=
                 Theme::kGraphicContrast);
         // The target box stays told apart while it is empty.
-        wizard->LTTargetInput->setText(QString());
-        QVERIFY(wizard->LTTargetInput->palette().color(QPalette::Base) !=
-                dark.color(QPalette::Base));
+        c().LTTargetInput->setText(QString());
+        QVERIFY(c().LTTargetInput->palette().color(QPalette::Base) != dark.color(QPalette::Base));
     }
 
     void everyTextReadsOnALightTheme() {
@@ -228,20 +237,20 @@ private slots:
         open(LightPalette());
         QCOMPARE(form->statusLine().ErrMsg1()->palette().color(QPalette::WindowText),
                  QColor(0x00, 0x64, 0x00));
-        QCOMPARE(form->Shape1->palette().color(QPalette::Window), QColor(0x00, 0x00, 0x80));
-        for (QLabel* label : {wizard->Label4, wizard->Label22, wizard->Label15, wizard->Label5}) {
+        QCOMPARE(ctl::Shape1(*form)->palette().color(QPalette::Window), QColor(0x00, 0x00, 0x80));
+        for (QLabel* label : {c().Label4, c().Label22, c().Label15, c().Label5}) {
             QCOMPARE(label->palette().color(QPalette::WindowText), QColor(128, 0, 0));
         }
-        QCOMPARE(wizard->Label5->palette().color(QPalette::Window), QColor(224, 224, 224));
-        QCOMPARE(wizard->LTTXCounter->palette().color(QPalette::Window), QColor(Qt::white));
-        wizard->LTTargetInput->setText(QString());
-        QCOMPARE(wizard->LTTargetInput->palette().color(QPalette::Base), QColor(255, 198, 198));
+        QCOMPARE(c().Label5->palette().color(QPalette::Window), QColor(224, 224, 224));
+        QCOMPARE(c().LTTXCounter->palette().color(QPalette::Window), QColor(Qt::white));
+        c().LTTargetInput->setText(QString());
+        QCOMPARE(c().LTTargetInput->palette().color(QPalette::Base), QColor(255, 198, 198));
     }
 
     // A theme changed while the window is open: the colours follow it.
     void theColoursFollowAThemeChange() {
         open(LightPalette());
-        wizard->LTTargetInput->setText(QString());
+        c().LTTargetInput->setText(QString());
         QApplication::setPalette(DarkPalette());
         QCoreApplication::processEvents();
         const QStringList poor = poorTexts();
@@ -287,7 +296,7 @@ private slots:
         QVERIFY(icon->isHidden());
 
         // On "Link Test" the copy on ErrMsg3 is marked the same way.
-        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
         status.setErrMsg1(QStringLiteral("No answer from MODEM unit"));
         QCOMPARE(StatusLine::kindShown(status.ErrMsg3()), StatusLine::MessageKind::Failure);
         QVERIFY(StatusLine::iconOf(status.ErrMsg3())->isVisible());
@@ -332,8 +341,8 @@ private slots:
         QCOMPARE(ring->parentWidget(), box->window());
         QVERIFY(ring->geometry().contains(QRect(box->mapTo(box->window(), QPoint()), box->size())));
         QVERIFY(ring->testAttribute(Qt::WA_TransparentForMouseEvents));
-        form->ReadData->setFocus(Qt::TabFocusReason);
-        QTRY_COMPARE(FocusRing::current()->target(), form->ReadData);
+        ctl::ReadData(*form)->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(FocusRing::current()->target(), ctl::ReadData(*form));
         // The ring is drawn: its pixels carry its colour.
         const QImage shot = FocusRing::current()->grab().toImage();
         QCOMPARE(QColor(shot.pixel(shot.width() / 2, 0)).rgb() & 0xffffff,

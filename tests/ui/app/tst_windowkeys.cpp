@@ -2,6 +2,7 @@
 // Default of the tab shown, Ctrl+O and Ctrl+S open and save; the captions read and are named as
 // before, and no two mnemonics of the menu bar and a tab share a letter.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/Form1.h"
@@ -53,19 +54,19 @@ private slots:
 
     void captionsKeepTheirTextsAndNames() {
         const QList<QPair<QPushButton*, QString>> buttons = {
-            {form->ReadData, "Read"},        {form->WriteData, "Write"},
-            {form->LoadDef, "Load Default"}, {form->ReadData2, "Read"},
-            {form->WriteData2, "Write"},     {form->LoadDef2, "Load Default"}};
+            {ctl::ReadData(*form), "Read"},        {ctl::WriteData(*form), "Write"},
+            {ctl::LoadDef(*form), "Load Default"}, {ctl::ReadData2(*form), "Read"},
+            {ctl::WriteData2(*form), "Write"},     {ctl::LoadDef2(*form), "Load Default"}};
         for (const auto& [button, caption] : buttons) {
             QCOMPARE(QString(button->text()).remove(QLatin1Char('&')), caption);
             QCOMPARE(button->accessibleName(), caption);
         }
-        QCOMPARE(form->ReadData->text(), QStringLiteral("&Read"));
-        QCOMPARE(form->WriteData->text(), QStringLiteral("&Write"));
-        QCOMPARE(form->LoadDef->text(), QStringLiteral("&Load Default"));
-        QCOMPARE(form->Uscita->text(), QStringLiteral("Exit"));
-        QCOMPARE(form->open->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
-        QCOMPARE(form->save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+        QCOMPARE(ctl::ReadData(*form)->text(), QStringLiteral("&Read"));
+        QCOMPARE(ctl::WriteData(*form)->text(), QStringLiteral("&Write"));
+        QCOMPARE(ctl::LoadDef(*form)->text(), QStringLiteral("&Load Default"));
+        QCOMPARE(ctl::Uscita(*form)->text(), QStringLiteral("Exit"));
+        QCOMPARE(ctl::open(*form)->shortcut(), QKeySequence(QStringLiteral("Ctrl+O")));
+        QCOMPARE(ctl::save(*form)->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
     }
 
     // The menu bar's letters and those of each tab's buttons are all different (in the
@@ -121,7 +122,7 @@ private slots:
         QFETCH(int, key);
         QFETCH(QString, button);
         showActive();
-        form->SSTab1->setCurrentIndex(tab);
+        ctl::SSTab1(*form)->setCurrentIndex(tab);
         QList<QPushButton*> buttons;
         std::vector<std::unique_ptr<QSignalSpy>> spies;
         for (const Form1::Tab t : {Form1::BasicTab, Form1::AdvancedTab}) {
@@ -131,9 +132,9 @@ private slots:
                 spies.push_back(std::make_unique<QSignalSpy>(each, &QPushButton::clicked));
             }
         }
-        QWidget* focus = form->SSTab1->currentWidget()->findChild<QLineEdit*>();
+        QWidget* focus = ctl::SSTab1(*form)->currentWidget()->findChild<QLineEdit*>();
         if (focus == nullptr) {
-            focus = form->SSTab1;
+            focus = ctl::SSTab1(*form);
         }
         focus->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::AltModifier);
@@ -148,15 +149,15 @@ private slots:
 
     void ctrlOAndCtrlSOpenAndSave() {
         showActive();
-        QSignalSpy opened(form->open, &QAction::triggered);
-        QSignalSpy saved(form->save, &QAction::triggered);
+        QSignalSpy opened(ctl::open(*form), &QAction::triggered);
+        QSignalSpy saved(ctl::save(*form), &QAction::triggered);
         QTest::keyClick(form.get(), Qt::Key_O, Qt::ControlModifier);
         QCOMPARE(opened.count(), 1);
         QCOMPARE(saved.count(), 0);
         QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(saved.count(), 1);
         // Not while the action is disabled (a transfer in progress).
-        form->save->setEnabled(false);
+        ctl::save(*form)->setEnabled(false);
         QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(saved.count(), 1);
     }
@@ -166,10 +167,10 @@ private slots:
         showActive();
         form->grid().SysCode[0]->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-        QCOMPARE(form->SSTab1->currentIndex(), int(Form1::AdvancedTab));
+        QCOMPARE(ctl::SSTab1(*form)->currentIndex(), int(Form1::AdvancedTab));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab,
                         Qt::ControlModifier | Qt::ShiftModifier);
-        QCOMPARE(form->SSTab1->currentIndex(), int(Form1::BasicTab));
+        QCOMPARE(ctl::SSTab1(*form)->currentIndex(), int(Form1::BasicTab));
     }
 
     // Save As and Exit by the keys every desktop program gives them.
@@ -177,7 +178,7 @@ private slots:
         int exits = 0;
         form->setExitHandler([&exits] { ++exits; });
         showActive();
-        QSignalSpy savedAs(form->saveas, &QAction::triggered);
+        QSignalSpy savedAs(ctl::saveas(*form), &QAction::triggered);
         QTest::keyClick(form.get(), Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QCOMPARE(savedAs.count(), 1);
         QCOMPARE(exits, 0);

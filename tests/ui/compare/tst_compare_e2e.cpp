@@ -1,6 +1,7 @@
 // Compare, the modem history and the remote indicator of the main window, against the modem
 // simulator over a real pseudo-terminal.
 
+#include "Controls.h"
 #include "FakeUi.h"
 
 #include "core/compare/ConfigCompare.h"
@@ -32,6 +33,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,10 +131,10 @@ class TestCompareEndToEnd : public QObject {
         QCoreApplication::processEvents();
     }
     QString documentLabel() {
-        return form_->findChild<QLabel*>(QStringLiteral("documentState"))->accessibleName();
+        return Control<QLabel>(form_.get(), QStringLiteral("documentState"))->accessibleName();
     }
     QAction* toolsEntry(const char* name) {
-        return form_->menuBar()->findChild<QAction*>(QString::fromLatin1(name));
+        return Control<QAction>(form_->menuBar(), QString::fromLatin1(name));
     }
 
 private slots:
@@ -246,20 +248,24 @@ private slots:
     // What the window has just written is what the modem holds: no difference, whatever the
     // table keeps behind boxes a rule disables (Repeat 5 of the defaults under Broad).
     void compareAfterAWriteFindsNothing_data() {
-        QTest::addColumn<bool>("loadDefault");
-        QTest::newRow("start") << false;
-        QTest::newRow("Load Default") << true;
+        QTest::addColumn<QString>("before");
+        QTest::newRow("start") << "start";
+        QTest::newRow("Load Default") << "Load Default";
+        QTest::newRow("model pick") << "model pick";
     }
     void compareAfterAWriteFindsNothing() {
-        QFETCH(bool, loadDefault);
-        if (loadDefault) {
-            form_->LoadDef->click();
+        QFETCH(QString, before);
+        if (before == QLatin1String("Load Default")) {
+            ctl::LoadDef(*form_)->click();
+        } else if (before == QLatin1String("model pick")) {
+            form_.modelSelection().entry(7)->trigger();
+            form_.modelSelection().entry(3)->trigger();
         }
         QCOMPARE(form_.model().table.at(0, RepeatField), 5);
         for (int c = 0; c < kChannelCount; ++c) {
             sim_->channels().set(c, RepeatField, 5);
         }
-        QVERIFY(press(form_->WriteData));
+        QVERIFY(press(ctl::WriteData(*form_)));
         QVERIFY(compare().compareWithModem());
         QVERIFY(idleAgain());
         QCOMPARE(compare().differenceLines(), QString());
@@ -367,8 +373,8 @@ private slots:
         for (int c = 0; c < kChannelCount; ++c) {
             sim_->channels().set(c, TimeDtxField, static_cast<std::uint8_t>(30 + c));
         }
-        QVERIFY(press(form_->ReadData));
-        QVERIFY(press(form_->WriteData));
+        QVERIFY(press(ctl::ReadData(*form_)));
+        QVERIFY(press(ctl::WriteData(*form_)));
         const std::vector<HistoryEntry> entries = form_.modemHistory().newestFirst();
         QCOMPARE(entries.size(), std::size_t(2));
         QCOMPARE(entries[0].direction, LinkTransfer::Direction::Write);
@@ -379,7 +385,7 @@ private slots:
         for (int c = 0; c < kChannelCount; ++c) {
             grid().TimeDtx[c]->setText(QStringLiteral("5"));
         }
-        form_->paste->setEnabled(true);
+        ctl::paste(*form_)->setEnabled(true);
         HistoryWindow& window = form_.historyWindow();
         QVERIFY(window.selectEntry(entries[1].id));
         auto* load = window.findChild<QPushButton*>(QStringLiteral("loadIntoGrid"));
@@ -391,10 +397,10 @@ private slots:
                 QCOMPARE(form_.model().table.at(c, f), entries[1].configuration()->at(c, f));
             }
         }
-        QVERIFY(form_->paste->isEnabled()); // the same band
+        QVERIFY(ctl::paste(*form_)->isEnabled()); // the same band
 
         // Nothing is loaded while an exchange runs.
-        form_->ReadData->click();
+        ctl::ReadData(*form_)->click();
         QVERIFY(!form_.linkIdle());
         QVERIFY(!load->isEnabled());
         QVERIFY(!form_.applyConfiguration(DefaultConfiguration(7)));
@@ -402,12 +408,24 @@ private slots:
         QVERIFY(load->isEnabled());
     }
 
+    // A read that cannot be recorded (a folder in place of the history): the result stays on
+    // the message line, and the help line says the history was not written.
+    void historyNotWrittenIsToldOnTheStatusLine() {
+        QVERIFY(QDir().mkpath(form_.modemHistory().path()));
+        QVERIFY(press(ctl::ReadData(*form_)));
+        QCOMPARE(form_->statusLine().errMsg1(),
+                 QStringLiteral("All Channels are succesfully read"));
+        QVERIFY2(form_->statusLine().Info1()->text().startsWith(
+                     QStringLiteral("The modem history was not written: ")),
+                 qPrintable(form_->statusLine().Info1()->text()));
+    }
+
     void loadOfAnotherBandAdoptsIt() {
-        form_->paste->setEnabled(true);
+        ctl::paste(*form_)->setEnabled(true);
         QVERIFY(form_.applyConfiguration(DefaultConfiguration(7)));
         QCOMPARE(form_.model().currentBand, 7);
         QVERIFY(form_.modelSelection().entry(7)->isChecked());
-        QVERIFY(!form_->paste->isEnabled());
+        QVERIFY(!ctl::paste(*form_)->isEnabled());
         QCOMPARE(compare().gridConfiguration(), WriteForm(DefaultConfiguration(7)));
     }
 
@@ -419,16 +437,16 @@ private slots:
         auto* basic = form_->findChild<QLabel*>(QStringLiteral("RemoteIndicator1"));
         auto* advanced = form_->findChild<QLabel*>(QStringLiteral("RemoteIndicator2"));
         QVERIFY(basic && advanced);
-        QCOMPARE(basic->parentWidget(), form_->ReadData->parentWidget());
-        QCOMPARE(advanced->parentWidget(), form_->ReadData2->parentWidget());
+        QCOMPARE(basic->parentWidget(), ctl::ReadData(*form_)->parentWidget());
+        QCOMPARE(advanced->parentWidget(), ctl::ReadData2(*form_)->parentWidget());
         QVERIFY(basic->isHidden() && advanced->isHidden());
-        const QString writeHelp = form_->WriteData2->accessibleDescription();
+        const QString writeHelp = ctl::WriteData2(*form_)->accessibleDescription();
         QVERIFY(!writeHelp.isEmpty());
-        form_->remoto->trigger();
+        ctl::remoto(*form_)->trigger();
         QVERIFY(!basic->isHidden() && !advanced->isHidden());
         QCOMPARE(basic->text(), QStringLiteral("REMOTE MODE"));
         QVERIFY(spoken(basic).contains(QStringLiteral("REMOTE MODE")));
-        QCOMPARE(form_->WriteData2->accessibleDescription(),
+        QCOMPARE(ctl::WriteData2(*form_)->accessibleDescription(),
                  QStringLiteral("REMOTE MODE; ") + writeHelp);
 
         qz4tsim::DistantModemConfig config;
@@ -448,15 +466,15 @@ private slots:
         QVERIFY2(spoken(basic).contains(QStringLiteral("Read from system 5, target 20")),
                  qPrintable(spoken(basic)));
 
-        QVERIFY(remotely([this] { form_->WriteData->click(); }, "5", "9"));
+        QVERIFY(remotely([this] { ctl::WriteData(*form_)->click(); }, "5", "9"));
         QCOMPARE(basic->text(),
                  QStringLiteral("REMOTE MODE\nWritten to system 5, target 9: no answer"));
 
-        QVERIFY(form_->ReadData->accessibleDescription().startsWith(
+        QVERIFY(ctl::ReadData(*form_)->accessibleDescription().startsWith(
             QStringLiteral("REMOTE MODE. Written to system 5, target 9: no answer; ")));
-        form_->locale->trigger();
+        ctl::locale(*form_)->trigger();
         QVERIFY(basic->isHidden() && advanced->isHidden());
-        QCOMPARE(form_->WriteData2->accessibleDescription(), writeHelp);
+        QCOMPARE(ctl::WriteData2(*form_)->accessibleDescription(), writeHelp);
     }
 
     void marksReadOnLightAndDarkBoxes() {
@@ -478,7 +496,7 @@ private slots:
         const QString longest =
             QStringLiteral("REMOTE MODE\nWritten to system 63, via 255,17, target 255: no answer");
         for (const WindowTab tab : {BasicTab, AdvancedTab}) {
-            form_->SSTab1->setCurrentIndex(tab);
+            ctl::SSTab1(*form_)->setCurrentIndex(tab);
             QLabel* label = form_.remoteIndicator().labels()[tab == BasicTab ? 0 : 1];
             label->setText(longest);
             QApplication::processEvents();

@@ -2,6 +2,7 @@
 // A main window built as the application builds it, shown and active so that the focus and
 // the keyboard work, with helpers to type into the grid as a user does.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "ui/app/ChannelGrid.h"
 #include "ui/app/Form1.h"
@@ -59,9 +60,9 @@ public:
 
     // The tab showing a control, then the focus to it as the Tab key gives it.
     void enter(QWidget* control) {
-        for (int tab = 0; tab < form->SSTab1->count(); ++tab) {
-            if (form->SSTab1->widget(tab)->isAncestorOf(control)) {
-                form->SSTab1->setCurrentIndex(tab);
+        for (int tab = 0; tab < ctl::SSTab1(*form)->count(); ++tab) {
+            if (ctl::SSTab1(*form)->widget(tab)->isAncestorOf(control)) {
+                ctl::SSTab1(*form)->setCurrentIndex(tab);
             }
         }
         settle();

@@ -1,6 +1,7 @@
 // Copy and paste of channels from the row labels, the help line under the mouse, and the
 // service password dialog, under real mouse and key events.
 
+#include "Controls.h"
 #include "EditorFixture.h"
 #include "LinkFakes.h"
 #include "ui/app/ClickableLabel.h"
@@ -50,8 +51,8 @@ class EditorToolsTest : public QObject {
         EditorFixture::settle();
     }
     bool choose(QAction* action) {
-        const bool shown = f.form->edit->isVisible();
-        f.form->edit->hide();
+        const bool shown = ctl::edit(*f.form)->isVisible();
+        ctl::edit(*f.form)->hide();
         EditorFixture::settle();
         action->trigger();
         EditorFixture::settle();
@@ -165,22 +166,22 @@ void EditorToolsTest::copyAndPasteAChannel_data() {
 void EditorToolsTest::copyAndPasteAChannel() {
     QFETCH(bool, copyOnAdvanced);
     QFETCH(bool, pasteOnAdvanced);
-    QVERIFY(!f.form->paste->isEnabled());
-    QVERIFY(!f.form->paste_to_all->isEnabled());
+    QVERIFY(!ctl::paste(*f.form)->isEnabled());
+    QVERIFY(!ctl::paste_to_all(*f.form)->isEnabled());
     editChannel(2);
-    f.form->SSTab1->setCurrentIndex(copyOnAdvanced ? 1 : 0);
+    ctl::SSTab1(*f.form)->setCurrentIndex(copyOnAdvanced ? 1 : 0);
     rightClick(label(copyOnAdvanced, 2));
     QCOMPARE(f.editor->copyPaste().MenuChannel(), 2);
-    QVERIFY(choose(f.form->copy));
+    QVERIFY(choose(ctl::copy(*f.form)));
     const ChannelTable before = f.form.model().table; // the grid, taken by the copy
-    QVERIFY(f.form->paste->isEnabled());
-    QVERIFY(f.form->paste_to_all->isEnabled());
+    QVERIFY(ctl::paste(*f.form)->isEnabled());
+    QVERIFY(ctl::paste_to_all(*f.form)->isEnabled());
     QCOMPARE(int(f.editor->copyPaste().ChannelClipboard()[SysCodeField - 1]), 12);
 
-    f.form->SSTab1->setCurrentIndex(pasteOnAdvanced ? 1 : 0);
+    ctl::SSTab1(*f.form)->setCurrentIndex(pasteOnAdvanced ? 1 : 0);
     rightClick(label(pasteOnAdvanced, 5));
     QCOMPARE(f.editor->copyPaste().MenuChannel(), 5);
-    QVERIFY(choose(f.form->paste));
+    QVERIFY(choose(ctl::paste(*f.form)));
     compareChannels(2, 5);
     QCOMPARE(f.grid().SysCode[5]->text(), QStringLiteral("12"));
     QCOMPARE(f.grid().RxFreq[5]->text(), QStringLiteral("433.006.25"));
@@ -195,9 +196,9 @@ void EditorToolsTest::copyAndPasteAChannel() {
 void EditorToolsTest::pasteToAllChannels() {
     editChannel(0);
     rightClick(label(false, 0));
-    QVERIFY(choose(f.form->copy));
+    QVERIFY(choose(ctl::copy(*f.form)));
     rightClick(label(true, 4));
-    QVERIFY(choose(f.form->paste_to_all));
+    QVERIFY(choose(ctl::paste_to_all(*f.form)));
     for (int c = 1; c < kChannelCount; ++c) {
         compareChannels(0, c);
     }
@@ -206,12 +207,12 @@ void EditorToolsTest::pasteToAllChannels() {
 void EditorToolsTest::pasteKeepsTheGridEditsOfOtherChannels() {
     editChannel(2);
     rightClick(label(false, 2));
-    QVERIFY(choose(f.form->copy));
+    QVERIFY(choose(ctl::copy(*f.form)));
     // Edited after the copy, on a channel the paste does not touch.
     f.type(f.grid().TimeDtx[0], "77");
     EditorFixture::press(Qt::Key_Tab);
     rightClick(label(false, 5));
-    QVERIFY(choose(f.form->paste));
+    QVERIFY(choose(ctl::paste(*f.form)));
     QCOMPARE(f.grid().TimeDtx[0]->text(), QStringLiteral("77"));
     QCOMPARE(int(f.form.model().table.at(0, TimeDtxField)), 77);
     compareChannels(2, 5);
@@ -252,7 +253,7 @@ void EditorToolsTest::rightClickChecksTheFocusedBoxFirst() {
     QCOMPARE(box->selectedText(), box->text());
     QTest::mouseRelease(label(false, 2), Qt::RightButton);
     EditorFixture::settle();
-    QVERIFY(choose(f.form->copy));
+    QVERIFY(choose(ctl::copy(*f.form)));
     if (column == "SysCode") {
         QCOMPARE(int(f.editor->copyPaste().ChannelClipboard()[SysCodeField - 1]), 63);
     }
@@ -274,7 +275,7 @@ void EditorToolsTest::keyboardOpensTheMenuForTheFocusedRow() {
     QCOMPARE(box->text(), QStringLiteral("63"));
     QCOMPARE(f.status().errMsg1(), QStringLiteral("Maximum allowed value: 63"));
     QCOMPARE(f.editor->copyPaste().MenuChannel(), 2);
-    QVERIFY(choose(f.form->copy));
+    QVERIFY(choose(ctl::copy(*f.form)));
     QCOMPARE(int(f.editor->copyPaste().ChannelClipboard()[SysCodeField - 1]), 63);
 
     // A box on the other tab: the menu is the channel's, not the box's own edit menu.
@@ -282,7 +283,7 @@ void EditorToolsTest::keyboardOpensTheMenuForTheFocusedRow() {
     QCOMPARE(EditorFixture::focused(), f.grid().PwSava[5]);
     menuFromKeyboard(menuKey);
     QCOMPARE(f.editor->copyPaste().MenuChannel(), 5);
-    QVERIFY(choose(f.form->paste));
+    QVERIFY(choose(ctl::paste(*f.form)));
     compareChannels(2, 5);
     QCOMPARE(f.grid().SysCode[5]->text(), QStringLiteral("63"));
 }
@@ -292,7 +293,7 @@ void EditorToolsTest::aFrequencyClampedByTheCopyTakesTheFocus() {
     rx->setText("4"); // never entered, so never checked
     f.enter(f.grid().SysCode[0]);
     rightClick(label(false, 1));
-    QVERIFY(choose(f.form->copy)); // reads the whole grid into the table
+    QVERIFY(choose(ctl::copy(*f.form))); // reads the whole grid into the table
     QCOMPARE(rx->text(), QStringLiteral("430.000.00"));
     QCOMPARE(EditorFixture::focused(), rx);
     // Later channels in band empty the message line; the box shows its message on entry.
@@ -352,7 +353,7 @@ void EditorToolsTest::helpTexts() {
     QFETCH(QString, control);
     QFETCH(int, tab);
     QFETCH(QString, text);
-    f.form->SSTab1->setCurrentIndex(tab);
+    ctl::SSTab1(*f.form)->setCurrentIndex(tab);
     EditorFixture::settle();
     // Every element of an array explains itself alike; single controls once.
     QList<QWidget*> widgets;
@@ -371,7 +372,7 @@ void EditorToolsTest::helpTexts() {
 }
 
 void EditorToolsTest::helpFollowsMouseAndFocus() {
-    f.form->SSTab1->setCurrentIndex(1);
+    ctl::SSTab1(*f.form)->setCurrentIndex(1);
     f.grid().Broad[0]->setChecked(false);
     f.grid().Ack[0]->setChecked(true); // Ack and Repeat usable
     QTest::mouseMove(f.grid().Ack[0]);
@@ -390,7 +391,7 @@ void EditorToolsTest::helpFollowsMouseAndFocus() {
     QCOMPARE(f.status().Info2()->text(),
              QStringLiteral("Power Save duty cycle OFF time (Step 10 mS)"));
     // The tab headers with the focus are the bare tab control: the help lines empty.
-    f.form->SSTab1->tabBar()->setFocus();
+    ctl::SSTab1(*f.form)->tabBar()->setFocus();
     QCOMPARE(f.status().Info2()->text(), QString());
 }
 
@@ -492,7 +493,7 @@ void EditorToolsTest::loadDefaultLocksAgain() {
     f.enter(f.grid().SysCode[0]);
     finish(openPasswordDialog(), "731kzt", true);
     QVERIFY(!f.form.conversion().frequencyLocked());
-    QTest::mouseClick(f.form->LoadDef, Qt::LeftButton);
+    QTest::mouseClick(ctl::LoadDef(*f.form), Qt::LeftButton);
     EditorFixture::settle();
     QVERIFY(f.form.conversion().frequencyLocked());
     QVERIFY(f.editor->serviceMode().IsServiceMode());

@@ -1,6 +1,7 @@
 // The grid under real key events: the checks when a box is left, the frequency boxes and
 // the keyboard moves of the main window.
 
+#include "Controls.h"
 #include "EditorFixture.h"
 #include "core/model/ChannelTable.h"
 #include "ui/app/Announcer.h"
@@ -333,7 +334,7 @@ void GridEditingTest::aBoxRefusedWhileItsTabIsLeftShowsItsMessageOnTheTabShown()
     QLineEdit* box = f.box(column, 2);
     f.type(box, typed);
     // A click on another tab: the box is hidden and cannot take the focus back.
-    f.form->SSTab1->setCurrentIndex(tab);
+    ctl::SSTab1(*f.form)->setCurrentIndex(tab);
     EditorFixture::settle();
     QCOMPARE(box->text(), result);
     QCOMPARE(f.ui.beeps, 1);
@@ -514,7 +515,7 @@ void GridEditingTest::enterWalksTheTabOrder() {
     stops.erase(
         std::remove_if(stops.begin(), stops.end(), [](QWidget* w) { return !w->isEnabled(); }),
         stops.end());
-    QPushButton* read = tab == 0 ? f.form->ReadData : f.form->ReadData2;
+    QPushButton* read = tab == 0 ? ctl::ReadData(*f.form) : ctl::ReadData2(*f.form);
     stops.push_back(read);
     f.enter(stops.front());
     for (std::size_t i = 1; i < stops.size(); ++i) {
@@ -664,8 +665,8 @@ void GridEditingTest::keysOnControlsWithoutText() {
 }
 
 void GridEditingTest::upAndDownDoNothingOnTheLinkTestTab() {
-    f.form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-    QTabBar* steps = f.form->LTSSTab2->tabBar();
+    ctl::SSTab1(*f.form)->setCurrentIndex(Form1::LinkTestTab);
+    QTabBar* steps = ctl::LTSSTab2(*f.form)->tabBar();
     f.enter(steps);
     QCOMPARE(EditorFixture::focused(), steps);
     EditorFixture::press(Qt::Key_Up);

@@ -1,5 +1,6 @@
 // Undo and redo of each kind of change of the table, none during an exchange, and the edits
 // kept across a kill -9 of the program.
+#include "Controls.h"
 #include "FakeUi.h"
 #include "LinkFakes.h"
 #include "core/files/ConfigDocument.h"
@@ -17,6 +18,7 @@
 #include "ui/editor/TableHistory.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/files/EditKeeper.h"
+#include "ui/files/WindowDocument.h"
 #include "ui/link/Form2.h"
 #include "ui/model/ModelSelection.h"
 
@@ -28,6 +30,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -92,7 +95,7 @@ std::unique_ptr<FakePort> ModemPort(int band) {
 
 void ReadFromModem(MainWindow& window) {
     LinkEngine& engine = window.engine();
-    QTest::mouseClick(window->ReadData, Qt::LeftButton);
+    QTest::mouseClick(ctl::ReadData(*window), Qt::LeftButton);
     QTRY_VERIFY(engine.Timer1()->isActive());
     for (int ticks = 0; ticks < 40 && !engine.idle(); ++ticks) {
         engine.tick();
@@ -147,23 +150,24 @@ private slots:
         }) << "Untick Broad., channel 5";
         QTest::newRow("Paste") << copyEditedChannel1 << Change([](MainWindow& w, FakeUi&) {
             emit w->grid().LabelChan[5]->released(Qt::RightButton, QPoint(1, 1));
-            QTRY_VERIFY(w->edit->isVisible());
+            QTRY_VERIFY(ctl::edit(*w)->isVisible());
             // Down to "Paste" and Enter, as from the keyboard.
-            QTest::keyClick(w->edit, Qt::Key_Down);
-            QTest::keyClick(w->edit, Qt::Key_Down);
-            QCOMPARE(w->edit->activeAction(), w->paste);
-            QTest::keyClick(w->edit, Qt::Key_Return);
-            QTRY_VERIFY(!w->edit->isVisible());
+            QTest::keyClick(ctl::edit(*w), Qt::Key_Down);
+            QTest::keyClick(ctl::edit(*w), Qt::Key_Down);
+            QCOMPARE(ctl::edit(*w)->activeAction(), ctl::paste(*w));
+            QTest::keyClick(ctl::edit(*w), Qt::Key_Return);
+            QTRY_VERIFY(!ctl::edit(*w)->isVisible());
             Settle();
         }) << "Paste";
         QTest::newRow("Paste to all channels")
             << copyEditedChannel1
-            << Change([](MainWindow& w, FakeUi&) { w->paste_to_all->trigger(); })
+            << Change([](MainWindow& w, FakeUi&) { ctl::paste_to_all(*w)->trigger(); })
             << "Paste to all channels";
         QTest::newRow("Load Default") << Change([](MainWindow& w, FakeUi&) {
             Type(w->grid().TimeDtx[3], QStringLiteral("12"));
-        }) << Change([](MainWindow& w, FakeUi&) { QTest::mouseClick(w->LoadDef, Qt::LeftButton); })
-                                      << "Load Default";
+        }) << Change([](MainWindow& w, FakeUi&) {
+            QTest::mouseClick(ctl::LoadDef(*w), Qt::LeftButton);
+        }) << "Load Default";
         QTest::newRow("model pick") << nothing << Change([](MainWindow& w, FakeUi&) {
             w.modelSelection().entry(1)->trigger();
         }) << "Model VX41 - VM41  (390-410 MHz)";
@@ -179,7 +183,7 @@ private slots:
             file.write(QByteArray::fromStdString(qz4t::BuildConfigLine(table, 2, 1)) + "\r\n");
             file.close();
             ui.openAnswers.enqueue(path);
-            w->open->trigger();
+            ctl::open(*w)->trigger();
             Settle();
             QFile::remove(path);
         }) << "Open site-a.rmn";
@@ -196,13 +200,13 @@ private slots:
         const QString before = Line(history().current());
         const QStringList shownBefore = Shown(window_);
         const int bandBefore = window_.model().currentBand;
-        window_->paste->setEnabled(true);
+        ctl::paste(*window_)->setEnabled(true);
 
         change(window_, ui_);
         QCOMPARE(history().stack().count(), steps + 1);
         // Every replacement of the whole configuration keeps the paste rule: a copied channel
         // of another band is not to be pasted.
-        QCOMPARE(window_->paste->isEnabled(), window_.model().currentBand == bandBefore);
+        QCOMPARE(ctl::paste(*window_)->isEnabled(), window_.model().currentBand == bandBefore);
         QCOMPARE(history().stack().undoText(), name);
         QCOMPARE(history().undoAction()->text(), QStringLiteral("&Undo ") + name);
         const QString after = Line(history().current());
@@ -238,7 +242,7 @@ private slots:
     // Ctrl+Z in a box being typed in commits the edit and undoes it as a step.
     void undoKeyInTheBoxBeingEdited() {
         QLineEdit* box = window_->grid().ItsAdr[6];
-        window_->SSTab1->setCurrentIndex(Form1::AdvancedTab);
+        ctl::SSTab1(*window_)->setCurrentIndex(Form1::AdvancedTab);
         const QString shown = box->text();
         box->setFocus();
         box->selectAll();
@@ -287,7 +291,7 @@ private slots:
 
     // The name of the file and its modified mark, for the eye and for a screen reader.
     void fileNameAndModifiedMark() {
-        auto* label = window_->findChild<QLabel*>(QStringLiteral("documentState"));
+        auto* label = Control<QLabel>(window_.get(), QStringLiteral("documentState"));
         QVERIFY(label);
         QCOMPARE(window_->windowTitle(), QStringLiteral("QZ4T Configuration Utility"));
         QCOMPARE(label->text(), QStringLiteral("Untitled"));
@@ -296,7 +300,7 @@ private slots:
         QCOMPARE(label->accessibleName(), QStringLiteral("Configuration file: Untitled, modified"));
         const QString path = dir_.filePath(QStringLiteral("site-b.rmn"));
         ui_.saveAnswers.enqueue(path);
-        window_->saveas->trigger();
+        ctl::saveas(*window_)->trigger();
         Settle();
         QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
         QCOMPARE(label->accessibleName(), QStringLiteral("Configuration file: site-b.rmn"));
@@ -323,10 +327,53 @@ private slots:
         QCOMPARE(history().stack().undoText(), QStringLiteral("Edit System Code, channel 2"));
     }
 
+    // The document tells each change field by field: an edit its one field, a read every
+    // field the modem holds otherwise, an undo the same fields back.
+    void documentTellsWhatChanged() {
+        WindowDocument& document = window_.document();
+        QSignalSpy fields(&document, &WindowDocument::fieldChanged);
+        QSignalSpy whole(&document, &WindowDocument::changed);
+        Type(window_->grid().TimeDtx[2], QStringLiteral("44"));
+        QCOMPARE(whole.count(), 1);
+        QCOMPARE(fields.count(), 1);
+        QCOMPARE(fields.at(0), (QVariantList{2, int(qz4t::TimeDtxField)}));
+        QCOMPARE(document.sent().at(2, qz4t::TimeDtxField), 44);
+        history().undo();
+        QCOMPARE(fields.count(), 2);
+        QCOMPARE(fields.at(1), (QVariantList{2, int(qz4t::TimeDtxField)}));
+        fields.clear();
+        ReadFromModem(window_);
+        QVERIFY(fields.contains(QVariantList{3, int(qz4t::SysCodeField)})); // 44 from the modem
+        QVERIFY(!fields.contains(QVariantList{3, int(qz4t::ChannelNumber)}));
+        // The edit in progress is committed before a snapshot is taken.
+        QLineEdit* box = window_->grid().SysCode[4];
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("33"));
+        QCOMPARE(document.snapshot().table.at(4, qz4t::SysCodeField), 33);
+        QCOMPARE(history().stack().undoText(), QStringLiteral("Edit System Code, channel 5"));
+    }
+
+    // An undo draws again the rows it changes, and only them (a frequency shown in a form of
+    // its own stays as it is elsewhere); another band draws all.
+    void undoRedrawsWhatChanged() {
+        ChannelGrid& grid = window_->grid();
+        Type(grid.TimeDtx[2], QStringLiteral("44"));
+        grid.RxFreq[5]->setText(QStringLiteral("430.000.0"));
+        const int steps = history().stack().count();
+        history().undo();
+        QCOMPARE(history().stack().count(), steps);
+        QCOMPARE(grid.TimeDtx[2]->text(), QStringLiteral("10"));
+        QCOMPARE(grid.RxFreq[5]->text(), QStringLiteral("430.000.0"));
+        window_.modelSelection().entry(7)->trigger();
+        history().undo(); // back to band 3: every row
+        QCOMPARE(grid.RxFreq[5]->text(), QStringLiteral("430.000.00"));
+    }
+
     // The file opened is part of what an undo takes back: a Save afterwards never writes the
     // configuration from before the Open into the file opened.
     void undoOfAnOpenTakesTheFileNameBack() {
-        auto* label = window_->findChild<QLabel*>(QStringLiteral("documentState"));
+        auto* label = Control<QLabel>(window_.get(), QStringLiteral("documentState"));
         Type(window_->grid().SysCode[1], QStringLiteral("8"));
         const QString path = dir_.filePath(QStringLiteral("site-b.rmn"));
         const QByteArray siteB =
@@ -336,7 +383,7 @@ private slots:
         file.write(siteB);
         file.close();
         ui_.openAnswers.enqueue(path);
-        window_->open->trigger();
+        ctl::open(*window_)->trigger();
         Settle();
         QCOMPARE(window_.model().currentBand, 5);
         QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
@@ -344,7 +391,7 @@ private slots:
         QTest::keyClick(window_.get(), Qt::Key_Z, Qt::ControlModifier);
         QCOMPARE(window_.model().currentBand, 3);
         QCOMPARE(label->text(), QStringLiteral("Untitled *"));
-        QVERIFY(!window_->save->isEnabled());
+        QVERIFY(!ctl::save(*window_)->isEnabled());
         QTest::keyClick(window_.get(), Qt::Key_S, Qt::ControlModifier);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), siteB);
@@ -353,7 +400,7 @@ private slots:
         QTest::keyClick(window_.get(), Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(window_.model().currentBand, 5);
         QCOMPARE(label->text(), QStringLiteral("site-b.rmn"));
-        QVERIFY(window_->save->isEnabled());
+        QVERIFY(ctl::save(*window_)->isEnabled());
     }
 
     // Only a complete read replaces the configuration: one refused half-way or one whose port
@@ -374,14 +421,14 @@ private slots:
         };
         window_ = CreateMainWindow(ui_, options);
         window_->show();
-        auto* label = window_->findChild<QLabel*>(QStringLiteral("documentState"));
+        auto* label = Control<QLabel>(window_.get(), QStringLiteral("documentState"));
         QTimer::singleShot(0, this, [] {
             if (auto* dialog = qobject_cast<Form2*>(QApplication::activeModalWidget())) {
                 dialog->List1->setCurrentItem(dialog->List1->topLevelItem(1));
                 dialog->SelComOk->click();
             }
         });
-        window_->configport->trigger();
+        ctl::configport(*window_)->trigger();
         QCOMPARE(window_.model().comPort, 2);
         QCOMPARE(history().stack().undoText(), QStringLiteral("Serial port COM 2"));
         const int steps = history().stack().count();
@@ -393,7 +440,7 @@ private slots:
         QCOMPARE(window_.model().currentBand, 3);
         port->failure = FakePort::Failure{FakePort::Op::Open, port->opens, 8002};
         port->opened = false;
-        QTest::mouseClick(window_->ReadData, Qt::LeftButton);
+        QTest::mouseClick(ctl::ReadData(*window_), Qt::LeftButton);
         QTRY_VERIFY(window_.engine().idle());
         Settle();
         QVERIFY(window_.model().table == table);
@@ -409,7 +456,7 @@ private slots:
         file.write(QByteArray::fromStdString(qz4t::ToRmn(qz4t::DefaultConfiguration(5))));
         file.close();
         LinkEngine& engine = window_.engine();
-        QTest::mouseClick(window_->ReadData, Qt::LeftButton);
+        QTest::mouseClick(ctl::ReadData(*window_), Qt::LeftButton);
         QTRY_VERIFY(engine.Timer1()->isActive());
         window_.openHandedOver(path);
         Settle();

@@ -1,6 +1,7 @@
 // Open, Save and Save As through the File menu of the main window, and the loading and
 // saving of ".rmn" files behind them.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "LinkFakes.h"
 #include "core/files/ConfigFormat.h"
@@ -25,6 +26,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -115,7 +117,7 @@ private:
                 form.model().comPort,
                 form->grid().SysCode[0]->text(),
                 form->grid().RxFreq[0]->text(),
-                form->paste->isEnabled()};
+                ctl::paste(*form)->isEnabled()};
     }
     int boxesWithText(const QString& text) const {
         int n = 0;
@@ -126,7 +128,7 @@ private:
     }
     void openFile(const QString& name) {
         ui.openAnswers.enqueue(path(name));
-        form->open->trigger();
+        ctl::open(*form)->trigger();
     }
 
 private slots:
@@ -150,10 +152,10 @@ private slots:
         // An edit not yet taken into the table is saved too.
         form->grid().SysCode[0]->setText(QStringLiteral("77"));
         ui.saveAnswers.enqueue(path("conf"));
-        form->saveas->trigger();
+        ctl::saveas(*form)->trigger();
         QCOMPARE(ui.savePatterns, QList<QString>{"*.rmn"});
         QVERIFY(ui.boxes.isEmpty());
-        QVERIFY(form->save->isEnabled());
+        QVERIFY(ctl::save(*form)->isEnabled());
         QCOMPARE(files().CurrentFileName(), path("conf.rmn"));
 
         const QByteArray saved = read("conf.rmn");
@@ -167,9 +169,9 @@ private slots:
         // Defaults of another band, then Open brings the file back.
         form.modelSelection().entry(8)->trigger();
         QCOMPARE(form.model().currentBand, 8);
-        form->save->setEnabled(false);
+        ctl::save(*form)->setEnabled(false);
         ui.openAnswers.enqueue(path("conf.rmn"));
-        form->open->trigger();
+        ctl::open(*form)->trigger();
         QCOMPARE(ui.openPatterns, QList<QString>{"*.rmn"});
         QVERIFY(ui.boxes.isEmpty());
         QCOMPARE(form.model().currentBand, 3);
@@ -177,11 +179,11 @@ private slots:
         QVERIFY(!form.modelSelection().entry(8)->isChecked());
         QCOMPARE(form->grid().SysCode[0]->text(), QStringLiteral("77"));
         QCOMPARE(form->grid().RxFreq[0]->text(), QStringLiteral("430.000.00"));
-        QVERIFY(form->save->isEnabled());
+        QVERIFY(ctl::save(*form)->isEnabled());
 
         // Save writes back to the file last opened.
         form->grid().SysCode[0]->setText(QStringLiteral("12"));
-        form->save->trigger();
+        ctl::save(*form)->trigger();
         QCOMPARE(read("conf.rmn").mid(11 + 2 * 13, 2), QByteArray("0C"));
         QCOMPARE(files().CurrentFileName(), path("conf.rmn"));
     }
@@ -216,11 +218,11 @@ private slots:
         }
         ui.saveAnswers.enqueue(path("conf.rmn"));
         if (saveAs) {
-            form->saveas->trigger();
+            ctl::saveas(*form)->trigger();
         } else {
             files().setCurrentFileName(path("conf.rmn"));
-            form->save->setEnabled(true);
-            form->save->trigger();
+            ctl::save(*form)->setEnabled(true);
+            ctl::save(*form)->trigger();
         }
         QCOMPARE(box->text(), QStringLiteral("255"));
         QCOMPARE(int(form.model().table.at(0, qz4t::TimeDtxField)), 255);
@@ -245,7 +247,7 @@ private slots:
         QCOMPARE(int(form.model().table.at(4, qz4t::ChecksumLow)), 0x66);
 
         // Saved again, the port gives the two-digit line.
-        form->save->trigger();
+        ctl::save(*form)->trigger();
         QCOMPARE(read("port12.rmn").size(), 428 + 2);
         QVERIFY(read("port12.rmn").startsWith("rMnFoRmAt812"));
     }
@@ -261,15 +263,15 @@ private slots:
         QFETCH(int, band);
         QFETCH(bool, pasteAfter);
         write("b.rmn", GoodLine(band, 2));
-        form->paste->setEnabled(true);
-        form->paste_to_all->setEnabled(true);
+        ctl::paste(*form)->setEnabled(true);
+        ctl::paste_to_all(*form)->setEnabled(true);
         // After a modem has been read the model entries stay greyed; the tick still follows.
         form.modelSelection().DisableModelMenu();
         openFile("b.rmn");
         QVERIFY(ui.boxes.isEmpty());
         QCOMPARE(form.model().currentBand, band);
-        QCOMPARE(form->paste->isEnabled(), pasteAfter);
-        QCOMPARE(form->paste_to_all->isEnabled(), pasteAfter);
+        QCOMPARE(ctl::paste(*form)->isEnabled(), pasteAfter);
+        QCOMPARE(ctl::paste_to_all(*form)->isEnabled(), pasteAfter);
         for (int b = 1; b <= 8; ++b) {
             QCOMPARE(form.modelSelection().entry(b)->isChecked(), b == band);
             QVERIFY(!form.modelSelection().entry(b)->isEnabled());
@@ -325,7 +327,7 @@ private slots:
         if (contents != "<none>") {
             write("bad.rmn", contents);
         }
-        form->paste->setEnabled(true);
+        ctl::paste(*form)->setEnabled(true);
         form->grid().SysCode[0]->setText(QStringLiteral("9"));
         form->statusLine().setErrMsg1(QString());
         const Snapshot before = snapshot();
@@ -346,7 +348,7 @@ private slots:
         }
         QCOMPARE(box.buttons, UiServices::Buttons::Ok);
         QCOMPARE(form->statusLine().errMsg1(), errMsg);
-        QCOMPARE(form->save->isEnabled(), saveAfter);
+        QCOMPARE(ctl::save(*form)->isEnabled(), saveAfter);
         QVERIFY(snapshot() == before);
         QCOMPARE(files().CurrentFileName(), path("bad.rmn"));
     }
@@ -369,25 +371,25 @@ private slots:
         if (accepted) {
             QVERIFY(ui.boxes.isEmpty());
             QCOMPARE(form.model().currentBand, 7);
-            QVERIFY(form->save->isEnabled());
+            QVERIFY(ctl::save(*form)->isEnabled());
         } else {
             QCOMPARE(ui.boxes.size(), 1);
             QCOMPARE(ui.boxes[0].text, QStringLiteral("Unknow Extension"));
             QCOMPARE(ui.boxes[0].title, QStringLiteral("File Error"));
             QCOMPARE(ui.boxes[0].icon, UiServices::Icon::Critical);
             QCOMPARE(form.model().currentBand, 3);
-            QVERIFY(!form->save->isEnabled()); // keeps its state
+            QVERIFY(!ctl::save(*form)->isEnabled()); // keeps its state
         }
     }
 
     void cancelledDialogsChangeNothing() {
-        form->open->trigger();
-        form->saveas->trigger();
+        ctl::open(*form)->trigger();
+        ctl::saveas(*form)->trigger();
         QCOMPARE(ui.openPatterns.size(), 1);
         QCOMPARE(ui.savePatterns.size(), 1);
         QVERIFY(ui.boxes.isEmpty());
         QVERIFY(files().CurrentFileName().isEmpty());
-        QVERIFY(!form->save->isEnabled());
+        QVERIFY(!ctl::save(*form)->isEnabled());
         QVERIFY(QDir(dir->path()).isEmpty());
     }
 
@@ -430,7 +432,7 @@ private slots:
             ui.answers.enqueue(a);
         }
 
-        form->saveas->trigger();
+        ctl::saveas(*form)->trigger();
         QCOMPARE(ui.savePatterns.size(), dialogs.size());
         QCOMPARE(boxesWithText("File Already Existing, OVERWRITE ?"), questions);
         for (const RecordedBox& box : ui.boxes) {
@@ -442,13 +444,13 @@ private slots:
 
         if (written.isEmpty()) {
             QCOMPARE(files().CurrentFileName(), QStringLiteral("earlier.rmn"));
-            QVERIFY(!form->save->isEnabled());
+            QVERIFY(!ctl::save(*form)->isEnabled());
             QCOMPARE(QDir(dir->path()).entryList(QDir::Files), before);
             QCOMPARE(read("old.txt"), QByteArray("previous"));
             return;
         }
         QCOMPARE(files().CurrentFileName(), path(written));
-        QVERIFY(form->save->isEnabled());
+        QVERIFY(ctl::save(*form)->isEnabled());
         QVERIFY(read(written).startsWith("rMnFoRmAt31"));
         QCOMPARE(read(written).size(), 429);
         for (const QString& other : {QStringLiteral("old.txt"), QStringLiteral("old.rmn")}) {
@@ -463,32 +465,32 @@ private slots:
     void saveAsEnablesSaveAlsoAfterAFailure() {
         write("plain", "previous");
         ui.saveAnswers.enqueue(path("plain/conf"));
-        form->saveas->trigger();
+        ctl::saveas(*form)->trigger();
         QCOMPARE(ui.boxes.size(), 3);
         QCOMPARE(files().CurrentFileName(), path("plain/conf.rmn"));
-        QVERIFY(form->save->isEnabled());
+        QVERIFY(ctl::save(*form)->isEnabled());
         QCOMPARE(read("plain"), QByteArray("previous"));
     }
 
     void busyLinkStopsOpenAndSaveAsButNotSave() {
         write("conf.rmn", "previous");
         files().setCurrentFileName(path("conf.rmn"));
-        form->save->setEnabled(true);
+        ctl::save(*form)->setEnabled(true);
         EngineHold busy(form.engine());
         QVERIFY(busy.held());
         ui.openAnswers.enqueue(path("conf.rmn"));
         ui.saveAnswers.enqueue(path("other"));
-        form->open->trigger();
-        form->saveas->trigger();
+        ctl::open(*form)->trigger();
+        ctl::saveas(*form)->trigger();
         QVERIFY(ui.openPatterns.isEmpty());
         QVERIFY(ui.savePatterns.isEmpty());
         // The buttons follow the engine; enabling one by hand does not make the link idle.
-        form->ReadData->setEnabled(true);
-        form->WriteData->setEnabled(true);
-        form->saveas->trigger();
+        ctl::ReadData(*form)->setEnabled(true);
+        ctl::WriteData(*form)->setEnabled(true);
+        ctl::saveas(*form)->trigger();
         QVERIFY(ui.savePatterns.isEmpty());
 
-        form->save->trigger();
+        ctl::save(*form)->trigger();
         QVERIFY(read("conf.rmn").startsWith("rMnFoRmAt"));
         QVERIFY(ui.boxes.isEmpty());
     }
@@ -521,8 +523,8 @@ private slots:
         }
         files().setCurrentFileName(target);
         form->grid().SysCode[0]->setText(QStringLiteral("200"));
-        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-        form->LTSSTab2->setCurrentIndex(0);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
+        ctl::LTSSTab2(*form)->setCurrentIndex(0);
         {
             std::unique_ptr<FileSizeLimit> limit;
             if (how == "full") {
@@ -650,7 +652,7 @@ private slots:
             write("hostile.rmn", good);
         }
         files().setCurrentFileName(path("previous.rmn"));
-        form->save->setEnabled(false);
+        ctl::save(*form)->setEnabled(false);
         form->statusLine().setErrMsg1(QString());
         const Snapshot before = snapshot();
 
@@ -681,7 +683,7 @@ private slots:
             QCOMPARE(form->statusLine().errMsg1(), QString());
         }
         QCOMPARE(files().CurrentFileName(), nameTaken ? name : path("previous.rmn"));
-        QCOMPARE(form->save->isEnabled(), saveAfter);
+        QCOMPARE(ctl::save(*form)->isEnabled(), saveAfter);
 
         // The loader refuses them the same way when it is given the name directly (the link
         // test's restore), without waiting on a pipe.
@@ -767,12 +769,34 @@ private slots:
         QVERIFY(QFile::remove(lock));
     }
 
+    // Save As writes the settings (the folder, the recent files): an empty lock a killed run
+    // left is released at once, not waited on.
+    void saveAsDoesNotWaitOnAStaleSettingsLock() {
+        const QString settingsFile = QSettings().fileName(); // the application's own
+        QVERIFY(QDir().mkpath(QFileInfo(settingsFile).absolutePath()));
+        const QString lock = settingsFile + ".lock";
+        {
+            QFile stale(lock);
+            QVERIFY(stale.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(stale.setFileTime(QDateTime::currentDateTime().addSecs(-1),
+                                      QFileDevice::FileModificationTime));
+        }
+        ui.saveAnswers.enqueue(path("kept.rmn"));
+        QElapsedTimer clock;
+        clock.start();
+        ctl::saveas(*form)->trigger();
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(read("kept.rmn").startsWith("rMnFoRmAt"));
+        QVERIFY(!QFileInfo::exists(lock));
+        QVERIFY(QSettings().value("files/recent").toStringList().contains(path("kept.rmn")));
+    }
+
     // The link test's own save and load return their outcome; the user's name is back
     // afterwards, also after a failure, and the user's own save and load stay plain ones.
     void linkTestSaveAndLoad() {
         files().setCurrentFileName(path("user.rmn"));
-        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-        form->LTSSTab2->setCurrentIndex(0);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
+        ctl::LTSSTab2(*form)->setCurrentIndex(0);
         QVERIFY(files().SaveConfigFile());
         QCOMPARE(files().CurrentFileName(), path("user.rmn"));
 

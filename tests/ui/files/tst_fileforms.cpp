@@ -1,6 +1,7 @@
 // Files from anywhere: Open and Save As of the JSON and CSV forms of qz4t-cli, the list of
 // recent files in the File menu, and a file dropped on the window.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "LinkFakes.h"
 #include "core/files/ConfigDocument.h"
@@ -80,7 +81,7 @@ private:
     }
     void openFile(const QString& name) {
         ui.openAnswers.enqueue(path(name));
-        form->open->trigger();
+        ctl::open(*form)->trigger();
     }
     qz4t::Configuration shown() const {
         return qz4t::ConfigurationFromTable(form.model().table, form.model().currentBand,
@@ -88,7 +89,7 @@ private:
     }
     QStringList recentEntries() const {
         QStringList captions;
-        for (QAction* action : form->recentFiles->actions()) {
+        for (QAction* action : ctl::recentFiles(*form)->actions()) {
             captions << action->text();
         }
         return captions;
@@ -135,7 +136,7 @@ private slots:
         QVERIFY(shown() == Band7());
         QVERIFY(form.modelSelection().entry(7)->isChecked());
         QCOMPARE(form->grid().SysCode[0]->text(), QStringLiteral("77"));
-        QVERIFY(form->save->isEnabled());
+        QVERIFY(ctl::save(*form)->isEnabled());
         QCOMPARE(RecentFiles::files(), QStringList{path(name)});
     }
 
@@ -166,7 +167,7 @@ private slots:
         QFETCH(QByteArray, contents);
         QFETCH(QString, told);
         write(name, contents);
-        form->save->setEnabled(true);
+        ctl::save(*form)->setEnabled(true);
         const qz4t::Configuration before = shown();
         const QString sysCode = form->grid().SysCode[0]->text();
         openFile(name);
@@ -176,7 +177,7 @@ private slots:
         QVERIFY(shown() == before);
         QCOMPARE(form->grid().SysCode[0]->text(), sysCode);
         QVERIFY(form.modelSelection().entry(3)->isChecked());
-        QVERIFY(!form->save->isEnabled());
+        QVERIFY(!ctl::save(*form)->isEnabled());
         QVERIFY(RecentFiles::files().isEmpty());
     }
 
@@ -212,7 +213,7 @@ private slots:
         QFETCH(QString, written);
         form->grid().SysCode[0]->setText(QStringLiteral("77"));
         ui.saveAnswers.enqueue(path(name));
-        form->saveas->trigger();
+        ctl::saveas(*form)->trigger();
         QVERIFY(ui.boxes.isEmpty());
         const qz4t::Configuration saved = shown();
         QCOMPARE(saved.at(0, qz4t::SysCodeField), 77);
@@ -235,14 +236,14 @@ private slots:
         QVERIFY(shown() == saved);
         // Save writes the file opened, in its own form.
         form->grid().SysCode[0]->setText(QStringLiteral("12"));
-        form->save->trigger();
+        ctl::save(*form)->trigger();
         QVERIFY(ui.boxes.isEmpty());
         QCOMPARE(read(written), InForm(shown(), written));
         QCOMPARE(shown().at(0, qz4t::SysCodeField), 12);
     }
 
     void recentFilesNewestFirstAndBounded() {
-        QVERIFY(!form->recentFiles->isEnabled());
+        QVERIFY(!ctl::recentFiles(*form)->isEnabled());
         const int files = RecentFiles::kLongest + 2;
         for (int i = 1; i <= files; ++i) {
             qz4t::Configuration config = Band7();
@@ -256,14 +257,14 @@ private slots:
             expected << path(QStringLiteral("f%1.rmn").arg(i));
         }
         QCOMPARE(RecentFiles::files(), expected);
-        QVERIFY(form->recentFiles->isEnabled());
+        QVERIFY(ctl::recentFiles(*form)->isEnabled());
         QStringList entries = recentEntries();
         QCOMPARE(entries.size(), RecentFiles::kLongest + 2); // the files, a separator, Clear
         QVERIFY2(entries[0].startsWith(QStringLiteral("&1 f10.rmn")), qPrintable(entries[0]));
         QCOMPARE(entries.last(), QStringLiteral("&Clear list"));
 
         // Choosing an entry opens it and moves it to the top, once.
-        form->recentFiles->actions().at(2)->trigger(); // f8
+        ctl::recentFiles(*form)->actions().at(2)->trigger(); // f8
         QVERIFY(ui.boxes.isEmpty());
         QCOMPARE(form.model().table.at(0, qz4t::SysCodeField), 8);
         QCOMPARE(RecentFiles::files().first(), path("f8.rmn"));
@@ -274,7 +275,7 @@ private slots:
         write("f9.rmn", "rMnFoRmAt");
         QVERIFY(QFile::remove(path("f10.rmn")));
         QCOMPARE(RecentFiles::files().at(1), path("f10.rmn"));
-        form->recentFiles->actions().at(1)->trigger();
+        ctl::recentFiles(*form)->actions().at(1)->trigger();
         QCOMPARE(ui.boxes.size(), 1);
         QCOMPARE(ui.boxes[0].text, FileFailureText(path("f10.rmn"), ui.boxes[0].title));
         QVERIFY(!RecentFiles::files().contains(path("f10.rmn")));
@@ -283,7 +284,7 @@ private slots:
         // While an exchange runs an entry does nothing.
         {
             EngineHold busy(form.engine());
-            form->recentFiles->actions().at(1)->trigger();
+            ctl::recentFiles(*form)->actions().at(1)->trigger();
             QCOMPARE(ui.boxes.size(), 1);
         }
 
@@ -295,7 +296,7 @@ private slots:
         form->findChild<QAction*>(QStringLiteral("clearRecentFiles"))->trigger();
         QVERIFY(RecentFiles::files().isEmpty());
         QVERIFY(recentEntries().isEmpty());
-        QVERIFY(!form->recentFiles->isEnabled());
+        QVERIFY(!ctl::recentFiles(*form)->isEnabled());
     }
 
     // A dropped file opens with Open's checks and messages, wherever it lands on the window,

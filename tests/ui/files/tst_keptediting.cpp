@@ -1,6 +1,7 @@
 // The kept edits while the user types: written at most once a second, a step that replaces the
 // configuration kept at once, what waits kept when the program ends, and a kill -9 of a program
 // that types all the time losing no more than its last second of typing.
+#include "Controls.h"
 #include "FakeUi.h"
 #include "core/model/Defaults.h"
 #include "link/keptedits/KeptEditsStore.h"
@@ -10,6 +11,7 @@
 #include "ui/app/MainWindow.h"
 #include "ui/editor/TableHistory.h"
 #include "ui/files/EditKeeper.h"
+#include "ui/history/HistoryWindow.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -19,6 +21,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+#include <QUndoStack>
 #include <QWindow>
 #include <QtTest>
 
@@ -86,20 +89,32 @@ private slots:
         QCOMPARE(KeptSysCode(), 11); // the later ones wait
         QTRY_COMPARE_WITH_TIMEOUT(KeptSysCode(), 13, EditKeeper::kKeepEveryMs + 500);
 
-        // A step of every channel (here: all system codes at 20) is kept at once.
+        // A step of every channel (all system codes at 20) is kept as soon as the event loop
+        // is back, and so is a whole configuration that differs in one channel only (a
+        // history entry loaded): neither waits for the second to pass.
         Type(box, QStringLiteral("14"));
         TableState state = window.history().recorded();
         for (int c = 0; c < qz4t::kChannelCount; ++c) {
             state.table.set(c, qz4t::SysCodeField, 20);
         }
         window.history().restore(state, QStringLiteral("Paste to all channels"));
+        QCoreApplication::processEvents();
         QCOMPARE(KeptSysCode(), 20);
+        HistoryEntry entry;
+        qz4t::Configuration config = EditKeeper::ConfigurationOf(window.history().recorded());
+        config.set(0, qz4t::SysCodeField, 21);
+        entry.setConfiguration(config);
+        QVERIFY(window.modemHistory().append(entry));
+        HistoryWindow& history = window.historyWindow();
+        QVERIFY(history.selectEntry(history.listedIds().front()));
+        history.findChild<QPushButton*>(QStringLiteral("loadIntoGrid"))->click();
+        QCOMPARE(box->text(), QStringLiteral("21"));
+        QCoreApplication::processEvents();
+        QCOMPARE(KeptSysCode(), 21);
         // Back to what the table started from: nothing is kept, nor written later.
-        window.history().undo();
-        window.history().undo();
-        window.history().undo();
-        window.history().undo();
-        window.history().undo();
+        while (window.history().stack().canUndo()) {
+            window.history().undo();
+        }
         QVERIFY(!window.keeper().modified());
         QVERIFY(!QFile::exists(KeptEditsStore::defaultPath()));
         QTest::qWait(EditKeeper::kKeepEveryMs + 100);
@@ -165,7 +180,7 @@ int RunChild(const QString& mode, int argc, char** argv) {
             window->activateWindow();
             Type(box, QStringLiteral("31"));
             Type(box, QStringLiteral("32"));
-            window->Uscita->click();
+            ctl::Uscita(*window)->click();
         });
         return QApplication::exec();
     }

@@ -176,6 +176,14 @@ private slots:
         window.show();
         QCOMPARE(window.readings(), 3);
         QCOMPARE(ListedIds(window).front(), qint64(8));
+        // The differences follow a grid changed while the window was hidden.
+        QVERIFY(window.selectEntry(3));
+        auto* summary = window.findChild<QLabel*>("differenceSummary");
+        QCOMPARE(summary->text(), QStringLiteral("1 field differs from the grid:"));
+        window.hide();
+        grid_.set(0, SysCodeField, 6);
+        window.show();
+        QCOMPARE(summary->text(), QStringLiteral("The entry is the same as the grid."));
         auto* list = window.findChild<QTreeView*>("historyList");
         QCOMPARE(list->model()->rowCount(), 8);
     }

@@ -1,5 +1,6 @@
 // The port selector, opened from the Options menu of the main window.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "LinkFakes.h"
 
@@ -49,7 +50,7 @@ class TestForm2 : public QObject {
                 }
             }
         });
-        form_->configport->trigger();
+        ctl::configport(*form_)->trigger();
         QCoreApplication::processEvents();
         return opened;
     }
@@ -128,12 +129,12 @@ private slots:
         }));
         QCOMPARE(comPort(), 5);
         // The next Read opens port 5.
-        form_->ReadData->click();
+        ctl::ReadData(*form_)->click();
         QTRY_VERIFY(port_->opened);
         QCOMPARE(port_->number, 5);
         link().shutdown();
         link().closePort();
-        for (QPushButton* button : {form_->ReadData, form_->WriteData}) {
+        for (QPushButton* button : {ctl::ReadData(*form_), ctl::WriteData(*form_)}) {
             button->setEnabled(true);
         }
     }
@@ -159,7 +160,7 @@ private slots:
             dialog.SelComOk->click();
         }));
         QCOMPARE(comPort(), 0);
-        form_->ReadData->click();
+        ctl::ReadData(*form_)->click();
         QCOMPARE(port_->number, 0);
     }
 
@@ -185,8 +186,8 @@ private slots:
             return frame.size() == 4 ? ModemAnswer(3, frame[2] - '0') : QByteArray();
         };
         form_->modeActions().selectRemote();
-        form_->ReadData->click();
-        form_->WriteData2->click();
+        ctl::ReadData(*form_)->click();
+        ctl::WriteData2(*form_)->click();
         QCOMPARE(remote.reads, 1);
         QCOMPARE(remote.writes, 1);
         QVERIFY(port_->written.isEmpty());
@@ -219,8 +220,8 @@ private slots:
         form_.link().setRemoteBranch(nullptr);
         const QString before = form_->statusLine().errMsg1();
         form_->modeActions().selectRemote();
-        form_->ReadData->click();
-        form_->WriteData->click();
+        ctl::ReadData(*form_)->click();
+        ctl::WriteData(*form_)->click();
         QCOMPARE(port_->opens, 0);
         QCOMPARE(form_->statusLine().errMsg1(), before);
         QVERIFY(form_.linkIdle());

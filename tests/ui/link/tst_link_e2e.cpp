@@ -2,6 +2,7 @@
 // pseudo-terminal: the window, the link, the serial port and the simulated modem as a user
 // meets them.
 
+#include "Controls.h"
 #include "FakeUi.h"
 
 #include "core/link/LinkFrames.h"
@@ -154,13 +155,13 @@ class TestLinkEndToEnd : public QObject {
 
     // The link is idle in every respect, and Read and Write can be pressed again.
     void verifyIdle() {
-        QVERIFY(form_->ReadData->isEnabled());
-        QVERIFY(form_->ReadData2->isEnabled());
-        QVERIFY(form_->WriteData->isEnabled());
-        QVERIFY(form_->WriteData2->isEnabled());
+        QVERIFY(ctl::ReadData(*form_)->isEnabled());
+        QVERIFY(ctl::ReadData2(*form_)->isEnabled());
+        QVERIFY(ctl::WriteData(*form_)->isEnabled());
+        QVERIFY(ctl::WriteData2(*form_)->isEnabled());
         QVERIFY(!engine().Timer1()->isActive());
-        QVERIFY(form_->Frame1->isHidden());
-        QVERIFY(form_->Frame2->isHidden());
+        QVERIFY(ctl::Frame1(*form_)->isHidden());
+        QVERIFY(ctl::Frame2(*form_)->isHidden());
     }
 
     QString message() { return form_->statusLine().errMsg1(); }
@@ -180,10 +181,10 @@ private slots:
             sim_->channels().set(c, TimeDtxField, static_cast<std::uint8_t>(30 + c));
         }
         QCOMPARE(form_.model().currentBand, 3);
-        form_->paste->setEnabled(true);
-        form_->paste_to_all->setEnabled(true);
+        ctl::paste(*form_)->setEnabled(true);
+        ctl::paste_to_all(*form_)->setEnabled(true);
 
-        QVERIFY(press(form_->ReadData));
+        QVERIFY(press(ctl::ReadData(*form_)));
         verifyIdle();
         QCOMPARE(message(), QStringLiteral("All Channels are succesfully read"));
         QCOMPARE(ui_.beeps, 0);
@@ -193,8 +194,8 @@ private slots:
             QVERIFY(!form_.modelSelection().entry(band)->isEnabled());
             QCOMPARE(form_.modelSelection().entry(band)->isChecked(), band == 7);
         }
-        QVERIFY(!form_->paste->isEnabled());
-        QVERIFY(!form_->paste_to_all->isEnabled());
+        QVERIFY(!ctl::paste(*form_)->isEnabled());
+        QVERIFY(!ctl::paste_to_all(*form_)->isEnabled());
         const QStringList frequencies = {"436.006.25", "436.018.75", "436.031.25", "436.043.75",
                                          "436.056.25", "436.068.75", "436.081.25", "436.093.75"};
         for (int c = 0; c < kChannelCount; ++c) {
@@ -212,9 +213,9 @@ private slots:
 
     void twoReadsOpenThePortOnce() {
         QVERIFY(setUp(3));
-        QVERIFY(press(form_->ReadData));
+        QVERIFY(press(ctl::ReadData(*form_)));
         QCOMPARE(message(), QStringLiteral("All Channels are succesfully read"));
-        QVERIFY(press(form_->ReadData2));
+        QVERIFY(press(ctl::ReadData2(*form_)));
         QCOMPARE(message(), QStringLiteral("All Channels are succesfully read"));
         QCOMPARE(opens_, 1);
         QCOMPARE(sim_->readRequestCount(), 16);
@@ -229,7 +230,7 @@ private slots:
             grid().PwSavOff[c]->setText(QString::number(10 * c));
         }
         grid().RxFreq[3]->setText(QStringLiteral("441.250.00"));
-        QVERIFY(press(form_->WriteData));
+        QVERIFY(press(ctl::WriteData(*form_)));
         verifyIdle();
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         QCOMPARE(ui_.beeps, 0);
@@ -249,7 +250,7 @@ private slots:
         }
         // What was written reads back unchanged.
         const QStringList shown = GridTexts(grid());
-        QVERIFY(press(form_->ReadData));
+        QVERIFY(press(ctl::ReadData(*form_)));
         QCOMPARE(message(), QStringLiteral("All Channels are succesfully read"));
         QCOMPARE(GridTexts(grid()), shown);
     }
@@ -269,11 +270,11 @@ private slots:
         QVERIFY(setUp(3, true));
         grid().TimeDtx[0]->setText(QStringLiteral("41"));
         grid().TimeDtx[7]->setText(QStringLiteral("48"));
-        form_->copy->trigger(); // channel 1 on the clipboard: Paste enabled
-        QVERIFY(form_->paste_to_all->isEnabled());
+        ctl::copy(*form_)->trigger(); // channel 1 on the clipboard: Paste enabled
+        QVERIFY(ctl::paste_to_all(*form_)->isEnabled());
         // Paste goes to channel 8: its row label's menu was opened last.
         QTest::mouseClick(static_cast<QWidget*>(grid().LabelChan[7]), Qt::RightButton);
-        form_->edit->hide();
+        ctl::edit(*form_)->hide();
         QAction* otherModel = nullptr;
         for (int band = 1; band <= 8; ++band) {
             QAction* entry = form_.modelSelection().entry(band);
@@ -284,20 +285,20 @@ private slots:
         QVERIFY(otherModel);
         grid().SysCode[7]->setText(QStringLiteral("9"));
 
-        form_->WriteData->click();
-        QVERIFY(!form_->WriteData->isEnabled());
+        ctl::WriteData(*form_)->click();
+        QVERIFY(!ctl::WriteData(*form_)->isEnabled());
         QVERIFY(QTest::qWaitFor([this] { return engine().LinkChannel() >= 2; }, 5000));
         if (command == QLatin1String("LoadDef")) {
-            form_->LoadDef->click();
+            ctl::LoadDef(*form_)->click();
         } else if (command == QLatin1String("LoadDef2")) {
-            form_->LoadDef2->click();
+            ctl::LoadDef2(*form_)->click();
         } else if (command == QLatin1String("model")) {
             otherModel->trigger();
             QVERIFY(!otherModel->isChecked());
         } else if (command == QLatin1String("paste")) {
-            form_->paste->trigger();
+            ctl::paste(*form_)->trigger();
         } else {
-            form_->paste_to_all->trigger();
+            ctl::paste_to_all(*form_)->trigger();
         }
         QVERIFY(QTest::qWaitFor([this] { return exchangeOver(); }, kExchangeTimeoutMs));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
@@ -312,7 +313,7 @@ private slots:
 
     void writeTableToModemSendsChannel5ByteExact() {
         QVERIFY(setUp(3));
-        QVERIFY(press(form_->ReadData)); // the port is open from here on
+        QVERIFY(press(ctl::ReadData(*form_))); // the port is open from here on
         ChannelTable& table = form_.model().table;
         for (int f = 2; f <= kRecordFields; ++f) {
             table.set(5, f, 0);
@@ -409,7 +410,7 @@ private slots:
             link().WriteTableToModem();
             QVERIFY(QTest::qWaitFor([this] { return exchangeOver(); }, kExchangeTimeoutMs));
         } else {
-            QVERIFY(press(path == Path::Read ? form_->ReadData : form_->WriteData));
+            QVERIFY(press(path == Path::Read ? ctl::ReadData(*form_) : ctl::WriteData(*form_)));
         }
         verifyIdle();
         QCOMPARE(this->message(), message);
@@ -443,7 +444,7 @@ private slots:
             QVERIFY(form_.modelSelection().entry(7)->isChecked());
             QVERIFY(!form_.modelSelection().entry(7)->isEnabled());
             QCOMPARE(grid().RxFreq[0]->text(), QStringLiteral("436.006.25"));
-            QVERIFY(!form_->paste->isEnabled());
+            QVERIFY(!ctl::paste(*form_)->isEnabled());
         } else {
             QVERIFY(ui_.boxes.isEmpty());
             QCOMPARE(form_.model().currentBand, 3);
@@ -457,12 +458,12 @@ private slots:
     void readAfterAHangUp() {
         QVERIFY(setUp(3));
         sim_->setFault(Fault::HangUp, 2);
-        QVERIFY(press(form_->ReadData));
+        QVERIFY(press(ctl::ReadData(*form_)));
         QCOMPARE(message(), QStringLiteral("Device unavailable, change serial port"));
         sim_->setFault(Fault::None);
         QVERIFY(sim_->start());
         PortMap::setOverride(1, sim_->devicePath());
-        QVERIFY(press(form_->ReadData));
+        QVERIFY(press(ctl::ReadData(*form_)));
         QCOMPARE(message(), QStringLiteral("All Channels are succesfully read"));
         QCOMPARE(opens_, 2);
     }
@@ -569,7 +570,7 @@ private slots:
             break;
         }
 
-        QPushButton* button = write ? form_->WriteData : form_->ReadData;
+        QPushButton* button = write ? ctl::WriteData(*form_) : ctl::ReadData(*form_);
         button->click();
         QVERIFY(QTest::qWaitFor([this] { return exchangeOver(); }, kExchangeTimeoutMs));
         verifyIdle();
@@ -593,13 +594,13 @@ private slots:
         }
 
         if (!whileAway.isEmpty()) {
-            form_->ReadData->click();
+            ctl::ReadData(*form_)->click();
             QVERIFY(QTest::qWaitFor([this] { return exchangeOver(); }, kExchangeTimeoutMs));
             QCOMPARE(this->message(), whileAway);
             verifyIdle();
         }
         mend();
-        QVERIFY(press(form_->ReadData));
+        QVERIFY(press(ctl::ReadData(*form_)));
         QCOMPARE(this->message(), QStringLiteral("All Channels are succesfully read"));
         QCOMPARE(form_->statusLine().Info1()->text(), QString());
         for (int c = 0; c < kChannelCount; ++c) {
@@ -622,18 +623,22 @@ private slots:
         QFETCH(bool, write);
         QFETCH(int, comPort);
         QVERIFY(setUp(3));
-        PortMap::setOverride(9, QStringLiteral("/dev/qz4t-no-such-device"));
+        // A name of this process's own: the rows run side by side, and a serial port's lock
+        // file is named for its device.
+        PortMap::setOverride(
+            9,
+            QStringLiteral("/dev/qz4t-no-such-device-%1").arg(QCoreApplication::applicationPid()));
         form_.model().comPort = comPort;
         form_->show();
         QVERIFY(QTest::qWaitForWindowActive(form_.get()));
-        (write ? form_->WriteData : form_->ReadData)->click();
+        (write ? ctl::WriteData(*form_) : ctl::ReadData(*form_))->click();
         QCOMPARE(message(), QStringLiteral("Device unavailable, change serial port"));
         verifyIdle();
         QCOMPARE(ui_.beeps, 0);
         QCOMPARE(form_.model().comPort, comPort);
         QVERIFY(!engine().port().isOpen());
         if (write) {
-            QCOMPARE(QApplication::focusWidget(), form_->WriteData);
+            QCOMPARE(QApplication::focusWidget(), ctl::WriteData(*form_));
         }
         QCOMPARE(sim_->readRequestCount() + sim_->writeFrameCount(), 0);
         QCOMPARE(form_.model().currentBand, 3);
@@ -656,7 +661,7 @@ private slots:
         sim_->setFault(Fault::Silence);
         connect(sim_.get(), &ModemSimulator::frameReceived, this,
                 [this, noise] { sim_->injectOutput(noise); });
-        for (QPushButton* button : {form_->ReadData, form_->WriteData}) {
+        for (QPushButton* button : {ctl::ReadData(*form_), ctl::WriteData(*form_)}) {
             QVERIFY(press(button));
             verifyIdle();
             QVERIFY(!message().isEmpty());

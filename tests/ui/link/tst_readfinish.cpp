@@ -2,6 +2,7 @@
 // grid is filled and clamped, then the success message stands and the focus is on Read. A file
 // load, which ends with the fill, leaves the focus in the clamped box.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "LinkFakes.h"
 
@@ -66,8 +67,8 @@ private slots:
     }
     void clampThenMessageThenFocusToRead() {
         QFETCH(int, tab);
-        form_->SSTab1->setCurrentIndex(tab);
-        QPushButton* read = tab == Form1::BasicTab ? form_->ReadData : form_->ReadData2;
+        ctl::SSTab1(*form_)->setCurrentIndex(tab);
+        QPushButton* read = tab == Form1::BasicTab ? ctl::ReadData(*form_) : ctl::ReadData2(*form_);
         read->setFocus();
         settle();
         QTest::mouseClick(read, Qt::LeftButton);
@@ -106,7 +107,7 @@ private slots:
         } else {
             port_->respond = nullptr;
         }
-        form_->SSTab1->setCurrentIndex(tab);
+        ctl::SSTab1(*form_)->setCurrentIndex(tab);
         const TabButtons buttons = form_->tabButtons(Form1::Tab(tab));
         QPushButton* pressed = write ? buttons.write : buttons.read;
         pressed->setFocus(Qt::TabFocusReason);
@@ -144,7 +145,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromStdString(qz4t::BuildConfigLine(table, 3, 1)) + "\r\n");
         file.close();
-        form_->ReadData->setFocus();
+        ctl::ReadData(*form_)->setFocus();
         settle();
         form_.fileCommands().OpenFile(path);
         settle();

@@ -2,9 +2,12 @@
 // leaves the test configuration in the modem, Step 2 counts the echoes of a distant modem,
 // Step 3 puts the original channels back.
 
+#include "Controls.h"
 #include "FakeUi.h"
+#include "LinkTestControls.h"
 
 #include "core/model/ChannelTable.h"
+#include "link/linktest/LinkTestSession.h"
 #include "link/port/PortMap.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
@@ -54,6 +57,13 @@ class TestLinkTestEndToEnd : public QObject {
     std::unique_ptr<ModemSimulator> sim_;
     MainWindow form_;
     LinkTestWizard* wizard_ = nullptr;
+    LinkTestControls controls_;
+    const LinkTestControls& c() {
+        if (controls_.LTSaveCfg == nullptr) {
+            controls_ = LinkTestControls(ctl::LTSSTab2(*form_));
+        }
+        return controls_;
+    }
 
     // A band-3 modem as COM 1 with a distant modem at address 12 in echo mode behind it,
     // losing every `lossEvery`-th frame, and a fresh main window.
@@ -82,11 +92,12 @@ class TestLinkTestEndToEnd : public QObject {
         MainWindowOptions options;
         options.makeSerialPort = [] { return MakeSystemSerialPort(); };
         form_ = CreateMainWindow(ui_, options);
+        controls_ = LinkTestControls();
         wizard_ = &form_.linkTest();
         if (wizard_ == nullptr) {
             return false;
         }
-        wizard_->setTestPeriodOverride(kTestPeriodMs);
+        wizard_->session().setPeriodOverride(kTestPeriodMs);
         form_->show();
         form_->activateWindow();
         return QTest::qWaitForWindowActive(form_.get());
@@ -99,19 +110,19 @@ class TestLinkTestEndToEnd : public QObject {
     QString message() { return form_->statusLine().errMsg1(); }
 
     void showStep(int step) {
-        form_->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-        form_->LTSSTab2->setCurrentIndex(step);
+        ctl::SSTab1(*form_)->setCurrentIndex(Form1::LinkTestTab);
+        ctl::LTSSTab2(*form_)->setCurrentIndex(step);
     }
 
     // Every control of Step 2 is the user's again and the link is idle.
     void verifyControlsBack() {
-        QCOMPARE(wizard_->LTStartTest->text(), QStringLiteral("Start Test"));
-        QVERIFY(!wizard_->LTTextInput->isReadOnly());
-        QVERIFY(wizard_->LTCounterReset->isEnabled());
-        QVERIFY(wizard_->LTExitRestore->isEnabled());
-        QVERIFY(!wizard_->Timer3()->isActive());
+        QCOMPARE(c().LTStartTest->text(), QStringLiteral("Start Test"));
+        QVERIFY(!c().LTTextInput->isReadOnly());
+        QVERIFY(c().LTCounterReset->isEnabled());
+        QVERIFY(c().LTExitRestore->isEnabled());
+        QVERIFY(!wizard_->session().Timer3()->isActive());
         QVERIFY(form_.linkIdle());
-        QVERIFY(form_->ReadData2->isEnabled() && form_->WriteData2->isEnabled());
+        QVERIFY(ctl::ReadData2(*form_)->isEnabled() && ctl::WriteData2(*form_)->isEnabled());
     }
 
     // The modem holds fields 1..26 of every channel as in `original`.
@@ -138,16 +149,16 @@ private slots:
 
         // Step 1: read, keep, write the test configuration.
         showStep(0);
-        QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
         // The read shows its progress on the page.
-        QVERIFY(waitFor([this] { return wizard_->LTProgress1->isVisible(); }));
-        QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_.linkIdle(); }));
-        QVERIFY(wizard_->LTProgress1->isHidden());
+        QVERIFY(waitFor([this] { return c().LTProgress1->isVisible(); }));
+        QVERIFY(waitFor([this] { return c().LTFrameMask->isHidden() && form_.linkIdle(); }));
+        QVERIFY(c().LTProgress1->isHidden());
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         QVERIFY(QFile::exists(LinkTestTempFile()));
-        QVERIFY(!wizard_->LTSaveCfg->isEnabled());
+        QVERIFY(!c().LTSaveCfg->isEnabled());
         // The keyboard goes on to the OK now shown, not to a button of another tab.
-        QCOMPARE(form_->focusWidget(), wizard_->LTGoToPg2);
+        QCOMPARE(form_->focusWidget(), c().LTGoToPg2);
         for (int c = 0; c < kChannelCount; ++c) {
             QCOMPARE(int(sim_->channels().at(c, DteFormat)), 6);
             QCOMPARE(int(sim_->channels().at(c, ChannelOptions)), 0x50);
@@ -157,45 +168,44 @@ private slots:
         }
 
         // Step 2: nine frames, every third one lost by the distant modem.
-        QTest::mouseClick(wizard_->LTGoToPg2, Qt::LeftButton);
-        QCOMPARE(form_->LTSSTab2->currentIndex(), 1);
-        wizard_->LTTargetInput->setText(QString::number(kTarget));
-        QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton);
-        QCOMPARE(wizard_->LinkTestFrame().left(3), QByteArray("\x45\x01\x0C"));
-        QCOMPARE(wizard_->LinkTestInterval(), 957LL); // 44 characters at BaudRadio code 2
+        QTest::mouseClick(c().LTGoToPg2, Qt::LeftButton);
+        QCOMPARE(ctl::LTSSTab2(*form_)->currentIndex(), 1);
+        c().LTTargetInput->setText(QString::number(kTarget));
+        QTest::mouseClick(c().LTStartTest, Qt::LeftButton);
+        QCOMPARE(wizard_->session().LinkTestFrame().left(3), QByteArray("\x45\x01\x0C"));
+        QCOMPARE(wizard_->session().LinkTestInterval(), 957LL); // 44 characters at BaudRadio code 2
         QVERIFY(!form_.linkIdle());
-        QVERIFY(waitFor([this] { return wizard_->LinkTestTxCount() == 9; }));
-        QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton); // Stop Test
+        QVERIFY(waitFor([this] { return wizard_->session().LinkTestTxCount() == 9; }));
+        QTest::mouseClick(c().LTStartTest, Qt::LeftButton); // Stop Test
         QVERIFY(waitFor([this] { return !wizard_->testRunning(); }));
         verifyControlsBack();
-        QCOMPARE(wizard_->LTTXCounter->text(), QStringLiteral(" 9"));
-        QCOMPARE(wizard_->LTRXCounter->text(), QStringLiteral(" 6"));
-        QCOMPARE(wizard_->LTLostTotal->text(), QStringLiteral("33.3 %"));
-        QCOMPARE(wizard_->LTLostRecent->text(), QStringLiteral("33.3 %"));
-        QCOMPARE(LinkTestWizard::BoxText(wizard_->LTTextOutput),
+        QCOMPARE(c().LTTXCounter->text(), QStringLiteral(" 9"));
+        QCOMPARE(c().LTRXCounter->text(), QStringLiteral(" 6"));
+        QCOMPARE(c().LTLostTotal->text(), QStringLiteral("33.3 %"));
+        QCOMPARE(c().LTLostRecent->text(), QStringLiteral("33.3 %"));
+        QCOMPARE(LinkTestWizard::BoxText(c().LTTextOutput),
                  QStringLiteral("This is the string which is transmitted\r\n"));
         QCOMPARE(sim_->distantModem(kTarget, 5)->linkTestFrames(), 9);
         // The round trip: the echo's path delay at least, inside the test period.
-        const long long roundTrip = wizard_->statistics().lastRoundTripMs().value_or(-1);
+        const long long roundTrip = wizard_->session().statistics().lastRoundTripMs().value_or(-1);
         QVERIFY2(roundTrip >= kHopDelayMs && roundTrip < kTestPeriodMs,
                  qPrintable(QString::number(roundTrip)));
-        QCOMPARE(wizard_->LTRoundTrip->text(), QStringLiteral("%1 ms").arg(roundTrip));
+        QCOMPARE(c().LTRoundTrip->text(), QStringLiteral("%1 ms").arg(roundTrip));
 
         // Step 3: the original channels back, byte for byte, and the wizard ready again.
-        QTest::mouseClick(wizard_->LTExitRestore, Qt::LeftButton);
-        QTest::mouseClick(wizard_->LTRestoreCfg, Qt::LeftButton);
-        QVERIFY(
-            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
+        QTest::mouseClick(c().LTExitRestore, Qt::LeftButton);
+        QTest::mouseClick(c().LTRestoreCfg, Qt::LeftButton);
+        QVERIFY(waitFor([this] { return !c().LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         verifySameChannels(original);
         // The focus left the OK now off for a control shown on "Link Test".
         QWidget* focus = form_->focusWidget();
         QVERIFY(focus != nullptr && focus->isVisible() && focus->isEnabled());
-        QVERIFY(form_->SSTab1->isAncestorOf(focus));
-        QVERIFY(!wizard_->LTFrameMask->isHidden());
-        QVERIFY(wizard_->LTSaveCfg->isEnabled() && wizard_->LTGoToPg2->isEnabled());
+        QVERIFY(ctl::SSTab1(*form_)->isAncestorOf(focus));
+        QVERIFY(!c().LTFrameMask->isHidden());
+        QVERIFY(c().LTSaveCfg->isEnabled() && c().LTGoToPg2->isEnabled());
         QVERIFY(!QFile::exists(LinkTestTempFile()));
-        QVERIFY(wizard_->LTRestoredNote->isVisible());
+        QVERIFY(c().LTRestoredNote->isVisible());
     }
 
     // Another program's window becomes active while Step 1 reads the modem: the step goes on
@@ -203,12 +213,12 @@ private slots:
     void step1WithAnotherWindowActive() {
         QVERIFY(setUp(3));
         showStep(0);
-        QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
         QWidget other;
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_.linkIdle(); }));
+        QVERIFY(waitFor([this] { return c().LTFrameMask->isHidden() && form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         QVERIFY(QFile::exists(LinkTestTempFile()));
         for (int c = 0; c < kChannelCount; ++c) {
@@ -220,11 +230,11 @@ private slots:
         QVERIFY(setUp());
         sim_->setFault(ModemSimulator::Fault::Silence);
         showStep(0);
-        QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
         QVERIFY(waitFor([this] { return form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("No answer from MODEM unit"));
-        QVERIFY(wizard_->LTSaveCfg->isEnabled());
-        QVERIFY(!wizard_->LTFrameMask->isHidden());
+        QVERIFY(c().LTSaveCfg->isEnabled());
+        QVERIFY(!c().LTFrameMask->isHidden());
         QVERIFY(!QFile::exists(LinkTestTempFile()));
         QTest::qWait(200);
         QCOMPARE(sim_->writeFrameCount(), 0);
@@ -236,34 +246,33 @@ private slots:
         const ChannelTable original = sim_->channels();
         sim_->setFault(ModemSimulator::Fault::AckLowNibbleNot6, 0);
         showStep(0);
-        QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
-        QVERIFY(waitFor([this] { return wizard_->LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
+        QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
+        QVERIFY(waitFor([this] { return c().LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("Answer: 35 Expected 6 (ACK)"));
-        QVERIFY(!wizard_->LTFrameMask->isHidden());
-        QVERIFY(!wizard_->LTSaveCfg->isEnabled());
+        QVERIFY(!c().LTFrameMask->isHidden());
+        QVERIFY(!c().LTSaveCfg->isEnabled());
 
         sim_->setFault(ModemSimulator::Fault::None);
         showStep(2);
-        QTest::mouseClick(wizard_->LTRestoreCfg, Qt::LeftButton);
-        QVERIFY(
-            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
+        QTest::mouseClick(c().LTRestoreCfg, Qt::LeftButton);
+        QVERIFY(waitFor([this] { return !c().LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         verifySameChannels(original);
-        QVERIFY(wizard_->LTSaveCfg->isEnabled());
+        QVERIFY(c().LTSaveCfg->isEnabled());
     }
 
     void closingTheWindowEndsTheTest() {
         QVERIFY(setUp());
         showStep(1);
-        wizard_->LTTargetInput->setText(QString::number(kTarget));
-        QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton);
+        c().LTTargetInput->setText(QString::number(kTarget));
+        QTest::mouseClick(c().LTStartTest, Qt::LeftButton);
         QVERIFY(wizard_->testRunning());
         form_->close();
         QVERIFY(!wizard_->testRunning());
-        QVERIFY(!wizard_->Timer3()->isActive());
+        QVERIFY(!wizard_->session().Timer3()->isActive());
         QVERIFY(form_.link().engine().idle());
         QTest::qWait(kTestPeriodMs + 100); // no tick comes
-        QCOMPARE(wizard_->LinkTestTxCount(), 1LL);
+        QCOMPARE(wizard_->session().LinkTestTxCount(), 1LL);
     }
 
     // The line hangs up during the test: the test ends with every control back, and once the
@@ -272,15 +281,15 @@ private slots:
         QVERIFY(setUp());
         const ChannelTable original = sim_->channels();
         showStep(0);
-        QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+        QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
         // The read shows its progress on the page.
-        QVERIFY(waitFor([this] { return wizard_->LTProgress1->isVisible(); }));
-        QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_.linkIdle(); }));
-        QVERIFY(wizard_->LTProgress1->isHidden());
-        QTest::mouseClick(wizard_->LTGoToPg2, Qt::LeftButton);
-        wizard_->LTTargetInput->setText(QString::number(kTarget));
-        QTest::mouseClick(wizard_->LTStartTest, Qt::LeftButton);
-        QVERIFY(waitFor([this] { return wizard_->LinkTestRxCount() >= 2; }));
+        QVERIFY(waitFor([this] { return c().LTProgress1->isVisible(); }));
+        QVERIFY(waitFor([this] { return c().LTFrameMask->isHidden() && form_.linkIdle(); }));
+        QVERIFY(c().LTProgress1->isHidden());
+        QTest::mouseClick(c().LTGoToPg2, Qt::LeftButton);
+        c().LTTargetInput->setText(QString::number(kTarget));
+        QTest::mouseClick(c().LTStartTest, Qt::LeftButton);
+        QVERIFY(waitFor([this] { return wizard_->session().LinkTestRxCount() >= 2; }));
         sim_->stop(); // the line hangs up
         QVERIFY(waitFor([this] { return !wizard_->testRunning(); }));
         verifyControlsBack();
@@ -289,10 +298,9 @@ private slots:
         QVERIFY(sim_->start());
         PortMap::setOverride(1, sim_->devicePath());
         QCOMPARE(int(sim_->channels().at(0, ChannelOptions)), 0x50);
-        QTest::mouseClick(wizard_->LTExitRestore, Qt::LeftButton);
-        QTest::mouseClick(wizard_->LTRestoreCfg, Qt::LeftButton);
-        QVERIFY(
-            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
+        QTest::mouseClick(c().LTExitRestore, Qt::LeftButton);
+        QTest::mouseClick(c().LTRestoreCfg, Qt::LeftButton);
+        QVERIFY(waitFor([this] { return !c().LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         verifySameChannels(original);
     }
@@ -340,12 +348,12 @@ private slots:
         showStep(0);
         if (!atStart) {
             // The first OK only says so; the next goes on with the fresh file.
-            QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
+            QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
             QCOMPARE(message(), notice);
             QVERIFY(form_.linkIdle());
         }
-        QTest::mouseClick(wizard_->LTSaveCfg, Qt::LeftButton);
-        QVERIFY(waitFor([this] { return wizard_->LTFrameMask->isHidden() && form_.linkIdle(); }));
+        QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
+        QVERIFY(waitFor([this] { return c().LTFrameMask->isHidden() && form_.linkIdle(); }));
         QVERIFY(ui_.boxes.isEmpty()); // neither the start-up notice nor "replace it?"
         const QString kept = QFileInfo(planted).dir().filePath("LTtemp-2.rmn");
         QCOMPARE(wizard_->tempFile(), kept);
@@ -355,12 +363,11 @@ private slots:
         QVERIFY(keptFile.readAll().startsWith("rMnFoRmAt3"));
         keptFile.close();
 
-        QTest::mouseClick(wizard_->LTGoToPg2, Qt::LeftButton);
-        QTest::mouseClick(wizard_->LTExitRestore, Qt::LeftButton);
-        QVERIFY(wizard_->LTRestoreCfg->isEnabled());
-        QTest::mouseClick(wizard_->LTRestoreCfg, Qt::LeftButton);
-        QVERIFY(
-            waitFor([this] { return !wizard_->LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
+        QTest::mouseClick(c().LTGoToPg2, Qt::LeftButton);
+        QTest::mouseClick(c().LTExitRestore, Qt::LeftButton);
+        QVERIFY(c().LTRestoreCfg->isEnabled());
+        QTest::mouseClick(c().LTRestoreCfg, Qt::LeftButton);
+        QVERIFY(waitFor([this] { return !c().LTRestoreCfg->isEnabled() && form_.linkIdle(); }));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         verifySameChannels(original);
         QVERIFY(!QFileInfo::exists(kept));

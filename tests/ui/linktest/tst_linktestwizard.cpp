@@ -1,9 +1,14 @@
 // The link test wizard on the "Link Test" tab, tick by tick over a scripted link.
 
+#include "Controls.h"
 #include "FakeUi.h"
+#include "LinkFakes.h"
+#include "LinkTestControls.h"
 #include "core/files/ConfigFormat.h"
 #include "core/model/ChannelTable.h"
+#include "link/linktest/LinkTestSession.h"
 #include "link/port/SerialPort.h"
+#include "ui/app/Announcer.h"
 #include "ui/app/Form1.h"
 #include "ui/app/FormConversion.h"
 #include "ui/app/StatusLine.h"
@@ -38,43 +43,28 @@ namespace {
 const QString kInitialText = QStringLiteral("This is the string which is transmitted\r\n");
 const QString kRefused = QStringLiteral("Incorrect parameter, allowed value: number from 1 to 255");
 
-// A link whose port is scripted: what readAll() returns next, and failures on request.
+// The link of Steps 1 and 3, scripted.
 class FakeLink : public LinkTestLink {
 public:
     bool isIdle = true;
-    int reads = 0;
     int modemReads = 0;
     QList<LinkTestStep> tableWrites;
-    QList<QByteArray> written;
-    QByteArray incoming;
-    std::optional<int> failOpen, failRead, failWrite;
-    bool running = false;
+    std::optional<int> failOpen;
     int sysCode = 1;
     int pwSavOff = 0;
+    const LinkEngine* engine = nullptr;
 
-    bool idle() const override { return isIdle && !running; }
+    bool idle() const override { return isIdle && engine->idle(); }
     void readModem() override { ++modemReads; }
     void writeTableToModem(LinkTestStep step) override { tableWrites.append(step); }
     int linkTestSysCode() const override { return sysCode; }
     int linkTestPwSavOff() const override { return pwSavOff; }
-    void openPort() override { fail(failOpen); }
-    QByteArray readAll() override {
-        ++reads;
-        fail(failRead);
-        return std::exchange(incoming, QByteArray());
-    }
-    void write(const QByteArray& bytes) override {
-        fail(failWrite);
-        written.append(bytes);
-    }
-    void setTestRunning(bool on) override { running = on; }
-
-private:
-    static void fail(const std::optional<int>& number) {
-        if (number) {
-            throw SerialFailure(*number, QStringLiteral("scripted"));
+    void openPort() override {
+        if (failOpen) {
+            throw SerialFailure(*failOpen, QStringLiteral("scripted"));
         }
     }
+    int portNumber() const override { return 1; }
 };
 
 // The window with only what the wizard works with: the table, its conversion, the model menu
@@ -88,10 +78,10 @@ public:
             new FormConversion(*model_, form_->grid(), form_->statusLine(), ui, form_.get());
         const ChannelMenu menu = form_->channelMenu();
         selection_ = new ModelSelection(
-            form_->bandselector, *model_, [this] { conversion_->LoadDefaults(); },
+            ctl::bandselector(*form_), *model_, [this] { conversion_->LoadDefaults(); },
             [menu] { menu.disablePaste(); }, [] { return true; }, form_.get());
         files_ = new ConfigFiles(
-            {*model_, *conversion_, *selection_, form_->statusLine(), ui, form_->save, menu},
+            {*model_, *conversion_, *selection_, form_->statusLine(), ui, ctl::save(*form_), menu},
             form_.get());
         form_->modeActions().selectLocal();
         selection_->CheckBandMenu();
@@ -144,7 +134,8 @@ QStringList Looks(Form1& form) {
     QStringList looks;
     for (QWidget* w = form.nextInFocusChain(); w != &form; w = w->nextInFocusChain()) {
         const QWidget* page = w->parentWidget();
-        if (page == form.LTStep1 || page == form.LTStep2 || page == form.LTStep3) {
+        if (page == ctl::LTStep1(form) || page == ctl::LTStep2(form) ||
+            page == ctl::LTStep3(form)) {
             const QRect place = w->geometry();
             looks << QStringLiteral("%1 %2,%3 %4x%5 %6%7%8")
                          .arg(w->objectName())
@@ -170,33 +161,52 @@ private:
     FakeLink link;
     WizardWindow form;
     ConfigFiles* files = nullptr;
+    // Step 2's port: what the next read returns, what was written, failures on request.
+    FakePort* port = nullptr;
+    std::unique_ptr<LinkEngine> engine;
+    LinkTestSession* session = nullptr;
     LinkTestWizard* wizard = nullptr;
+    LinkTestControls controls;
     QString temp;
+
+    const LinkTestControls& c() {
+        if (controls.LTSaveCfg == nullptr) {
+            controls = LinkTestControls(ctl::LTSSTab2(*form));
+        }
+        return controls;
+    }
+    // The next `op` of Step 2's port fails with `number`.
+    void failNext(FakePort::Op op, int number) {
+        const int call = op == FakePort::Op::Open    ? port->opens
+                         : op == FakePort::Op::Write ? int(port->written.size())
+                                                     : port->reads;
+        port->failure = FakePort::Failure{op, call, number};
+    }
 
     QString errMsg() const { return form->statusLine().errMsg1(); }
     QString info3() const { return form->statusLine().Info3()->text(); }
 
     void showStep(int step) {
-        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-        form->LTSSTab2->setCurrentIndex(step);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
+        ctl::LTSSTab2(*form)->setCurrentIndex(step);
     }
 
     // Step 2 with a target and the test started; the frame is the last one written.
     void start(const QString& target = QStringLiteral("12")) {
         showStep(1);
-        wizard->LTTargetInput->setText(target);
-        QTest::mouseClick(wizard->LTStartTest, Qt::LeftButton);
+        c().LTTargetInput->setText(target);
+        QTest::mouseClick(c().LTStartTest, Qt::LeftButton);
     }
 
     // The echo of the current frame arrives, then Timer3 ticks.
     void echoAndTick(const QByteArray& echo) {
-        link.incoming = echo;
-        wizard->tick();
+        port->arrive(echo);
+        session->tick();
     }
 
-    QByteArray goodEcho() const {
-        return QByteArray(1, char(wizard->LTTargetInput->text().toInt())) +
-               LinkTestWizard::BoxText(wizard->LTTextInput).toLatin1();
+    QByteArray goodEcho() {
+        return QByteArray(1, char(c().LTTargetInput->text().toInt())) +
+               LinkTestWizard::BoxText(c().LTTextInput).toLatin1();
     }
 
 private slots:
@@ -208,9 +218,18 @@ private slots:
         QFile::remove(temp);
         form.build(ui);
         files = &form.configFiles();
+        auto fake = std::make_unique<FakePort>();
+        port = fake.get();
+        engine = std::make_unique<LinkEngine>(std::move(fake));
+        link.engine = engine.get();
+        // The link's messages reach the status line, as the window's glue passes them on.
+        connect(engine.get(), &LinkEngine::message, form.get(),
+                [this](const QString& text) { form->statusLine().setErrMsg1(text); });
+        session = new LinkTestSession(*engine, form.get());
+        controls = LinkTestControls();
         wizard = new LinkTestWizard({form->linkTestTabs(), form->statusLine(), ui,
                                      form->modeActions(), form.model(), form.get()},
-                                    *files, link, temp, form.get());
+                                    *files, link, *session, temp, form.get());
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -218,6 +237,7 @@ private slots:
 
     void cleanup() {
         form.reset();
+        engine.reset();
         QFile::remove(temp);
     }
 
@@ -252,34 +272,34 @@ private slots:
             {"LTRestoreCfg", "OK"},
         };
         for (const auto& [name, caption] : captions) {
-            QWidget* control = form->LTSSTab2->findChild<QWidget*>(name);
+            QWidget* control = ctl::LTSSTab2(*form)->findChild<QWidget*>(name);
             QVERIFY2(control, qPrintable(name));
             const QString text = qobject_cast<QLabel*>(control)
                                      ? qobject_cast<QLabel*>(control)->text()
                                      : qobject_cast<QPushButton*>(control)->text();
             QCOMPARE(text, caption);
         }
-        QCOMPARE(form->LTSSTab2->findChildren<QLineEdit*>("LTDigiInput").size(), 8);
-        for (QLineEdit* box : wizard->LTDigiInput) {
+        QCOMPARE(ctl::LTSSTab2(*form)->findChildren<QLineEdit*>("LTDigiInput").size(), 8);
+        for (QLineEdit* box : c().LTDigiInput) {
             QCOMPARE(box->maxLength(), 3);
             QCOMPARE(box->alignment(), Qt::AlignCenter);
         }
-        QCOMPARE(wizard->LTTargetInput->maxLength(), 3);
-        QCOMPARE(wizard->LTTargetInput->palette().color(QPalette::Base), QColor(255, 198, 198));
-        QCOMPARE(LinkTestWizard::BoxText(wizard->LTTextInput), kInitialText);
-        QVERIFY(wizard->LTTextOutput->isReadOnly());
+        QCOMPARE(c().LTTargetInput->maxLength(), 3);
+        QCOMPARE(c().LTTargetInput->palette().color(QPalette::Base), QColor(255, 198, 198));
+        QCOMPARE(LinkTestWizard::BoxText(c().LTTextInput), kInitialText);
+        QVERIFY(c().LTTextOutput->isReadOnly());
 
         // The mask covers the second instruction; Restore waits for the test.
-        QVERIFY(!wizard->LTFrameMask->isHidden());
-        QVERIFY(wizard->LTGoToPg2->isHidden() && wizard->Label22->isHidden());
-        QVERIFY(!wizard->LTRestoreCfg->isEnabled());
-        QVERIFY(wizard->LTSaveCfg->isEnabled());
+        QVERIFY(!c().LTFrameMask->isHidden());
+        QVERIFY(c().LTGoToPg2->isHidden() && c().Label22->isHidden());
+        QVERIFY(!c().LTRestoreCfg->isEnabled());
+        QVERIFY(c().LTSaveCfg->isEnabled());
 
         // Entering the tab always shows "Step 1".
         showStep(2);
-        form->SSTab1->setCurrentIndex(Form1::BasicTab);
-        form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
-        QCOMPARE(form->LTSSTab2->currentIndex(), 0);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::BasicTab);
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
+        QCOMPARE(ctl::LTSSTab2(*form)->currentIndex(), 0);
     }
 
     // Nothing of the pages is made before "Link Test" is first brought forward, whichever way;
@@ -295,15 +315,15 @@ private slots:
         QFETCH(QString, how);
         QCoreApplication::processEvents();
         QVERIFY(!wizard->pagesBuilt());
-        QVERIFY(wizard->LTSaveCfg == nullptr && wizard->LTProgress3 == nullptr);
-        for (QWidget* page : {form->LTStep1, form->LTStep2, form->LTStep3}) {
+        QVERIFY(c().LTSaveCfg == nullptr && c().LTProgress3 == nullptr);
+        for (QWidget* page : {ctl::LTStep1(*form), ctl::LTStep2(*form), ctl::LTStep3(*form)}) {
             QVERIFY(page->findChildren<QWidget*>().isEmpty());
         }
-        const PaintWatch paints(form->LTStep1, [this] { return wizard->pagesBuilt(); });
-        QTabBar* bar = form->SSTab1->tabBar();
-        form->SSTab1->setCurrentIndex(Form1::AdvancedTab);
+        const PaintWatch paints(ctl::LTStep1(*form), [this] { return wizard->pagesBuilt(); });
+        QTabBar* bar = ctl::SSTab1(*form)->tabBar();
+        ctl::SSTab1(*form)->setCurrentIndex(Form1::AdvancedTab);
         if (how == "setCurrentIndex") {
-            form->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+            ctl::SSTab1(*form)->setCurrentIndex(Form1::LinkTestTab);
         } else if (how == "mouse") {
             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Form1::LinkTestTab).center());
         } else if (how == "arrow") {
@@ -311,38 +331,41 @@ private slots:
             QTRY_VERIFY(bar->hasFocus());
             QTest::keyClick(bar, Qt::Key_Right);
         } else {
-            form->ReadData2->setFocus();
-            QTRY_VERIFY(form->ReadData2->hasFocus());
-            QTest::keyClick(form->ReadData2, Qt::Key_Tab, Qt::ControlModifier);
+            ctl::ReadData2(*form)->setFocus();
+            QTRY_VERIFY(ctl::ReadData2(*form)->hasFocus());
+            QTest::keyClick(ctl::ReadData2(*form), Qt::Key_Tab, Qt::ControlModifier);
         }
-        QCOMPARE(form->SSTab1->currentIndex(), int(Form1::LinkTestTab));
+        QCOMPARE(ctl::SSTab1(*form)->currentIndex(), int(Form1::LinkTestTab));
         QVERIFY(wizard->pagesBuilt());
-        QVERIFY(wizard->LTSaveCfg->isVisible());
-        QVERIFY(!wizard->LTFrameMask->isHidden());
-        QVERIFY(wizard->LTProgress1->isHidden() && wizard->LTProgress3->isHidden());
-        QVERIFY(wizard->LTRestoredNote->isHidden());
+        QVERIFY(c().LTSaveCfg->isVisible());
+        QVERIFY(!c().LTFrameMask->isHidden());
+        QVERIFY(c().LTProgress1->isHidden() && c().LTProgress3->isHidden());
+        QVERIFY(c().LTRestoredNote->isHidden());
         QTRY_VERIFY(paints.paints > 0);
         QCOMPARE(paints.early, 0);
 
         // The same window with the pages built before it was shown.
         FakeLink twinLink;
+        twinLink.engine = engine.get();
         WizardWindow twin;
         twin.build(ui);
-        auto* eager = new LinkTestWizard({twin->linkTestTabs(), twin->statusLine(), ui,
-                                          twin->modeActions(), twin.model(), twin.get()},
-                                         twin.configFiles(), twinLink, temp, twin.get());
+        LinkTestSession twinSession(*engine);
+        auto* eager =
+            new LinkTestWizard({twin->linkTestTabs(), twin->statusLine(), ui, twin->modeActions(),
+                                twin.model(), twin.get()},
+                               twin.configFiles(), twinLink, twinSession, temp, twin.get());
         eager->buildPages();
         twin->show();
         QVERIFY(QTest::qWaitForWindowExposed(twin.get()));
-        twin->SSTab1->setCurrentIndex(Form1::LinkTestTab);
+        ctl::SSTab1(*twin)->setCurrentIndex(Form1::LinkTestTab);
         QCOMPARE(twin->size(), form->size());
-        for (int step = 0; step < form->LTSSTab2->count(); ++step) {
-            form->LTSSTab2->setCurrentIndex(step);
-            twin->LTSSTab2->setCurrentIndex(step);
+        for (int step = 0; step < ctl::LTSSTab2(*form)->count(); ++step) {
+            ctl::LTSSTab2(*form)->setCurrentIndex(step);
+            ctl::LTSSTab2(*twin)->setCurrentIndex(step);
             QCOMPARE(Looks(*form), Looks(*twin));
         }
         qsizetype controls = 0;
-        for (QWidget* page : {form->LTStep1, form->LTStep2, form->LTStep3}) {
+        for (QWidget* page : {ctl::LTStep1(*form), ctl::LTStep2(*form), ctl::LTStep3(*form)}) {
             controls += page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size();
         }
         QCOMPARE(Looks(*form).size(), controls);
@@ -355,13 +378,13 @@ private slots:
         wizard->showProgress(5);
         QVERIFY(!wizard->pagesBuilt());
         showStep(0);
-        QVERIFY(wizard->LTProgress1->isVisible());
-        QCOMPARE(wizard->LTProgress1->value(), 5);
+        QVERIFY(c().LTProgress1->isVisible());
+        QCOMPARE(c().LTProgress1->value(), 5);
         showStep(2);
-        QVERIFY(wizard->LTProgress3->isVisible());
-        QCOMPARE(wizard->LTProgress3->value(), 5);
+        QVERIFY(c().LTProgress3->isVisible());
+        QCOMPARE(c().LTProgress3->value(), 5);
         wizard->linkIdleAgain();
-        QVERIFY(wizard->LTProgress1->isHidden() && wizard->LTProgress3->isHidden());
+        QVERIFY(c().LTProgress1->isHidden() && c().LTProgress3->isHidden());
     }
 
     // The link's hooks with the pages never built: the user's complete write of the kept
@@ -375,8 +398,6 @@ private slots:
         QVERIFY(!QFileInfo::exists(temp));
 
         wizard->readCompleted();
-        wizard->bytesArrived();
-        wizard->testCancelled();
         wizard->tick();
         wizard->showProgress(4);
         wizard->linkIdleAgain();
@@ -385,27 +406,27 @@ private slots:
         wizard->restored();
         QVERIFY(!QFileInfo::exists(temp));
         QVERIFY(!wizard->pagesBuilt());
-        QVERIFY(!wizard->Timer3()->isActive());
-        QVERIFY(link.tableWrites.isEmpty() && link.written.isEmpty() && link.reads == 0);
+        QVERIFY(!wizard->afterSaveTimer()->isActive());
+        QVERIFY(link.tableWrites.isEmpty() && port->written.isEmpty() && port->reads == 0);
 
         // Built later, the pages show what the hooks said: the wizard back at its start, the
         // restore's note shown, no progress.
         showStep(0);
-        QVERIFY(!wizard->LTFrameMask->isHidden() && wizard->LTGoToPg2->isHidden());
-        QVERIFY(wizard->LTSaveCfg->isEnabled() && !wizard->LTRestoreCfg->isEnabled());
-        QVERIFY(wizard->LTProgress1->isHidden());
+        QVERIFY(!c().LTFrameMask->isHidden() && c().LTGoToPg2->isHidden());
+        QVERIFY(c().LTSaveCfg->isEnabled() && !c().LTRestoreCfg->isEnabled());
+        QVERIFY(c().LTProgress1->isHidden());
         showStep(2);
-        QVERIFY(wizard->LTRestoredNote->isVisible());
+        QVERIFY(c().LTRestoredNote->isVisible());
     }
 
     void step1SavesAndWritesTheTestConfiguration() {
         files->setCurrentFileName(QStringLiteral("/somewhere/user.rmn"));
         form->modeActions().selectRemote();
         showStep(0);
-        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
         QVERIFY(!form->modeActions().isRemote());
         QCOMPARE(link.modemReads, 1);
-        QVERIFY(!wizard->Timer3()->isActive());
+        QVERIFY(!wizard->afterSaveTimer()->isActive());
 
         // The read has stored the channels: the configuration goes to the temporary file.
         form.model().table.set(0, SysCodeField, 0x2A);
@@ -417,24 +438,24 @@ private slots:
         QCOMPARE(int(parsed.error), int(ConfigError::None));
         QCOMPARE(int(parsed.records[0][SysCodeField - 1]), 0x2A);
         QCOMPARE(files->CurrentFileName(), QStringLiteral("/somewhere/user.rmn"));
-        QVERIFY(wizard->Timer3()->isActive());
-        QCOMPARE(wizard->Timer3()->interval(), 100);
+        QVERIFY(wizard->afterSaveTimer()->isActive());
+        QCOMPARE(wizard->afterSaveTimer()->interval(), 100);
 
         // The 100 ms tick with the focus still on OK writes the test configuration.
-        QVERIFY(wizard->LTSaveCfg->hasFocus());
+        QVERIFY(c().LTSaveCfg->hasFocus());
         wizard->tick();
-        QVERIFY(!wizard->Timer3()->isActive());
-        QVERIFY(!wizard->LTSaveCfg->isEnabled());
+        QVERIFY(!wizard->afterSaveTimer()->isActive());
+        QVERIFY(!c().LTSaveCfg->isEnabled());
         QCOMPARE(link.tableWrites, QList<LinkTestStep>{LinkTestStep::Step1});
-        QVERIFY(link.written.isEmpty());
+        QVERIFY(port->written.isEmpty());
 
         wizard->configured();
-        QVERIFY(wizard->LTFrameMask->isHidden());
-        QVERIFY(!wizard->LTGoToPg2->isHidden() && !wizard->Label29->isHidden());
-        QTest::mouseClick(wizard->LTGoToPg2, Qt::LeftButton);
-        QCOMPARE(form->LTSSTab2->currentIndex(), 1);
-        QVERIFY(wizard->LTRestoreCfg->isEnabled());
-        QVERIFY(!wizard->LTGoToPg2->isEnabled());
+        QVERIFY(c().LTFrameMask->isHidden());
+        QVERIFY(!c().LTGoToPg2->isHidden() && !c().Label29->isHidden());
+        QTest::mouseClick(c().LTGoToPg2, Qt::LeftButton);
+        QCOMPARE(ctl::LTSSTab2(*form)->currentIndex(), 1);
+        QVERIFY(c().LTRestoreCfg->isEnabled());
+        QVERIFY(!c().LTGoToPg2->isEnabled());
         QVERIFY(QFileInfo::exists(temp)); // kept until Step 3 has restored it
     }
 
@@ -454,58 +475,57 @@ private slots:
         QFETCH(bool, writes);
         showStep(0);
         if (how == "accessible") {
-            form->SSTab1->tabBar()->setFocus();
-            QTRY_VERIFY(form->SSTab1->tabBar()->hasFocus());
-            QAccessibleInterface* ok = QAccessible::queryAccessibleInterface(wizard->LTSaveCfg);
+            ctl::SSTab1(*form)->tabBar()->setFocus();
+            QTRY_VERIFY(ctl::SSTab1(*form)->tabBar()->hasFocus());
+            QAccessibleInterface* ok = QAccessible::queryAccessibleInterface(c().LTSaveCfg);
             QVERIFY(ok && ok->actionInterface());
             ok->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
             QTRY_COMPARE(link.modemReads, 1);
-            QVERIFY(form->SSTab1->tabBar()->hasFocus());
+            QVERIFY(ctl::SSTab1(*form)->tabBar()->hasFocus());
         } else {
-            QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+            QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
             QCOMPARE(link.modemReads, 1);
         }
         wizard->readCompleted();
         if (how == "focus") {
-            wizard->LTSaveCfg->nextInFocusChain()->setFocus();
+            c().LTSaveCfg->nextInFocusChain()->setFocus();
         } else if (how == "page") {
             showStep(1);
         }
         wizard->tick();
         QCOMPARE(link.tableWrites.size(), writes ? 1 : 0);
-        QCOMPARE(wizard->LTSaveCfg->isEnabled(), !writes);
-        QCOMPARE(link.reads, writes ? 0 : 1); // the test branch took what had arrived
-        QVERIFY(!link.running);
-        QVERIFY(!wizard->Timer3()->isActive());
+        QCOMPARE(c().LTSaveCfg->isEnabled(), !writes);
+        QVERIFY(!wizard->testRunning() && engine->idle());
+        QVERIFY(!wizard->afterSaveTimer()->isActive());
     }
 
     void step1FailedWriteLeavesTheRestore() {
         showStep(0);
-        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
         wizard->readCompleted();
         wizard->linkIdleAgain(); // the read's end
-        QVERIFY(!wizard->LTRestoreCfg->isEnabled());
+        QVERIFY(!c().LTRestoreCfg->isEnabled());
         wizard->tick();
         wizard->linkIdleAgain(); // the write ended without its eighth acknowledgement
-        QVERIFY(!wizard->LTSaveCfg->isEnabled());
-        QVERIFY(!wizard->LTFrameMask->isHidden());
-        QVERIFY(wizard->LTRestoreCfg->isEnabled());
+        QVERIFY(!c().LTSaveCfg->isEnabled());
+        QVERIFY(!c().LTFrameMask->isHidden());
+        QVERIFY(c().LTRestoreCfg->isEnabled());
         QVERIFY(QFileInfo::exists(temp));
     }
 
     void step1FailedReadSavesNothingLater() {
         showStep(0);
-        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
         wizard->linkIdleAgain(); // the read failed
-        QVERIFY(wizard->LTSaveCfg->isEnabled());
+        QVERIFY(c().LTSaveCfg->isEnabled());
         // A later read of the user's on the same page is no link-test save.
         wizard->readCompleted();
         QVERIFY(!QFileInfo::exists(temp));
-        QVERIFY(!wizard->Timer3()->isActive());
+        QVERIFY(!wizard->afterSaveTimer()->isActive());
 
         // Busy link: OK does nothing.
         link.isIdle = false;
-        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
         QCOMPARE(link.modemReads, 1);
     }
 
@@ -527,228 +547,226 @@ private slots:
         QFETCH(QString, cleared);
         showStep(1);
         for (int i = 0; i < digis.size(); ++i) {
-            wizard->LTDigiInput[std::size_t(i)]->setText(digis[i]);
+            c().LTDigiInput[std::size_t(i)]->setText(digis[i]);
         }
         start(target);
-        QLineEdit* box = cleared == "target" ? wizard->LTTargetInput
-                                             : wizard->LTDigiInput[std::size_t(cleared.toInt())];
+        QLineEdit* box =
+            cleared == "target" ? c().LTTargetInput : c().LTDigiInput[std::size_t(cleared.toInt())];
         QCOMPARE(box->text(), QString());
         QTRY_VERIFY(box->hasFocus());
         QCOMPARE(errMsg(), kRefused);
-        QVERIFY(link.written.isEmpty());
-        QCOMPARE(wizard->LTStartTest->text(), QStringLiteral("Start Test"));
-        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 0"));
-        QVERIFY(!link.running);
+        QVERIFY(port->written.isEmpty());
+        QCOMPARE(c().LTStartTest->text(), QStringLiteral("Start Test"));
+        QCOMPARE(c().LTTXCounter->text(), QStringLiteral(" 0"));
+        QVERIFY(!wizard->testRunning() && engine->idle());
     }
 
     void testRunsCountsAndStops() {
         form.model().table.set(0, BaudRadioField, 2);
         showStep(1);
-        wizard->LTDigiInput[0]->setText("5");
-        wizard->LTDigiInput[2]->setText("17");
+        c().LTDigiInput[0]->setText("5");
+        c().LTDigiInput[2]->setText("17");
         start();
         const QByteArray frame = QByteArray("\x41\x03\x05\x11\x0C") + kInitialText.toLatin1();
-        QCOMPARE(link.written, QList<QByteArray>{frame});
-        QCOMPARE(wizard->LinkTestFrame(), frame);
+        QCOMPARE(port->written, QList<QByteArray>{frame});
+        QCOMPARE(wizard->session().LinkTestFrame(), frame);
         // L = 46: v = 48, a = 15 + floor(56 x 2.78) = 170, r = 340, three hops.
-        QCOMPARE(wizard->LinkTestInterval(), 80LL + 96 + 255 + 3 * 340 + 200);
-        QCOMPARE(wizard->Timer3()->interval(), int(wizard->LinkTestInterval()));
-        QVERIFY(wizard->Timer3()->isActive());
-        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 1"));
-        QCOMPARE(wizard->LTStartTest->text(), QStringLiteral("Stop Test"));
-        QVERIFY(wizard->LTTextInput->isReadOnly());
-        QVERIFY(!wizard->LTCounterReset->isEnabled());
-        QVERIFY(!wizard->LTExitRestore->isEnabled());
-        QVERIFY(link.running);
+        QCOMPARE(wizard->session().LinkTestInterval(), 80LL + 96 + 255 + 3 * 340 + 200);
+        QCOMPARE(wizard->session().Timer3()->interval(), int(wizard->session().LinkTestInterval()));
+        QVERIFY(wizard->session().Timer3()->isActive());
+        QCOMPARE(c().LTTXCounter->text(), QStringLiteral(" 1"));
+        QCOMPARE(c().LTStartTest->text(), QStringLiteral("Stop Test"));
+        QVERIFY(c().LTTextInput->isReadOnly());
+        QVERIFY(!c().LTCounterReset->isEnabled());
+        QVERIFY(!c().LTExitRestore->isEnabled());
+        QVERIFY(wizard->testRunning() && !engine->idle());
 
         // Each tick judges the frame before it and sends the next one. The round trip is that
         // of the last correct echo, from its frame to its last bytes.
-        QCOMPARE(wizard->LTRoundTrip->text(), QStringLiteral("-"));
+        QCOMPARE(c().LTRoundTrip->text(), QStringLiteral("-"));
         QTest::qWait(20);
-        wizard->bytesArrived();
         echoAndTick(goodEcho());
-        QVERIFY2(wizard->LTRoundTrip->text().endsWith(" ms"),
-                 qPrintable(wizard->LTRoundTrip->text()));
-        QVERIFY(wizard->statistics().lastRoundTripMs().value_or(0) >= 20);
-        QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 1"));
-        QCOMPARE(LinkTestWizard::BoxText(wizard->LTTextOutput), kInitialText);
-        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 2"));
-        QCOMPARE(link.written.size(), 2);
-        QVERIFY(wizard->Timer3()->isActive());
+        QVERIFY2(c().LTRoundTrip->text().endsWith(" ms"), qPrintable(c().LTRoundTrip->text()));
+        QVERIFY(wizard->session().statistics().lastRoundTripMs().value_or(0) >= 20);
+        QCOMPARE(c().LTRXCounter->text(), QStringLiteral(" 1"));
+        QCOMPARE(LinkTestWizard::BoxText(c().LTTextOutput), kInitialText);
+        QCOMPARE(c().LTTXCounter->text(), QStringLiteral(" 2"));
+        QCOMPARE(port->written.size(), 2);
+        QVERIFY(wizard->session().Timer3()->isActive());
         echoAndTick(QByteArray("\x0D") + kInitialText.toLatin1()); // another address
         echoAndTick(goodEcho().chopped(1));                        // one character short
         echoAndTick(QByteArray());                                 // lost
-        QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 1"));
-        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 5"));
-        QCOMPARE(wizard->LTLostTotal->text(), QStringLiteral("75.0 %"));
-        QCOMPARE(wizard->LTFrameStrip->summary(),
+        QCOMPARE(c().LTRXCounter->text(), QStringLiteral(" 1"));
+        QCOMPARE(c().LTTXCounter->text(), QStringLiteral(" 5"));
+        QCOMPARE(c().LTLostTotal->text(), QStringLiteral("75.0 %"));
+        QCOMPARE(c().LTFrameStrip->summary(),
                  QStringLiteral("1 of the last 4 frames echoed, 3 lost"));
 
         // Stop: caption and pink at once, everything else at the next tick.
-        QTest::mouseClick(wizard->LTStartTest, Qt::LeftButton);
-        QCOMPARE(wizard->LTStartTest->text(), QStringLiteral("Start Test"));
-        QCOMPARE(wizard->LTStartTest->palette().color(QPalette::Button), QColor(255, 192, 192));
-        QVERIFY(wizard->LTTextInput->isReadOnly());
-        QVERIFY(link.running);
+        QTest::mouseClick(c().LTStartTest, Qt::LeftButton);
+        QCOMPARE(c().LTStartTest->text(), QStringLiteral("Start Test"));
+        QCOMPARE(c().LTStartTest->palette().color(QPalette::Button), QColor(255, 192, 192));
+        QVERIFY(c().LTTextInput->isReadOnly());
+        QVERIFY(wizard->testRunning() && !engine->idle());
         echoAndTick(goodEcho()); // the last frame is judged by the tick that ends the test
-        QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 2"));
-        QCOMPARE(link.written.size(), 5);
-        QVERIFY(!wizard->Timer3()->isActive());
-        QVERIFY(!wizard->LTTextInput->isReadOnly());
-        QVERIFY(wizard->LTCounterReset->isEnabled());
-        QVERIFY(wizard->LTExitRestore->isEnabled());
-        QVERIFY(!link.running);
-        QCOMPARE(wizard->LTStartTest->palette().color(QPalette::Button),
+        QCOMPARE(c().LTRXCounter->text(), QStringLiteral(" 2"));
+        QCOMPARE(port->written.size(), 5);
+        QVERIFY(!wizard->session().Timer3()->isActive());
+        QVERIFY(!c().LTTextInput->isReadOnly());
+        QVERIFY(c().LTCounterReset->isEnabled());
+        QVERIFY(c().LTExitRestore->isEnabled());
+        QVERIFY(!wizard->testRunning() && engine->idle());
+        QCOMPARE(c().LTStartTest->palette().color(QPalette::Button),
                  QApplication::palette().color(QPalette::Button));
-        QCOMPARE(wizard->LTLostTotal->text(), QStringLiteral("60.0 %"));
+        QCOMPARE(c().LTLostTotal->text(), QStringLiteral("60.0 %"));
 
         // Counters Reset: both counters, the figures and the received text.
-        QTest::mouseClick(wizard->LTCounterReset, Qt::LeftButton);
-        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 0"));
-        QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 0"));
-        QCOMPARE(wizard->LTLostTotal->text(), QStringLiteral("-"));
-        QCOMPARE(wizard->LTTextOutput->toPlainText(), QString());
-        QCOMPARE(wizard->LinkTestTxCount(), 0LL);
+        QTest::mouseClick(c().LTCounterReset, Qt::LeftButton);
+        QCOMPARE(c().LTTXCounter->text(), QStringLiteral(" 0"));
+        QCOMPARE(c().LTRXCounter->text(), QStringLiteral(" 0"));
+        QCOMPARE(c().LTLostTotal->text(), QStringLiteral("-"));
+        QCOMPARE(c().LTTextOutput->toPlainText(), QString());
+        QCOMPARE(wizard->session().LinkTestTxCount(), 0LL);
     }
 
     void startWhileStoppingGoesOn() {
         start();
-        QTest::mouseClick(wizard->LTStartTest, Qt::LeftButton); // Stop Test
-        QTest::mouseClick(wizard->LTStartTest, Qt::LeftButton); // Start Test again
-        QCOMPARE(wizard->LTStartTest->text(), QStringLiteral("Stop Test"));
-        QCOMPARE(wizard->LTStartTest->palette().color(QPalette::Button),
+        QTest::mouseClick(c().LTStartTest, Qt::LeftButton); // Stop Test
+        QTest::mouseClick(c().LTStartTest, Qt::LeftButton); // Start Test again
+        QCOMPARE(c().LTStartTest->text(), QStringLiteral("Stop Test"));
+        QCOMPARE(c().LTStartTest->palette().color(QPalette::Button),
                  QApplication::palette().color(QPalette::Button));
-        QCOMPARE(link.written.size(), 2);
+        QCOMPARE(port->written.size(), 2);
         echoAndTick(goodEcho());
-        QVERIFY(wizard->testRunning() && link.running);
-        QCOMPARE(link.written.size(), 3);
-        QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 1"));
+        QVERIFY(wizard->testRunning() && !engine->idle());
+        QCOMPARE(port->written.size(), 3);
+        QCOMPARE(c().LTRXCounter->text(), QStringLiteral(" 1"));
     }
 
     // A running test keeps its ticks even with "Step 1" shown and the focus on its OK.
     void testTicksOnStep1() {
         start();
         showStep(0);
-        wizard->LTSaveCfg->setFocus();
-        QTRY_VERIFY(wizard->LTSaveCfg->hasFocus());
+        c().LTSaveCfg->setFocus();
+        QTRY_VERIFY(c().LTSaveCfg->hasFocus());
         echoAndTick(goodEcho());
         QVERIFY(link.tableWrites.isEmpty());
-        QVERIFY(wizard->LTSaveCfg->isEnabled());
-        QCOMPARE(link.written.size(), 2);
-        QVERIFY(wizard->Timer3()->isActive());
+        QVERIFY(c().LTSaveCfg->isEnabled());
+        QCOMPARE(port->written.size(), 2);
+        QVERIFY(wizard->session().Timer3()->isActive());
     }
 
     void emptyTextSendsZef330() {
         showStep(1);
-        wizard->LTTextInput->clear();
+        c().LTTextInput->clear();
         start(QStringLiteral("200"));
-        QCOMPARE(wizard->LTTextInput->toPlainText(), QStringLiteral("ZEF330"));
-        QCOMPARE(link.written.value(0), QByteArray("\x41\x01\xC8ZEF330"));
+        QCOMPARE(c().LTTextInput->toPlainText(), QStringLiteral("ZEF330"));
+        QCOMPARE(port->written.value(0), QByteArray("\x41\x01\xC8ZEF330"));
         echoAndTick(QByteArray("\xC8ZEF330"));
-        QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 1"));
+        QCOMPARE(c().LTRXCounter->text(), QStringLiteral(" 1"));
     }
 
     void countersPassTheSixteenBitRange() {
-        wizard->setTestPeriodOverride(1);
+        wizard->session().setPeriodOverride(1);
         start();
         for (int i = 0; i < 32768; ++i) {
             echoAndTick(goodEcho());
         }
-        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 32769"));
-        QCOMPARE(wizard->LTRXCounter->text(), QStringLiteral(" 32768"));
+        QCOMPARE(c().LTTXCounter->text(), QStringLiteral(" 32769"));
+        QCOMPARE(c().LTRXCounter->text(), QStringLiteral(" 32768"));
     }
 
     void portFailureEndsTheTest() {
-        link.failOpen = 8002;
+        failNext(FakePort::Op::Open, 8002);
         start();
         QCOMPARE(errMsg(), QStringLiteral("Device unavailable, change serial port"));
-        QCOMPARE(wizard->LTStartTest->text(), QStringLiteral("Start Test"));
-        QVERIFY(!wizard->LTTextInput->isReadOnly());
-        QVERIFY(!link.running);
-        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 0"));
+        QCOMPARE(c().LTStartTest->text(), QStringLiteral("Start Test"));
+        QVERIFY(!c().LTTextInput->isReadOnly());
+        QVERIFY(!wizard->testRunning() && engine->idle());
+        QCOMPARE(c().LTTXCounter->text(), QStringLiteral(" 0"));
 
-        link.failOpen.reset();
-        QTest::mouseClick(wizard->LTStartTest, Qt::LeftButton);
-        QVERIFY(link.running);
-        link.failRead = 68; // the line hung up
-        wizard->tick();
+        QTest::mouseClick(c().LTStartTest, Qt::LeftButton);
+        QVERIFY(wizard->testRunning() && !engine->idle());
+        failNext(FakePort::Op::Read, 68); // the line hung up
+        session->tick();
         QCOMPARE(errMsg(), QStringLiteral("Device unavailable, change serial port"));
-        QCOMPARE(wizard->LTStartTest->text(), QStringLiteral("Start Test"));
-        QVERIFY(!wizard->Timer3()->isActive());
-        QVERIFY(!wizard->LTTextInput->isReadOnly());
-        QVERIFY(wizard->LTCounterReset->isEnabled() && wizard->LTExitRestore->isEnabled());
-        QVERIFY(!link.running);
+        QCOMPARE(c().LTStartTest->text(), QStringLiteral("Start Test"));
+        QVERIFY(!wizard->session().Timer3()->isActive());
+        QVERIFY(!c().LTTextInput->isReadOnly());
+        QVERIFY(c().LTCounterReset->isEnabled() && c().LTExitRestore->isEnabled());
+        QVERIFY(!wizard->testRunning() && engine->idle());
 
-        link.failRead.reset();
-        link.failWrite = 57;
-        QTest::mouseClick(wizard->LTStartTest, Qt::LeftButton);
+        failNext(FakePort::Op::Write, 57);
+        QTest::mouseClick(c().LTStartTest, Qt::LeftButton);
         QCOMPARE(errMsg(), QStringLiteral("I/O Error, code: 57"));
-        QVERIFY(!link.running && !wizard->Timer3()->isActive());
+        QCOMPARE(c().LTStartTest->text(), QStringLiteral("Start Test"));
+        QVERIFY(!wizard->testRunning() && !wizard->session().Timer3()->isActive());
+        QVERIFY(engine->idle());
     }
 
     void startTestWaitsForAnIdleLink() {
         link.isIdle = false;
         start();
-        QVERIFY(link.written.isEmpty());
-        QCOMPARE(wizard->LTStartTest->text(), QStringLiteral("Start Test"));
+        QVERIFY(port->written.isEmpty());
+        QCOMPARE(c().LTStartTest->text(), QStringLiteral("Start Test"));
     }
 
     void boxesOfStep2() {
         showStep(1);
         // The target's back colour follows its text.
-        wizard->LTTargetInput->setText("7");
-        QCOMPARE(wizard->LTTargetInput->palette().color(QPalette::Base),
+        c().LTTargetInput->setText("7");
+        QCOMPARE(c().LTTargetInput->palette().color(QPalette::Base),
                  QApplication::palette().color(QPalette::Base));
-        wizard->LTTargetInput->clear();
-        QCOMPARE(wizard->LTTargetInput->palette().color(QPalette::Base), QColor(255, 198, 198));
+        c().LTTargetInput->clear();
+        QCOMPARE(c().LTTargetInput->palette().color(QPalette::Base), QColor(255, 198, 198));
 
         // Enter is swallowed; the focus selects the whole text.
-        wizard->LTTargetInput->setText("12");
-        wizard->LTTargetInput->setFocus();
-        QTRY_COMPARE(wizard->LTTargetInput->selectedText(), QStringLiteral("12"));
-        QTest::keyClick(wizard->LTTargetInput, Qt::Key_End);
-        QTest::keyClick(wizard->LTTargetInput, Qt::Key_Return);
-        QCOMPARE(wizard->LTTargetInput->text(), QStringLiteral("12"));
-        wizard->LTTextInput->setFocus();
-        QTRY_VERIFY(wizard->LTTextInput->textCursor().hasSelection());
-        wizard->LTTextInput->moveCursor(QTextCursor::End);
-        QTest::keyClick(wizard->LTTextInput, Qt::Key_Return);
-        QCOMPARE(LinkTestWizard::BoxText(wizard->LTTextInput), kInitialText);
+        c().LTTargetInput->setText("12");
+        c().LTTargetInput->setFocus();
+        QTRY_COMPARE(c().LTTargetInput->selectedText(), QStringLiteral("12"));
+        QTest::keyClick(c().LTTargetInput, Qt::Key_End);
+        QTest::keyClick(c().LTTargetInput, Qt::Key_Return);
+        QCOMPARE(c().LTTargetInput->text(), QStringLiteral("12"));
+        c().LTTextInput->setFocus();
+        QTRY_VERIFY(c().LTTextInput->textCursor().hasSelection());
+        c().LTTextInput->moveCursor(QTextCursor::End);
+        QTest::keyClick(c().LTTextInput, Qt::Key_Return);
+        QCOMPARE(LinkTestWizard::BoxText(c().LTTextInput), kInitialText);
         // Tab moves on, and Shift+Tab back; neither types a tab character.
-        QTest::keyClick(wizard->LTTextInput, Qt::Key_Tab);
-        QTRY_VERIFY(!wizard->LTTextInput->hasFocus());
-        QCOMPARE(LinkTestWizard::BoxText(wizard->LTTextInput), kInitialText);
+        QTest::keyClick(c().LTTextInput, Qt::Key_Tab);
+        QTRY_VERIFY(!c().LTTextInput->hasFocus());
+        QCOMPARE(LinkTestWizard::BoxText(c().LTTextInput), kInitialText);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QTRY_VERIFY(wizard->LTTextInput->hasFocus());
-        QCOMPARE(LinkTestWizard::BoxText(wizard->LTTextInput), kInitialText);
+        QTRY_VERIFY(c().LTTextInput->hasFocus());
+        QCOMPARE(LinkTestWizard::BoxText(c().LTTextInput), kInitialText);
 
         // At most 256 characters, a line end counting two.
-        wizard->LTTextInput->setPlainText(QString(300, 'x'));
-        QVERIFY(LinkTestWizard::BoxText(wizard->LTTextInput).size() <= 256);
+        c().LTTextInput->setPlainText(QString(300, 'x'));
+        QVERIFY(LinkTestWizard::BoxText(c().LTTextInput).size() <= 256);
 
         // A click clears the received text.
-        wizard->LTTextOutput->setPlainText("old echo");
-        QTest::mouseClick(wizard->LTTextOutput->viewport(), Qt::LeftButton);
-        QCOMPARE(wizard->LTTextOutput->toPlainText(), QString());
+        c().LTTextOutput->setPlainText("old echo");
+        QTest::mouseClick(c().LTTextOutput->viewport(), Qt::LeftButton);
+        QCOMPARE(c().LTTextOutput->toPlainText(), QString());
 
         // The hints on Info3.
         const QList<QPair<QWidget*, QString>> hints = {
-            {wizard->LTDigiInput[3],
+            {c().LTDigiInput[3],
              "Insert the digipeaters addresses in the exact order. Leave blank if not used"},
-            {wizard->LTTargetInput, "Insert the target address"},
-            {wizard->LTTextInput->viewport(), "Insert here the text which will be sent"},
-            {wizard->LTTextOutput->viewport(), "The received text is shown here"},
+            {c().LTTargetInput, "Insert the target address"},
+            {c().LTTextInput->viewport(), "Insert here the text which will be sent"},
+            {c().LTTextOutput->viewport(), "The received text is shown here"},
         };
         for (const auto& [control, hint] : hints) {
             QTest::mouseMove(control);
             QTRY_COMPARE(info3(), hint);
-            QTest::mouseMove(form->LTStep2, QPoint(2, form->LTStep2->height() - 2));
+            QTest::mouseMove(ctl::LTStep2(*form), QPoint(2, ctl::LTStep2(*form)->height() - 2));
             QTRY_COMPARE(info3(), QString());
         }
         // The keyboard focus brings the same hints.
         for (const auto& [control, hint] : hints) {
-            QWidget* box = control->parentWidget() == wizard->LTTextInput ||
-                                   control->parentWidget() == wizard->LTTextOutput
+            QWidget* box = control->parentWidget() == c().LTTextInput ||
+                                   control->parentWidget() == c().LTTextOutput
                                ? control->parentWidget()
                                : control;
             form->statusLine().setInfo(Form1::LinkTestTab, QString());
@@ -756,17 +774,44 @@ private slots:
             QCOMPARE(info3(), hint);
         }
         // The one-line text boxes have no room for scroll arrows.
-        for (QPlainTextEdit* box : {wizard->LTTextInput, wizard->LTTextOutput}) {
+        for (QPlainTextEdit* box : {c().LTTextInput, c().LTTextOutput}) {
             QCOMPARE(box->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
             QCOMPARE(box->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
         }
+    }
+
+    // Tab walks every control of "Step 2" and comes round again: no box keeps the keyboard.
+    void tabReachesEveryControlOfStep2() {
+        showStep(1);
+        QWidget* first = c().LTDigiInput[0];
+        first->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(first->hasFocus());
+        QList<QWidget*> reached;
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            if (focus == first) {
+                break;
+            }
+            reached << focus;
+        }
+        QCOMPARE(QApplication::focusWidget(), first);
+        QList<QWidget*> wanted{c().LTTargetInput, c().LTTextInput,    c().LTTextOutput,
+                               c().LTStartTest,   c().LTCounterReset, c().LTExitRestore};
+        for (std::size_t i = 1; i < c().LTDigiInput.size(); ++i) {
+            wanted << c().LTDigiInput[i];
+        }
+        for (QWidget* control : wanted) {
+            QVERIFY2(reached.contains(control), qPrintable(control->objectName()));
+        }
+        QCOMPARE(LinkTestWizard::BoxText(c().LTTextInput), kInitialText);
     }
 
     void figuresReadByAScreenReader() {
         start();
         echoAndTick(goodEcho());
         echoAndTick(QByteArray());
-        QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(wizard->LTFrameStrip);
+        QAccessibleInterface* strip = QAccessible::queryAccessibleInterface(c().LTFrameStrip);
         QVERIFY(strip);
         // The value is in the name too: the desktop's bus carries the name, not Qt's Value text.
         QCOMPARE(strip->text(QAccessible::Name),
@@ -774,19 +819,47 @@ private slots:
         QCOMPARE(strip->text(QAccessible::Value),
                  QStringLiteral("1 of the last 2 frames echoed, 1 lost"));
         const QList<QPair<QLabel*, QString>> figures = {
-            {wizard->LTTXCounter, "Sent frame"},
-            {wizard->LTRXCounter, "Received frame"},
-            {wizard->LTLostTotal, "Frames lost, whole test"},
-            {wizard->LTLostRecent, "Frames lost, last 20 frames"},
-            {wizard->LTRoundTrip, "Round trip of the last correct echo"},
+            {c().LTTXCounter, "Sent frame"},
+            {c().LTRXCounter, "Received frame"},
+            {c().LTLostTotal, "Frames lost, whole test"},
+            {c().LTLostRecent, "Frames lost, last 20 frames"},
+            {c().LTRoundTrip, "Round trip of the last correct echo"},
         };
         for (const auto& [figure, name] : figures) {
             QAccessibleInterface* label = QAccessible::queryAccessibleInterface(figure);
             QCOMPARE(label->text(QAccessible::Name), name + ", " + figure->text().trimmed());
             QCOMPARE(label->text(QAccessible::Value), figure->text().trimmed());
         }
-        QCOMPARE(wizard->LTTXCounter->text(), QStringLiteral(" 3"));
-        QCOMPARE(wizard->LTLostRecent->text(), QStringLiteral("50.0 %"));
+        QCOMPARE(c().LTTXCounter->text(), QStringLiteral(" 3"));
+        QCOMPARE(c().LTLostRecent->text(), QStringLiteral("50.0 %"));
+    }
+
+    // A screen reader speaks no label's new name: the figures are announced every few
+    // seconds while the test runs (every 5 frames of 957 ms) and once at its end, and so is
+    // the change of Start Test's caption.
+    void figuresAndCaptionAnnounced() {
+        QStringList said;
+        connect(&form->statusLine().announcer(), &Announcer::announced, this,
+                [&said](const QString& text) { said << text; });
+        start();
+        QCOMPARE(said, QStringList{"Stop Test"});
+        for (int i = 0; i < 4; ++i) {
+            echoAndTick(goodEcho());
+        }
+        QCOMPARE(said.size(), 1);
+        echoAndTick(goodEcho());
+        QCOMPARE(said.size(), 2);
+        const QString figures = "Sent frame 5, Received frame 5, Frames lost, whole test 0.0 %, "
+                                "Frames lost, last 20 frames 0.0 %, Round trip of the last "
+                                "correct echo ";
+        QVERIFY2(said[1].startsWith(figures) && said[1].endsWith(" ms"), qPrintable(said[1]));
+        QTest::mouseClick(c().LTStartTest, Qt::LeftButton); // Stop Test
+        QCOMPARE(said.value(2), QStringLiteral("Start Test"));
+        echoAndTick(QByteArray()); // the last frame lost; the test ends
+        QCOMPARE(said.size(), 4);
+        QVERIFY2(said[3].startsWith("Sent frame 6, Received frame 5, Frames lost, whole test "
+                                    "16.7 %, Frames lost, last 20 frames 16.7 %"),
+                 qPrintable(said[3]));
     }
 
     void step3RestoresAndResets() {
@@ -794,57 +867,57 @@ private slots:
         showStep(0);
         form.model().table.set(0, SysCodeField, 0x15);
         form.conversion().TableToForm();
-        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
         wizard->readCompleted();
         wizard->tick();
         wizard->configured();
-        QTest::mouseClick(wizard->LTGoToPg2, Qt::LeftButton);
+        QTest::mouseClick(c().LTGoToPg2, Qt::LeftButton);
         form.model().table.set(0, SysCodeField, 0x01);
         form.conversion().TableToForm();
 
-        QTest::mouseClick(wizard->LTExitRestore, Qt::LeftButton);
-        QCOMPARE(form->LTSSTab2->currentIndex(), 2);
+        QTest::mouseClick(c().LTExitRestore, Qt::LeftButton);
+        QCOMPARE(ctl::LTSSTab2(*form)->currentIndex(), 2);
         files->setCurrentFileName(QStringLiteral("user.rmn"));
         form->modeActions().selectRemote();
-        QTest::mouseClick(wizard->LTRestoreCfg, Qt::LeftButton);
+        QTest::mouseClick(c().LTRestoreCfg, Qt::LeftButton);
         QVERIFY(!form->modeActions().isRemote());
         QCOMPARE(int(form.model().table.at(0, SysCodeField)), 0x15);
         QCOMPARE(link.tableWrites, (QList<LinkTestStep>{LinkTestStep::Step1, LinkTestStep::Step3}));
         QCOMPARE(files->CurrentFileName(), QStringLiteral("user.rmn"));
         QVERIFY(QFileInfo::exists(temp));
 
-        QVERIFY(wizard->LTRestoredNote->isHidden());
+        QVERIFY(c().LTRestoredNote->isHidden());
         wizard->restored();
-        QVERIFY(wizard->LTSaveCfg->isEnabled() && wizard->LTGoToPg2->isEnabled());
-        QVERIFY(!wizard->LTFrameMask->isHidden());
-        QVERIFY(!wizard->LTRestoreCfg->isEnabled());
+        QVERIFY(c().LTSaveCfg->isEnabled() && c().LTGoToPg2->isEnabled());
+        QVERIFY(!c().LTFrameMask->isHidden());
+        QVERIFY(!c().LTRestoreCfg->isEnabled());
         QVERIFY(!QFileInfo::exists(temp));
         // The page then tells the user to take the modem out of its configuration state, until
         // the wizard starts again.
-        QVERIFY(wizard->LTRestoredNote->isVisible());
-        QCOMPARE(wizard->LTRestoredNote->text(), wizard->Label22->text());
+        QVERIFY(c().LTRestoredNote->isVisible());
+        QCOMPARE(c().LTRestoredNote->text(), c().Label22->text());
         showStep(0);
-        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
-        QVERIFY(wizard->LTRestoredNote->isHidden());
+        QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
+        QVERIFY(c().LTRestoredNote->isHidden());
     }
 
     // A read or write of "Step 1" or "Step 3" shows how far it has come; the test's frames do
     // not.
     void stepsShowTheProgressOfTheirExchanges() {
         showStep(0);
-        QVERIFY(wizard->LTProgress1->isHidden());
+        QVERIFY(c().LTProgress1->isHidden());
         wizard->showProgress(0);
-        QVERIFY(wizard->LTProgress1->isVisible());
+        QVERIFY(c().LTProgress1->isVisible());
         wizard->showProgress(5);
-        QCOMPARE(wizard->LTProgress1->value(), 5);
-        QCOMPARE(wizard->LTProgress1->maximum(), kChannelCount);
-        QCOMPARE(wizard->LTProgress3->value(), 5);
+        QCOMPARE(c().LTProgress1->value(), 5);
+        QCOMPARE(c().LTProgress1->maximum(), kChannelCount);
+        QCOMPARE(c().LTProgress3->value(), 5);
         wizard->linkIdleAgain();
-        QVERIFY(wizard->LTProgress1->isHidden() && wizard->LTProgress3->isHidden());
+        QVERIFY(c().LTProgress1->isHidden() && c().LTProgress3->isHidden());
         start();
         wizard->showProgress(0);
         showStep(0);
-        QVERIFY(wizard->LTProgress1->isHidden());
+        QVERIFY(c().LTProgress1->isHidden());
     }
 
     // The kept configuration put back by the user's own Write (as the start-up notice tells)
@@ -867,7 +940,7 @@ private slots:
         // The test configuration written by "Step 1" may equal the kept one: it stays.
         showStep(0);
         ui.answers.enqueue(UiServices::Answer::Yes);
-        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
         wizard->readCompleted();
         wizard->tick();
         QCOMPARE(link.tableWrites, QList<LinkTestStep>{LinkTestStep::Step1});
@@ -882,11 +955,11 @@ private slots:
 
     void step3WithoutItsFileWritesNothing() {
         showStep(2);
-        wizard->LTRestoreCfg->setEnabled(true);
-        QTest::mouseClick(wizard->LTRestoreCfg, Qt::LeftButton);
+        c().LTRestoreCfg->setEnabled(true);
+        QTest::mouseClick(c().LTRestoreCfg, Qt::LeftButton);
         QCOMPARE(ui.boxes.size(), 1); // the load's own failure box
         QVERIFY(link.tableWrites.isEmpty());
-        QVERIFY(wizard->LTRestoreCfg->isEnabled());
+        QVERIFY(c().LTRestoreCfg->isEnabled());
 
         // A port that cannot be opened again: its message, nothing loaded.
         QFile file(temp);
@@ -894,7 +967,7 @@ private slots:
         file.close();
         link.failOpen = 8002;
         ui.reset();
-        QTest::mouseClick(wizard->LTRestoreCfg, Qt::LeftButton);
+        QTest::mouseClick(c().LTRestoreCfg, Qt::LeftButton);
         QCOMPARE(errMsg(), QStringLiteral("Device unavailable, change serial port"));
         QVERIFY(ui.boxes.isEmpty());
         QVERIFY(link.tableWrites.isEmpty());
@@ -907,7 +980,7 @@ private slots:
         file.write("kept");
         file.close();
         showStep(0);
-        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton); // No (the default)
+        QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton); // No (the default)
         QCOMPARE(ui.boxes.size(), 1);
         QCOMPARE(ui.boxes[0].buttons, UiServices::Buttons::YesNo);
         QCOMPARE(ui.boxes[0].defaultAnswer, UiServices::Answer::No);
@@ -915,7 +988,7 @@ private slots:
         QCOMPARE(link.modemReads, 0);
 
         ui.answers.enqueue(UiServices::Answer::Yes);
-        QTest::mouseClick(wizard->LTSaveCfg, Qt::LeftButton);
+        QTest::mouseClick(c().LTSaveCfg, Qt::LeftButton);
         QCOMPARE(link.modemReads, 1);
         wizard->readCompleted();
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -2,6 +2,7 @@
 // pseudo-terminal: the window, the engine, the serial port, the local modem and the distant
 // modems behind it. The waits are shortened through the engine's timer scale.
 
+#include "Controls.h"
 #include "FakeUi.h"
 
 #include "core/model/ChannelTable.h"
@@ -90,7 +91,7 @@ private slots:
     void readThroughDigipeatersFromAnotherBand() {
         qz4tsim::DistantModem* modem = addModem(2, 1, 5);
         addModem(2, 4, 6); // another system at the same address stays silent
-        QVERIFY(remote(form_->ReadData, "1", "5,17", "2"));
+        QVERIFY(remote(ctl::ReadData(*form_), "1", "5,17", "2"));
         QCOMPARE(form_->statusLine().errMsg1(),
                  QStringLiteral("All Channels are succesfully read"));
         QCOMPARE(modem->lastPath(), (std::vector<int>{5, 17}));
@@ -108,7 +109,7 @@ private slots:
         qz4tsim::DistantModem* modem = addModem(7, 0, 3);
         form_->grid().ItsAdr[4]->setText(QStringLiteral("99"));
         form_->grid().TarAdr[6]->setText(QStringLiteral("123"));
-        QVERIFY(remote(form_->WriteData, "0", "", "7"));
+        QVERIFY(remote(ctl::WriteData(*form_), "0", "", "7"));
         QCOMPARE(form_->statusLine().errMsg1(),
                  QStringLiteral("All Channels are succesfully Write"));
         QCOMPARE(modem->writeFrames(), 1);
@@ -124,10 +125,10 @@ private slots:
 
     void silentTargetEndsWithNoAnswer() {
         addModem(2, 1, 3);
-        QVERIFY(remote(form_->ReadData, "1", "", "9"));
+        QVERIFY(remote(ctl::ReadData(*form_), "1", "", "9"));
         QCOMPARE(form_->statusLine().errMsg1(), QStringLiteral("No answer from MODEM unit"));
         QCOMPARE(sim_->remoteFrameCount(), 5);
-        QVERIFY(form_->ReadData->isEnabled() && form_->WriteData->isEnabled());
+        QVERIFY(ctl::ReadData(*form_)->isEnabled() && ctl::WriteData(*form_)->isEnabled());
     }
 };
 

@@ -2,6 +2,7 @@
 // the frames and their retries, the endings with the band adoption, the failures, the wait
 // display and the cancel by Escape or by closing the window.
 
+#include "Controls.h"
 #include "FakeUi.h"
 #include "LinkFakes.h"
 
@@ -117,7 +118,7 @@ private slots:
     void cleanup() { form_.reset(); }
 
     void silentTargetGetsFiveFramesThenNoAnswer() {
-        press(form_->ReadData, "5");
+        press(ctl::ReadData(*form_), "5");
         QCOMPARE(port_->written.size(), 1);
         QCOMPARE(port_->written[0].size(), 59);
         QVERIFY(port_->written[0].startsWith("\x45\x01\x0C"));
@@ -127,7 +128,7 @@ private slots:
         QCOMPARE(engine().Timer1()->interval(), 1500);
         QCOMPARE(status().Timer2()->interval(), RemoteController::kWaitTickMs);
         QCOMPARE(remote().progress().text(), QStringLiteral("1 of 5 \u00B7 2 s"));
-        QVERIFY(form_->Frame1->isVisible());
+        QVERIFY(ctl::Frame1(*form_)->isVisible());
         for (int frame = 2; frame <= 5; ++frame) {
             engine().tick();
             QCOMPARE(port_->written.size(), frame);
@@ -142,14 +143,14 @@ private slots:
         QVERIFY(idle());
         QVERIFY(port_->opened); // the port stays open
         QCOMPARE(port_->opens, 1);
-        QCOMPARE(form_->focusWidget(), form_->ReadData);
-        QVERIFY(!form_->Frame1->isVisible());
+        QCOMPARE(form_->focusWidget(), ctl::ReadData(*form_));
+        QVERIFY(!ctl::Frame1(*form_)->isVisible());
         QVERIFY(!remote().running());
         QCOMPARE(ui_.beeps, 0);
     }
 
     void readOfAnotherBandThroughDigipeaters() {
-        form_->paste->setEnabled(true);
+        ctl::paste(*form_)->setEnabled(true);
         const ChannelTable distant = Distant();
         int answered = 0;
         port_->respond = [&](const QByteArray&) {
@@ -157,7 +158,7 @@ private slots:
             const QByteArray answer = DistantAnswer(200, distant, 5);
             return answered++ == 0 ? answer.left(224) : answer;
         };
-        press(form_->ReadData, "0", "5,17", "200", "0");
+        press(ctl::ReadData(*form_), "0", "5,17", "200", "0");
         QCOMPARE(port_->written[0].left(5), QByteArray("\x40\x03\x05\x11\xC8"));
         QCOMPARE(engine().Timer1()->interval(), 4500);
         engine().tick();
@@ -174,19 +175,19 @@ private slots:
             }
             QCOMPARE(form_->grid().ItsAdr[c]->text(), QString::number(20 + c));
         }
-        QVERIFY(!form_->paste->isEnabled());
-        QVERIFY(!form_->paste_to_all->isEnabled());
-        for (QAction* model : form_->bandselector->actions()) {
+        QVERIFY(!ctl::paste(*form_)->isEnabled());
+        QVERIFY(!ctl::paste_to_all(*form_)->isEnabled());
+        for (QAction* model : ctl::bandselector(*form_)->actions()) {
             QVERIFY(!model->isEnabled());
         }
     }
 
     void band9LeavesTableAndGridAlone() {
-        form_->paste->setEnabled(true);
+        ctl::paste(*form_)->setEnabled(true);
         const ChannelTable before = form_.model().table;
         const QString itsAdr = form_->grid().ItsAdr[0]->text();
         port_->respond = [](const QByteArray&) { return DistantAnswer(12, Distant(), 9); };
-        press(form_->ReadData, "5");
+        press(ctl::ReadData(*form_), "5");
         engine().tick();
         QCOMPARE(status().errMsg1(),
                  QStringLiteral("Error: band is  9; not supported in this version"));
@@ -195,12 +196,12 @@ private slots:
         QCOMPARE(form_.model().table, before);
         QCOMPARE(form_.model().currentBand, 3);
         QCOMPARE(form_->grid().ItsAdr[0]->text(), itsAdr);
-        QVERIFY(form_->paste->isEnabled());
+        QVERIFY(ctl::paste(*form_)->isEnabled());
     }
 
     void writeFromTheGrid() {
         form_->grid().ItsAdr[3]->setText(QStringLiteral("77"));
-        form_->SSTab1->setCurrentIndex(Form1::AdvancedTab);
+        ctl::SSTab1(*form_)->setCurrentIndex(Form1::AdvancedTab);
         port_->respond = [this](const QByteArray&) {
             QByteArray ack("\x02\x30");
             for (int f = 2; f <= 6; ++f) {
@@ -208,7 +209,7 @@ private slots:
             }
             return ack;
         };
-        press(form_->WriteData2, "1", "", "2", "50");
+        press(ctl::WriteData2(*form_), "1", "", "2", "50");
         QCOMPARE(port_->written.size(), 1);
         const QByteArray frame = port_->written[0];
         QCOMPARE(frame.size(), 3 + 224);
@@ -222,7 +223,7 @@ private slots:
         engine().tick();
         QCOMPARE(status().errMsg1(), QStringLiteral("All Channels are succesfully Write"));
         QVERIFY(idle());
-        QCOMPARE(form_->focusWidget(), form_->WriteData2);
+        QCOMPARE(form_->focusWidget(), ctl::WriteData2(*form_));
     }
 
     void writeOfAnotherBandIsNotRepeated() {
@@ -233,14 +234,14 @@ private slots:
             }
             return ack;
         };
-        press(form_->WriteData, "1", "", "2");
+        press(ctl::WriteData(*form_), "1", "", "2");
         engine().tick();
         QCOMPARE(status().errMsg1(),
                  QStringLiteral("Write error: band do not match. Please read data before write"));
         QCOMPARE(port_->written.size(), 1);
         QVERIFY(idle());
         QCOMPARE(form_.model().currentBand, 3);
-        QCOMPARE(form_->focusWidget(), form_->WriteData);
+        QCOMPARE(form_->focusWidget(), ctl::WriteData(*form_));
     }
 
     void portFailures_data() {
@@ -259,7 +260,7 @@ private slots:
         QFETCH(int, number);
         QFETCH(int, frames);
         port_->failure = FakePort::Failure{FakePort::Op(op), call, number};
-        press(form_->ReadData, "5");
+        press(ctl::ReadData(*form_), "5");
         if (!idle()) {
             engine().tick();
         }
@@ -267,15 +268,15 @@ private slots:
         QCOMPARE(port_->written.size(), frames);
         QVERIFY(idle());
         QVERIFY(!remote().running());
-        QVERIFY(!form_->Frame1->isVisible());
-        QCOMPARE(form_->focusWidget(), form_->ReadData);
+        QVERIFY(!ctl::Frame1(*form_)->isVisible());
+        QCOMPARE(form_->focusWidget(), ctl::ReadData(*form_));
     }
 
     void escapeAndCloseCancel() {
         const ChannelTable before = form_.model().table;
         const QString itsAdr = form_->grid().ItsAdr[0]->text();
         port_->respond = [](const QByteArray&) { return DistantAnswer(12, Distant(), 5); };
-        press(form_->ReadData, "5");
+        press(ctl::ReadData(*form_), "5");
         QVERIFY(remote().running());
         // Nothing else starts meanwhile.
         form_.link().readCommand();
@@ -284,14 +285,14 @@ private slots:
         QCOMPARE(status().errMsg1(), QStringLiteral("Remote read cancelled"));
         QVERIFY(idle());
         QVERIFY(!remote().running());
-        QVERIFY(!form_->Frame1->isVisible());
+        QVERIFY(!ctl::Frame1(*form_)->isVisible());
         QCOMPARE(form_.model().table, before);
         QCOMPARE(form_->grid().ItsAdr[0]->text(), itsAdr);
         // Escape with nothing running does nothing.
         QTest::keyClick(form_->grid().ItsAdr[2], Qt::Key_Escape);
         QCOMPARE(status().errMsg1(), QStringLiteral("Remote read cancelled"));
 
-        press(form_->WriteData, "5");
+        press(ctl::WriteData(*form_), "5");
         QVERIFY(remote().running());
         form_->close();
         QCOMPARE(status().errMsg1(), QStringLiteral("Remote write cancelled"));
@@ -300,7 +301,7 @@ private slots:
     }
 
     void cancelledDialogSendsNothing() {
-        press(form_->ReadData, nullptr);
+        press(ctl::ReadData(*form_), nullptr);
         QVERIFY(port_ == nullptr || port_->written.isEmpty());
         QVERIFY(idle());
         QCOMPARE(status().Info1()->text(), QString());
@@ -312,13 +313,13 @@ private slots:
         QCOMPARE(RemoteProgress::caption(1, 5, 41500), QStringLiteral("1 of 5 \u00B7 42 s"));
         QCOMPARE(RemoteProgress::caption(5, 5, 1), QStringLiteral("5 of 5 \u00B7 1 s"));
         QCOMPARE(RemoteProgress::caption(2, 5, 0), QStringLiteral("2 of 5 \u00B7 0 s"));
-        press(form_->ReadData, "5");
+        press(ctl::ReadData(*form_), "5");
         RemoteProgress& progress = remote().progress();
         progress.advanceForTest(1000);
         progress.refresh();
         QCOMPARE(progress.text(), QStringLiteral("1 of 5 \u00B7 1 s"));
         QVERIFY(form_->progress().widthTwips() > 15);
-        QVERIFY(form_->Frame1->accessibleDescription().contains(progress.text()));
+        QVERIFY(ctl::Frame1(*form_)->accessibleDescription().contains(progress.text()));
         engine().cancel();
     }
 };

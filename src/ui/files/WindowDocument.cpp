@@ -1,0 +1,53 @@
+#include "ui/files/WindowDocument.h"
+
+#include "core/editor/ConfigChecks.h"
+#include "core/model/ChannelTable.h"
+#include "ui/files/EditKeeper.h"
+
+WindowDocument::WindowDocument(TableHistory& history, EditKeeper& keeper,
+                               std::function<const QObject*()> commitBox, QObject* parent)
+    : QObject(parent), history_(history), keeper_(keeper), commitBox_(std::move(commitBox)),
+      last_(history.recorded()) {
+    setObjectName(QStringLiteral("document"));
+    connect(&history_, &TableHistory::changed, this, &WindowDocument::follow);
+    connect(&keeper_, &EditKeeper::documentChanged, this, &WindowDocument::stateChanged);
+}
+
+void WindowDocument::commitEdit() {
+    const QObject* box = commitBox_ ? commitBox_() : nullptr;
+    history_.record(history_.editName(box));
+}
+
+TableState WindowDocument::snapshot() {
+    commitEdit();
+    return history_.current();
+}
+
+qz4t::Configuration WindowDocument::sent() {
+    return qz4t::WriteForm(EditKeeper::ConfigurationOf(snapshot()));
+}
+
+qz4t::Configuration WindowDocument::shownSent() const {
+    return qz4t::WriteForm(EditKeeper::ConfigurationOf(history_.current()));
+}
+
+QString WindowDocument::fileName() const {
+    return keeper_.fileName();
+}
+
+bool WindowDocument::modified() const {
+    return keeper_.modified();
+}
+
+void WindowDocument::follow() {
+    const TableState now = history_.recorded();
+    for (int c = 0; c < qz4t::kChannelCount; ++c) {
+        for (int f = qz4t::ChannelNumber; f <= qz4t::kRecordFields; ++f) {
+            if (now.table.at(c, f) != last_.table.at(c, f)) {
+                emit fieldChanged(c, f);
+            }
+        }
+    }
+    last_ = now;
+    emit changed();
+}

@@ -170,6 +170,10 @@ void Form1::buildMenus() {
     bandselector = options->addMenu(QStringLiteral("&Model selector"));
     bandselector->setObjectName(QStringLiteral("bandselector"));
 
+    // The features' commands that are no exchange, no file and no option (History, Compare).
+    tools_ = menuBar()->addMenu(QStringLiteral("&Tools"));
+    tools_->setObjectName(QStringLiteral("tools"));
+
     help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("help"));
     italiano = makeAction(help, "italiano", QStringLiteral("&Index   F1"));
@@ -183,7 +187,7 @@ void Form1::buildMenus() {
     paste_to_all = makeAction(edit, "paste_to_all", QStringLiteral("Paste to all channels"));
 
     // A screen reader names an open menu by its window title: the caption without its '&'.
-    for (QMenu* menu : {file, recentFiles, options, bandselector, help, edit}) {
+    for (QMenu* menu : {file, recentFiles, options, bandselector, tools_, help, edit}) {
         menu->setWindowTitle(QString(menu->title()).remove(QLatin1Char('&')));
     }
 }

@@ -53,6 +53,8 @@ public:
     // The model menu (Options > "&Model selector") and File > "&Recent files".
     QMenu* modelMenu() const { return bandselector; }
     QMenu* recentFilesMenu() const { return recentFiles; }
+    // Tools, between Options and Help: the features put their entries into it.
+    QMenu* toolsMenu() const { return tools_; }
     // Options, before which the Edit menu stands.
     QMenu* optionsMenu() const { return options; }
     // Help, which stands last: the menus added by the features come before it.
@@ -128,6 +130,7 @@ private:
     QWidget* buildLinkTestTab();
     void exitNow();
 
+    QMenu* tools_ = nullptr;
     ChannelGrid* grid_ = nullptr;
     std::array<ClickableLabel*, 3> errMsg_{}; // ErrMsg1..3
     std::array<QLabel*, 3> info_{};           // Info1..3

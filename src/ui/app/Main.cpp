@@ -12,7 +12,6 @@
 #include "ui/app/QuitOnSignal.h"
 #include "ui/app/SingleInstance.h"
 #include "ui/app/UiServices.h"
-#include "ui/files/FileCommands.h"
 
 #include <QApplication>
 #include <QIcon>

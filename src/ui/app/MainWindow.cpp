@@ -301,11 +301,7 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     const auto& labels = p.remoteIndicator->labels();
     form.linkButtonRows().place(std::array<QWidget*, 2>{labels[0], labels[1]});
 
-    // Before Help, which stands last.
-    auto* tools = new QMenu(QStringLiteral("&Tools"), form.menuBar());
-    form.menuBar()->insertMenu(form.helpMenu()->menuAction(), tools);
-    tools->setObjectName(QStringLiteral("tools"));
-    tools->setWindowTitle(QStringLiteral("Tools"));
+    QMenu* tools = form.toolsMenu();
     QAction* history = tools->addAction(QStringLiteral("&History..."));
     history->setObjectName(QStringLiteral("history"));
     QObject::connect(history, &QAction::triggered, &form, [&p] {

@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -111,6 +113,67 @@ private slots:
         QCOMPARE(ui.openFileName(QStringLiteral("*.rmn")), std::optional<QString>(chosen));
         QTRY_COMPARE(QApplication::activeWindow(), &window);
         QCOMPARE(QApplication::focusWidget(), box);
+    }
+
+    // The kept edits' box: its buttons say what they do, Restore is Enter's, and Escape gives
+    // nothing up (only Discard does).
+    void restoreOrDiscard_data() {
+        QTest::addColumn<QString>("press");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("Restore") << "Restore" << int(UiServices::Answer::Yes);
+        QTest::newRow("Enter") << "" << int(UiServices::Answer::Yes);
+        QTest::newRow("Discard") << "Discard" << int(UiServices::Answer::No);
+    }
+    void restoreOrDiscard() {
+        QFETCH(QString, press);
+        QFETCH(int, answer);
+        QStringList captions;
+        bool escapeKept = false;
+        QTimer::singleShot(50, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr) {
+                return;
+            }
+            for (QAbstractButton* button : box->buttons()) {
+                captions << button->text();
+            }
+            QTest::keyClick(box, Qt::Key_Escape);
+            escapeKept = box->isVisible();
+            if (press.isEmpty()) {
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            for (QAbstractButton* button : box->buttons()) {
+                if (button->text() == press) {
+                    button->click();
+                }
+            }
+        });
+        QtUiServices ui;
+        const UiServices::Answer given =
+            ui.messageBox(QStringLiteral("Bring these edits back?"),
+                          QStringLiteral("Unsaved edits"), UiServices::Icon::Information,
+                          UiServices::Buttons::RestoreDiscard, UiServices::Answer::Yes);
+        QCOMPARE(int(given), answer);
+        captions.sort();
+        QCOMPARE(captions, (QStringList{QStringLiteral("Discard"), QStringLiteral("Restore")}));
+        QVERIFY(escapeKept);
+    }
+
+    // A command's own open dialog carries its title.
+    void anOpenDialogWithATitleOfItsOwn() {
+        QString title;
+        QTimer::singleShot(50, [&title] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                title = dialog->windowTitle();
+                dialog->reject();
+            }
+        });
+        QtUiServices ui;
+        QCOMPARE(
+            ui.openFileNameTitled(QStringLiteral("*.rmn"), QStringLiteral("Compare with File")),
+            std::nullopt);
+        QCOMPARE(title, QStringLiteral("Compare with File"));
     }
 
     // Both dialogs start with the pattern in the file-name box, selected, in the folder of the

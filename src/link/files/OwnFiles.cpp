@@ -236,12 +236,13 @@ int FileStore::removeTemporaries(const QString& path, qint64 minimumAgeMs) {
     const QFileInfo target(path);
     const QDir dir = target.absoluteDir();
     const QString prefix = target.fileName() + QLatin1Char('.');
-    const QStringList names =
-        dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
+    // Matched here rather than by a name filter, which would compile a regular expression
+    // (and load its engine) at every start.
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
     const QDateTime now = QDateTime::currentDateTime();
     int removed = 0;
     for (const QString& name : names) {
-        if (!SixLetters(name.mid(prefix.size()))) {
+        if (!name.startsWith(prefix) || !SixLetters(name.mid(prefix.size()))) {
             continue;
         }
         const QString leftover = dir.filePath(name);

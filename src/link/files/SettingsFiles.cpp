@@ -81,10 +81,11 @@ int SettingsFiles::removeLeftovers(const QString& settingsFile) {
     const QFileInfo settings(settingsFile);
     const QDir dir = settings.absoluteDir();
     const QString prefix = settings.fileName() + QLatin1Char('.');
-    const QStringList names =
-        dir.entryList({prefix + QStringLiteral("??????")}, QDir::Files | QDir::Hidden);
+    // Matched here rather than by a name filter, which would compile a regular expression
+    // (and load its engine) at every start.
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden);
     for (const QString& name : names) {
-        if (!SixLettersOfBothCases(name.mid(prefix.size()))) {
+        if (!name.startsWith(prefix) || !SixLettersOfBothCases(name.mid(prefix.size()))) {
             continue;
         }
         const QString path = dir.filePath(name);

@@ -62,6 +62,9 @@ template <typename Label> Label* makeStatusLabel(QWidget* parent, const char* na
 // Message label: bold dark green, opaque so that it covers the help label beneath it.
 ClickableLabel* makeMessageLabel(QWidget* parent, const char* name) {
     auto* label = makeStatusLabel<ClickableLabel>(parent, name, true);
+    // Hidden until there is a message (as the load leaves it): laying out the tabs then does
+    // not measure, and so load, the bold font at start.
+    label->hide();
     Theme::PaintMessageLabel(label);
     label->setAutoFillBackground(true);
     MarkValueLabel(label, QStringLiteral("Message"));

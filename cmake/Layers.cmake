@@ -1,7 +1,9 @@
 # The layers are kept apart by CMake, by folder: a file under src/core/ includes only core/
 # headers and the standard library, a file under src/link/ adds link/ headers, Qt Core and Qt
 # SerialPort, a file under src/ui/ may include anything but the command-line tool, and a file
-# under src/cli/ anything but the widget layer. The libraries' links are checked the same way.
+# under src/cli/ anything but the widget layer. Beside them, src/sheet/ (qz4t_sheet) lays out the
+# configuration sheet with Qt Gui for both front ends: core/ and sheet/ headers, Qt Core and Qt
+# Gui, no widget and no printer dialog. The libraries' links are checked the same way.
 # Checked when the project is configured, so a dependency that crosses a layer fails the build
 # before anything is compiled; an include added later is caught by the next build, which
 # configures anew.
@@ -48,6 +50,12 @@ function(qz4t_check_folder folder)
         endforeach()
     endforeach()
 endfunction()
+
+# The sheet library (src/sheet) lays out and writes the configuration sheet with Qt Gui's text
+# document and PDF writer: it may use Qt Core and Qt Gui, but no widget and no printer dialog
+# (Qt Widgets, Qt PrintSupport), so that the command-line tool can link it.
+set(QZ4T_SHEET_FORBIDDEN
+    "^(QtWidgets|QtPrintSupport)|^Q(Widget|Dialog|Action|Menu|Label|PushButton|Application|Printer|PrintDialog)$")
 
 # Widget and GUI headers, which neither the link layer nor the command-line tool may use.
 set(QZ4T_WIDGET_HEADERS

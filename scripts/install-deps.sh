@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ qt6-base-dev qt6-serialport-dev libqt6svg6 libgl-dev
           libfontconfig-dev libxcb-damage0-dev clang-format
-          desktop-file-utils shared-mime-info dpkg-dev appstream man-db xvfb)
+          desktop-file-utils shared-mime-info dpkg-dev appstream man-db xvfb
+          poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,7 +1,8 @@
 // Takes the pictures that the manual shows, on the offscreen platform: the main window's tabs,
 // the window on a small screen, a failure on the status line, the port selector, "Step 1" of the
 // link test while it reads and "Step 2" after a short test against a simulated modem, the remote
-// address dialog, and the window on a dark theme. Run from the build tree:
+// address dialog, Find Modems after a survey, and the window on a dark theme. Run from the build
+// tree:
 // ./doc/manual/qz4t-screenshots <folder>.
 
 #include "Controls.h"
@@ -22,6 +23,7 @@
 #include "ui/linktest/LinkTestAttach.h"
 #include "ui/linktest/LinkTestWizard.h"
 #include "ui/remote/Form5.h"
+#include "ui/survey/SurveyDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -34,6 +36,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QThread>
 
 #include <functional>
@@ -71,7 +74,9 @@ int main(int argc, char* argv[]) {
     SimulatorMode simulator;
     if (!simulator.start(
             {QString(), QStringLiteral("--simulator"),
-             QStringLiteral("--simulator-distant=address=2,system=1,echo,loss-every=6")})) {
+             QStringLiteral("--simulator-distant=address=2,system=1,echo,loss-every=6"),
+             QStringLiteral("--simulator-distant=address=5,system=1,band=7"),
+             QStringLiteral("--simulator-distant=address=6,system=1,band=1")})) {
         return 1;
     }
     QFile::remove(LinkTestTempFile());
@@ -167,6 +172,25 @@ int main(int argc, char* argv[]) {
         if (!Take(dialog, folder, "remote-address.png")) {
             return 1;
         }
+    }
+
+    // Find Modems after a survey of targets 1 to 6, at the real timing: three modems found.
+    {
+        SurveyDialog& survey = form.survey();
+        survey.show();
+        survey.R_System->setText(QStringLiteral("1"));
+        survey.R_Targets->setText(QStringLiteral("1-6"));
+        survey.SurveyStart->click();
+        if (!WaitFor([&] { return !survey.running() && form.linkIdle(); })) {
+            return 1;
+        }
+        survey.SurveyResults->selectRow(1);
+        survey.SurveyResults->setFocus();
+        if (!Take(survey, folder, "find-modems.png")) {
+            return 1;
+        }
+        survey.close();
+        form->statusLine().setErrMsg1(QString());
     }
 
     // The window on a dark theme.

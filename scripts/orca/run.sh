@@ -45,7 +45,9 @@ PYTHONPATH=$here /usr/bin/python3 /usr/bin/orca --replace -d braille -d braille-
     --debug --debug-file="$OUT.debug" >/dev/null 2>&1 &
 ORCA=$!
 sleep 5
-"$BIN" --simulator >/dev/null 2>&1 &
+# As scripts/run.sh starts it: a distant modem at address 2, system code 1, that echoes.
+# shellcheck disable=SC2086
+"$BIN" ${QZ4T_ARGS:---simulator --simulator-distant=address=2,system=1,echo} >/dev/null 2>&1 &
 APP=$!
 sleep 4
 : >"$OUT"

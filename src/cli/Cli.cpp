@@ -5,7 +5,9 @@
 #include "cli/CliFiles.h"
 #include "cli/CliHistory.h"
 #include "cli/CliLinkTest.h"
+#include "cli/CliSheet.h"
 #include "cli/CliSuggest.h"
+#include "cli/CliSurvey.h"
 #include "cli/CliVerify.h"
 #include "cli/ProvisionCommand.h"
 #include "core/compare/ConfigCompare.h"
@@ -79,6 +81,12 @@ public:
         }
         if (name_ == QLatin1String("report")) {
             return RunReportCommand(args_.positional, args_.options, out_, err_);
+        }
+        if (name_ == QLatin1String("survey")) {
+            return survey();
+        }
+        if (name_ == QLatin1String("sheet")) {
+            return RunSheetCommand(args_, out_, err_, sessionOpener());
         }
         if (name_ == QLatin1String("history")) {
             return RunHistory(args_.positional, args_.options, out_, err_);
@@ -334,6 +342,9 @@ private:
 
     // --remote and its companions; the checks and messages of the address dialog's OK.
     bool remoteTarget(LinkTarget& target, int& code) {
+        if (name_ == QLatin1String("survey")) {
+            return true; // its address options are its own
+        }
         const bool remote = args_.has(QStringLiteral("--remote"));
         for (const char* companion : {"--system", "--digi", "--pwsavoff"}) {
             if (!remote && args_.has(QLatin1String(companion))) {
@@ -387,6 +398,31 @@ private:
             code = linkFailure(message.empty() ? "the link is not available" : message);
         }
         return session;
+    }
+
+    int survey() {
+        int code = ExitSuccess;
+        LinkTarget target;
+        SurveyPlan plan;
+        if (!positionalCount(0, code) || !linkTarget(target, code) ||
+            !PlanSurvey(args_, plan, err_, code)) {
+            return code;
+        }
+        auto session = openSession(target, code);
+        if (!session) {
+            return code;
+        }
+        return RunSurvey(*session, plan, out_, err_);
+    }
+
+    // Opens a session on the link options of the command line (sheet's "modem").
+    SheetSessionOpener sessionOpener() {
+        return [this](LinkTarget& target, int& code) -> std::unique_ptr<ModemSession> {
+            if (!linkTarget(target, code)) {
+                return nullptr;
+            }
+            return openSession(target, code);
+        };
     }
 
     int read() {

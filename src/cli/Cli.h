@@ -12,10 +12,20 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace qz4t {
 struct Configuration;
 }
+struct SurveyRequest;
+struct SurveyResult;
+
+// What a survey tells while it runs: the target a frame went to (index of count, the most the
+// survey can still take) and each target done.
+struct SurveyProgress {
+    std::function<void(int index, int count, int target, long long leftMs)> waiting;
+    std::function<void(const SurveyResult& result)> done;
+};
 
 enum ExitCode : int {
     ExitSuccess = 0,
@@ -25,7 +35,8 @@ enum ExitCode : int {
     ExitLinkFailure = 4,   // the modem did not answer or answered wrongly
     ExitVerifyFailed = 5,  // the modem read back after a write holds other values
     ExitLinkTestLoss = 6,  // link-test: more frames lost than --max-loss allows
-    ExitInterrupted = 130, // provision, link-test: ended by Ctrl+C (between exchanges)
+    ExitNoneAnswered = 7,  // survey: no modem answered at any of the targets
+    ExitInterrupted = 130, // provision, link-test, survey: ended by Ctrl+C (between exchanges)
 };
 
 // Where the link commands reach a modem: a port number, a device or the built-in simulator.
@@ -80,6 +91,19 @@ public:
         (void)order;
         (void)figures;
         message = "the link test is not available on this link";
+        return false;
+    }
+    // A survey of the targets of `request` (its port number is the session's). Ctrl+C ends it
+    // after the target under way (`interrupted`); `results` holds every target done. False
+    // with the message when the link fails.
+    virtual bool survey(const SurveyRequest& request, const SurveyProgress& progress,
+                        std::vector<SurveyResult>& results, bool& interrupted,
+                        std::string& message) {
+        (void)request;
+        (void)progress;
+        (void)results;
+        interrupted = false;
+        message = "this link cannot survey";
         return false;
     }
 };

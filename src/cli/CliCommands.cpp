@@ -4,8 +4,11 @@
 #include "cli/CliSuggest.h"
 #include "cli/ProvisionCommand.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -76,13 +79,35 @@ const std::vector<CommandInfo>& Commands() {
         {"provision", kProvisionSynopsis, kProvisionHelp},
         {"report", kReportSynopsis, kReportHelp},
         {"history", kHistorySynopsis, kHistoryHelp},
+        {"survey",
+         "survey --system S --targets LIST [--digi LIST] [--pwsavoff N] [--attempts N] "
+         "[--json | --csv] [-o FILE] [--save DIR] [LINK]",
+         "Finds the distant modems on the air: sends the remote read to each target address\n"
+         "of LIST in turn (\"1-30\", \"5,7,40-45\"; addresses 1..255) through the local modem,\n"
+         "with the frame, the answer wait and the checks of a remote read, one frame per\n"
+         "target (--attempts N: up to N, 1..5). --system, --digi and --pwsavoff are checked as\n"
+         "the address dialog checks them; nothing is sent when one is refused. Prints each\n"
+         "modem that answered (target, band, model, reply time in ms) as a table, or every\n"
+         "target as JSON or CSV, to standard output or FILE; --save DIR writes each\n"
+         "configuration found as DIR/target-NNN.rmn. Every configuration read goes into the\n"
+         "modem history as a remote read. Progress shows on a terminal; Ctrl+C ends the\n"
+         "survey after the target under way and still prints what was found (exit code 130).\n"
+         "Exit code 0 when at least one modem answered, 7 when none did.\n"},
+        {"sheet", "sheet FILE|modem [-o SHEET.pdf|SHEET.html] [--notes TEXT] [LINK]",
+         "The configuration sheet to hand over: the file name, the band and model, the date,\n"
+         "where the configuration was last read from or written to, the eight channels in the\n"
+         "tables Basic and Advanced as the window's grid shows them, and the notes given.\n"
+         "FILE is a configuration file (.rmn, .json, .csv) or \"modem\" (read from the link).\n"
+         "The form comes from the extension of -o: PDF (.pdf) or HTML (.html, .htm); without\n"
+         "-o (or with -o -) the HTML goes to standard output.\n"},
     };
     return commands;
 }
 
 bool TakesRemote(const QString& command) {
     return command == QLatin1String("read") || command == QLatin1String("write") ||
-           command == QLatin1String("diff");
+           command == QLatin1String("diff") || command == QLatin1String("survey") ||
+           command == QLatin1String("sheet");
 }
 
 bool TakesLink(const QString& command) {
@@ -130,6 +155,16 @@ const std::vector<OptionInfo>& OptionsOf(const QString& command) {
                                          {"--max-loss", OptionInfo::Value}};
         linkTest.insert(linkTest.end(), local.begin(), local.end());
         infos[QStringLiteral("link-test")] = linkTest;
+        infos[QStringLiteral("sheet")] =
+            withLink({{"-o", OptionInfo::Value}, {"--notes", OptionInfo::Value}});
+        std::vector<OptionInfo> survey{
+            {"--targets", OptionInfo::Value},  {"--system", OptionInfo::Value},
+            {"--digi", OptionInfo::Value},     {"--pwsavoff", OptionInfo::Value},
+            {"--attempts", OptionInfo::Value}, {"--json", OptionInfo::Flag},
+            {"--csv", OptionInfo::Flag},       {"-o", OptionInfo::Value},
+            {"--save", OptionInfo::Value}};
+        survey.insert(survey.end(), local.begin(), local.end());
+        infos[QStringLiteral("survey")] = survey;
         infos[QStringLiteral("show")] = {{"--format", OptionInfo::Value}};
         infos[QStringLiteral("convert")] = {{"--format", OptionInfo::Value}};
         infos[QStringLiteral("defaults")] = {{"--band", OptionInfo::Value},
@@ -199,8 +234,8 @@ void PrintMainHelp(std::ostream& out) {
            "contents tell it).\n\n"
            "Exit codes: 0 success, 1 differences found (diff), 2 usage error, 3 a refused\n"
            "input file or value, 4 a link failure, 5 a verify failure (write --verify,\n"
-           "provision), 6 more frames lost than --max-loss allows (link-test), 130\n"
-           "interrupted (provision, link-test).\n";
+           "provision), 6 more frames lost than --max-loss allows (link-test), 7 no modem\n"
+           "answered (survey), 130 interrupted (provision, link-test, survey).\n";
 }
 
 void PrintCommandHelp(std::ostream& out, const CommandInfo& command) {

@@ -11,9 +11,8 @@
 
 #include <QByteArray>
 
-// The quiet time after a complete answer: three character times at 9600 baud (10 bits each,
-// 3.1 ms), enough to see a character that follows the answer's last one directly.
-constexpr int kQuietMs = 3;
+// The quiet time after a complete answer (LinkEngine::kQuietMs).
+constexpr int kQuietMs = LinkEngine::kQuietMs;
 // The pause between opening the port and the first frame of a local read or write: the port is
 // set up when it is open, and the modem's receiver needs the line idle for a few character
 // times before the first start bit (the window's 50 ms come from the old program's busy loop).

@@ -14,6 +14,7 @@
 #include "link/port/QtSerialPort.h"
 #include "link/remote/RemoteExchange.h"
 #include "link/simulator/SimulatorMode.h"
+#include "link/survey/SurveyExchange.h"
 #include "link/trace/SerialTrace.h"
 
 #include <QEventLoop>
@@ -135,6 +136,38 @@ public:
             return false;
         }
         return true;
+    }
+
+    bool survey(const SurveyRequest& request, const SurveyProgress& progress,
+                std::vector<SurveyResult>& results, bool& interrupted,
+                std::string& message) override {
+        SurveyRequest own = request;
+        own.portNumber = portNumber_;
+        auto owned = std::make_unique<SurveyExchange>(own);
+        SurveyExchange* survey = owned.get();
+        QObject::connect(survey, &SurveyExchange::waiting,
+                         [&progress](int index, int count, int target, qint64 leftMs) {
+                             if (progress.waiting) {
+                                 progress.waiting(index, count, target, leftMs);
+                             }
+                         });
+        results.clear();
+        QObject::connect(survey, &SurveyExchange::targetDone,
+                         [&progress, &results](const SurveyResult& result) {
+                             results.push_back(result);
+                             if (progress.done) {
+                                 progress.done(result);
+                             }
+                         });
+        // However many answered, a survey that ran to its end (or to Ctrl+C) succeeded.
+        QObject::connect(survey, &SurveyExchange::ended, [this](bool) { done_ = true; });
+        interrupted = false;
+        CliInterrupt interrupt;
+        QObject::connect(&interrupt, &CliInterrupt::interrupted, survey, [survey, &interrupted] {
+            interrupted = true;
+            survey->stopAfterTarget();
+        });
+        return exchange(std::move(owned), SurveyExchange::portUse(portNumber_), message);
     }
 
 private:

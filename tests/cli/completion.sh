@@ -30,7 +30,7 @@ expect() {
     fi
 }
 
-expect "" -- "ports read write diff show convert defaults link-test provision report history"
+expect "" -- "ports read write diff show convert defaults link-test provision report history survey sheet"
 expect r -- "read report"
 expect -q w -- "write"
 expect - -- "--help --version --quiet"
@@ -56,4 +56,11 @@ expect history "" -- "list export"
 expect history --port 2 e -- "export"
 expect history export "" -- "all"
 expect history list "" -- ""
+expect s -- "show survey sheet"
+expect survey --ta -- "--targets"
+expect survey --attempts "" -- "1 2 3 4 5"
+expect survey --save s -- "sub"
+expect survey "" -- ""
+expect sheet m -- "modem"
+expect sheet site.rmn -o "" -- "sub"
 exit $((failures > 0))

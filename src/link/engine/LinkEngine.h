@@ -73,6 +73,10 @@ public:
     // commands; the event loop keeps running meanwhile.
     static constexpr int kSettleMs = 50;
     static constexpr const char* kLineSettings = "9600,n,8,1";
+    // With early completion, an answer that has come whole is judged once the line has stayed
+    // quiet this long: three character times at 9600 baud (10 bits each, 3.1 ms), enough to
+    // see a character that follows the answer's last one directly.
+    static constexpr int kQuietMs = 3;
 
     // How an exchange wants the port.
     struct PortUse {
@@ -191,6 +195,9 @@ signals:
     // however it ended: after all its other signals, right before the link turns idle. For
     // records of what was read from and written to modems; start no exchange from it.
     void transferEnded(const LinkTransfer& transfer);
+    // A configuration read within an exchange that reads several modems (a survey), as soon as
+    // it has come; for records only (the modem history): the window's table is not involved.
+    void transferReported(const LinkTransfer& transfer);
 
 private:
     class Call;

@@ -10,6 +10,7 @@ HistoryRecorder::HistoryRecorder(HistoryStore& store, LinkEngine& engine, Device
     connect(&engine, &LinkEngine::message, this,
             [this](const QString& text) { lastMessage_ = text; });
     connect(&engine, &LinkEngine::transferEnded, this, &HistoryRecorder::onTransferEnded);
+    connect(&engine, &LinkEngine::transferReported, this, &HistoryRecorder::onTransferEnded);
     // The entry is written once the link is idle, never while an exchange waits on it.
     connect(&engine, &LinkEngine::idleChanged, this, [this](bool idle) {
         if (idle) {

@@ -1,10 +1,10 @@
 #pragma once
 // Keeps the modem history of one link engine: every configuration the engine reads from a
-// modem (a complete read) and every one it writes to a modem (once its first frame has gone
-// out, whatever the outcome) becomes an entry of the store, with the port and its device,
-// the distant modem's address, the band, the outcome and the status line's last text, written
-// once the link has turned idle. Any
-// front end that drives the engine records alike; it only has to make one of these.
+// modem (a complete read, each modem a survey reads) and every one it writes to a modem (once
+// its first frame has gone out, whatever the outcome) becomes an entry of the store, with the
+// port and its device, the distant modem's address, the band, the outcome and the status
+// line's last text, written once the link has turned idle. Any front end that drives the
+// engine records alike; it only has to make one of these.
 
 #include "link/engine/LinkTransfer.h"
 #include "link/history/HistoryStore.h"

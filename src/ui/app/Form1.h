@@ -59,6 +59,9 @@ public:
     QMenu* optionsMenu() const { return options; }
     // Help, which stands last: the menus added by the features come before it.
     QMenu* helpMenu() const { return help; }
+    // File, and the separator before Exit: the entries added by the features come before it.
+    QMenu* fileMenu() const { return file; }
+    QAction* fileExitSeparator() const { return separator1; }
     // Keeps the window on the screen it opens on (a scroll area when it is too large).
     ScreenFit& screenFit() { return *fit_; }
 

@@ -8,6 +8,7 @@
 #include "link/files/FileStore.h"
 #include "link/history/HistoryRecorder.h"
 #include "link/history/HistoryStore.h"
+#include "link/history/LastPlace.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
 #include "ui/app/Announcer.h"
@@ -35,6 +36,8 @@
 #include "ui/model/ModelSelection.h"
 #include "ui/remote/RemoteController.h"
 #include "ui/remote/RemoteIndicator.h"
+#include "ui/sheet/SheetCommands.h"
+#include "ui/survey/SurveyDialog.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,6 +73,11 @@ struct MainWindow::Parts {
     QPointer<HistoryWindow> historyWindow;
     GridCompare* compare = nullptr;
     RemoteIndicator* remoteIndicator = nullptr;
+    QPointer<SurveyDialog> survey;
+    SheetCommands* sheet = nullptr;
+    // Where the window's configuration was last read from or written to in this run; unknown
+    // after a file or a history entry replaced it (the modem history is asked then).
+    qz4t::SheetLink sheetPlace;
 
     ~Parts() { form.reset(); }
 };
@@ -234,6 +242,7 @@ bool ApplyConfiguration(Parts& p, const qz4t::Configuration& config) {
     }
     p.whole->replaceWith(config.band, config.port, config.records,
                          QStringLiteral("Load from history"));
+    p.sheetPlace = qz4t::SheetLink();
     return true;
 }
 
@@ -315,6 +324,61 @@ void BuildHistoryAndCompare(Parts& p, UiServices& ui) {
     p.compare->addActions(tools);
 }
 
+SurveyDialog& ShowableSurvey(Parts& p, UiServices& ui) {
+    if (!p.survey) {
+        RemoteController* remote = p.remote;
+        const SurveyDialog::Parts parts{p.link->engine(),
+                                        remote->state(),
+                                        p.form->statusLine(),
+                                        ui,
+                                        [&p] { return p.model->comPort; },
+                                        [remote] { remote->readConfirmed(); }};
+        p.survey = new SurveyDialog(parts, p.form.get());
+    }
+    return *p.survey;
+}
+
+// Tools > Find Modems... (the survey), File > Print... and File > Export PDF... (the sheet).
+void BuildSurveyAndSheet(Parts& p, UiServices& ui) {
+    Form1& form = *p.form;
+    QMenu* tools = form.toolsMenu();
+    QAction* find = new QAction(QStringLiteral("&Find Modems..."), tools);
+    find->setObjectName(QStringLiteral("findModems"));
+    tools->insertAction(tools->actions().value(1), find);
+    QObject::connect(find, &QAction::triggered, &form, [&p, &ui] {
+        SurveyDialog& dialog = ShowableSurvey(p, ui);
+        dialog.show();
+        dialog.raise();
+        dialog.activateWindow();
+    });
+    const SheetCommands::Parts sheet{
+        form.fileMenu(), form.fileExitSeparator(), ui,
+        // What FormToTable would take from the grid: the values it shows (a Repetition that
+        // Ack has switched off shows and is written as 0).
+        [&p] {
+            return qz4t::ConfigurationFromTable(p.conversion->GridTable(), p.model->currentBand,
+                                                p.model->comPort);
+        },
+        [&p] { return p.keeper->fileName(); },
+        [&p](const qz4t::Configuration& config) {
+            if (p.sheetPlace.known) {
+                return p.sheetPlace;
+            }
+            p.modemHistory->reload();
+            return LastPlaceOf(*p.modemHistory, config);
+        },
+        &form};
+    p.sheet = new SheetCommands(sheet, &form);
+    QObject::connect(p.whole, &WholeConfiguration::exchangeEnded, p.sheet,
+                     [&p](const LinkTransfer& transfer, const QString&) {
+                         if (transfer.outcome == LinkTransfer::Outcome::Complete) {
+                             p.sheetPlace = PlaceOf(transfer);
+                         }
+                     });
+    QObject::connect(p.configFiles, &ConfigFiles::loaded, p.sheet,
+                     [&p] { p.sheetPlace = qz4t::SheetLink(); });
+}
+
 void OpenHandedOver(Parts& p, const QString& file) {
     Form1* form = p.form.get();
     if (QApplication::activeModalWidget() != nullptr) {
@@ -387,6 +451,7 @@ MainWindow CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
     BuildTableHistory(p, options);
     p.ui = &ui;
     BuildHistoryAndCompare(p, ui);
+    BuildSurveyAndSheet(p, ui);
     Load(p);
     NoticeUnrestoredLinkTest(ui, p.form->statusLine());
     return window;
@@ -503,6 +568,14 @@ WindowDocument& MainWindow::document() const {
 
 GridCompare& MainWindow::compare() const {
     return *parts_->compare;
+}
+
+SurveyDialog& MainWindow::survey() const {
+    return ShowableSurvey(*parts_, *parts_->ui);
+}
+
+SheetCommands& MainWindow::sheet() const {
+    return *parts_->sheet;
 }
 
 RemoteIndicator& MainWindow::remoteIndicator() const {

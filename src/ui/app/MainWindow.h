@@ -27,6 +27,8 @@ class OptionRules;
 class RecentFiles;
 class RemoteController;
 class RemoteIndicator;
+class SheetCommands;
+class SurveyDialog;
 class SerialPort;
 class TableHistory;
 class UiServices;
@@ -100,6 +102,9 @@ public:
     // The window's configuration, its file and its saved state.
     WindowDocument& document() const;
     RemoteIndicator& remoteIndicator() const;
+    // Tools > Find Modems... (made when first asked for) and the sheet's File entries.
+    SurveyDialog& survey() const;
+    SheetCommands& sheet() const;
 
     // Puts a whole configuration into the table and the grid, as a file load does (the band,
     // the port, fields 1..26, the model menu's tick, paste disabled on a change of band).

@@ -246,9 +246,11 @@ void Form5::ok() {
         break;
     }
     if (refused) {
+        // The focus first: a screen reader that sees the box emptied before it has the focus
+        // takes the focus in silently.
+        refused->setFocus();
         refused->clear();
         status_.setErrMsg1(qz4t::Text(check.message));
-        refused->setFocus();
         return;
     }
     state_.RemoteSystemText = R_System->text().toStdString();

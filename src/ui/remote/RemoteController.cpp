@@ -29,6 +29,17 @@ void RemoteController::readInto(qz4t::ModelState& model) {
     command(RemoteExchange::Operation::Read, model);
 }
 
+void RemoteController::readConfirmed() {
+    if (running_ || !link_.engine().idle() ||
+        state_.RemoteDialogResult != qz4t::RemoteState::kDialogConfirmed) {
+        return;
+    }
+    state_.RemoteAttempt = 0;
+    window_->repaint();
+    link_.DisableLinkButtons();
+    run(RemoteExchange::Operation::Read, model_);
+}
+
 void RemoteController::writeCommand() {
     command(RemoteExchange::Operation::Write, model_);
 }

@@ -34,6 +34,9 @@ public:
     // A remote read into `model` instead of the window's table (the address dialog first):
     // the window's table and grid stay as they are. `model` must outlive the exchange.
     void readInto(qz4t::ModelState& model);
+    // A remote read into the window's table of the address the remote state holds, confirmed
+    // already (a modem picked from a survey's list), without the address dialog.
+    void readConfirmed();
     // Escape: a waiting remote exchange is cancelled; anything else is left alone.
     void cancel();
 

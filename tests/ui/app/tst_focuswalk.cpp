@@ -181,7 +181,7 @@ private slots:
         QTest::newRow("kept edits") << Opener([](MainWindow& w) -> QWidget* {
             return CreateMessageBox(w.get(), QStringLiteral("Unsaved edits of an earlier run"),
                                     QStringLiteral("Unsaved edits"), UiServices::Icon::Information,
-                                    UiServices::Buttons::YesNo, UiServices::Answer::Yes);
+                                    UiServices::Buttons::RestoreDiscard, UiServices::Answer::Yes);
         });
         QTest::newRow("Open") << Opener([](MainWindow& w) -> QWidget* {
             return CreateFileDialog(w.get(), QFileDialog::AcceptOpen, QStringLiteral("*.rmn"));

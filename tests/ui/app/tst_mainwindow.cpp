@@ -99,10 +99,12 @@ private slots:
     void startsWithItsCaptionMenusAndTabs() {
         QCOMPARE(form->windowTitle(), QStringLiteral("QZ4T Configuration Utility"));
         QCOMPARE(form->minimumSize(), form->maximumSize());
-        // The recent files' submenu stands after Save As; the other entries keep their order
-        // and letters, an entry that opens a dialog ends in "...".
+        // The recent files' submenu stands after Save As, the sheet's entries after it; the
+        // other entries keep their order and letters, an entry that opens a dialog ends in
+        // "...".
         QCOMPARE(captions(form->menuBar()->actions().at(0)->menu()),
-                 (QStringList{"&Open...", "&Save", "Save &As...", "&Recent files", "-", "&Exit"}));
+                 (QStringList{"&Open...", "&Save", "Save &As...", "&Recent files", "&Print...",
+                              "Export P&DF...", "-", "&Exit"}));
         QCOMPARE(captions(ctl::options(*form)),
                  (QStringList{"&Local", "&Remote", "&Serial port selector...", "&Model selector"}));
         QCOMPARE(captions(ctl::help(*form)), (QStringList{"&Index   F1", "&About..."}));

@@ -149,7 +149,16 @@ private slots:
         state_.RemoteSystemText = "3";
         Form5& d = open();
         fill(entries[0], entries[1], entries[2], entries[3]);
+        // The refused box has the focus before it is emptied (a screen reader that sees it
+        // emptied first takes the focus in silently).
+        bool focusedWhenEmptied = d.findChild<QLineEdit*>(refused)->text().isEmpty();
+        for (QLineEdit* each : d.findChildren<QLineEdit*>()) {
+            connect(each, &QLineEdit::textChanged, this, [each, &focusedWhenEmptied] {
+                focusedWhenEmptied = each->text().isEmpty() && each->hasFocus();
+            });
+        }
         pressOk();
+        QVERIFY(focusedWhenEmptied);
         QVERIFY(d.isVisible());
         QCOMPARE(status().errMsg1(), message);
         auto* box = d.findChild<QLineEdit*>(refused);

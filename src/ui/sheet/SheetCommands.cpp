@@ -1,0 +1,86 @@
+#include "ui/sheet/SheetCommands.h"
+
+#include "link/files/FileStore.h"
+#include "sheet/SheetWriter.h"
+#include "ui/app/UiServices.h"
+
+#include <QAction>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+
+SheetCommands::SheetCommands(const Parts& parts, QObject* parent)
+    : QObject(parent), parts_(parts), print_(new QAction(QStringLiteral("&Print..."), this)),
+      exportPdf_(new QAction(QStringLiteral("Export P&DF..."), this)) {
+    print_->setObjectName(QStringLiteral("printSheet"));
+    print_->setShortcut(QKeySequence::Print);
+    exportPdf_->setObjectName(QStringLiteral("exportPdf"));
+    parts_.file->insertAction(parts_.before, print_);
+    parts_.file->insertAction(parts_.before, exportPdf_);
+    connect(print_, &QAction::triggered, this, &SheetCommands::print);
+    connect(exportPdf_, &QAction::triggered, this, &SheetCommands::exportPdf);
+}
+
+std::string SheetCommands::sheet(const QString& notes) const {
+    const qz4t::Configuration config = parts_.configuration();
+    qz4t::SheetInfo info;
+    const QString file = parts_.fileName();
+    info.fileName = file.isEmpty() ? std::string() : QFileInfo(file).fileName().toStdString();
+    info.date =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+    info.link = parts_.lastPlace ? parts_.lastPlace(config) : qz4t::SheetLink();
+    info.notes = notes.simplified().toStdString();
+    return qz4t::SheetHtml(config, info);
+}
+
+std::optional<QString> SheetCommands::askNotes() {
+    QInputDialog dialog(parts_.window);
+    dialog.setObjectName(QStringLiteral("sheetNotes"));
+    dialog.setWindowTitle(QStringLiteral("Configuration sheet"));
+    dialog.setLabelText(QStringLiteral("Notes (optional):"));
+    dialog.setInputMode(QInputDialog::TextInput);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.textValue();
+}
+
+void SheetCommands::print() {
+    const std::optional<QString> notes = askNotes();
+    if (!notes) {
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, parts_.window);
+    dialog.setObjectName(QStringLiteral("printDialog"));
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    PrintSheet(sheet(*notes), parts_.fileName(), printer);
+}
+
+void SheetCommands::exportPdf() {
+    const std::optional<QString> notes = askNotes();
+    if (!notes) {
+        return;
+    }
+    std::optional<QString> name = parts_.ui.saveFileName(QStringLiteral("PDF files (*.pdf)"));
+    if (!name || name->isEmpty()) {
+        return;
+    }
+    if (QFileInfo(*name).suffix().isEmpty()) {
+        *name += QStringLiteral(".pdf");
+    }
+    QString failure;
+    const QByteArray pdf =
+        SheetPdf(sheet(*notes), QFileInfo(parts_.fileName()).fileName(), &failure);
+    if (failure.isEmpty()) {
+        failure = FileStore::save(*name, pdf);
+    }
+    if (!failure.isEmpty()) {
+        parts_.ui.messageBox(failure, QStringLiteral("Export PDF"), UiServices::Icon::Critical);
+    }
+}

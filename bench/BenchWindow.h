@@ -3,11 +3,11 @@
 // link exchanges run as a user runs them (a click, then the event loop sleeping until the link
 // buttons come back; a polling wait would delay every tick).
 
-#include "ui/app/Form1.h"
-#include "ui/app/MainWindow.h"
-#include "ui/app/StatusLine.h"
-#include "ui/app/UiServices.h"
+#include "ui/base/StatusLine.h"
+#include "ui/base/UiServices.h"
 #include "ui/link/LinkController.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QEvent>
 #include <QEventLoop>

@@ -11,7 +11,7 @@
 #include "BenchWindow.h"
 #include "core/model/Defaults.h"
 #include "link/history/HistoryStore.h"
-#include "ui/app/MainWindow.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>

@@ -6,8 +6,8 @@
 #include "BenchWindow.h"
 #include "core/link/LinkFrames.h"
 #include "link/port/PortMap.h"
-#include "ui/app/MainWindow.h"
 #include "ui/history/HistoryWindow.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>

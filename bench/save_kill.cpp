@@ -4,11 +4,11 @@
 // the first save, the two lines a whole file can hold are written beside the target as
 // <target>.one and <target>.two, for the script to compare against.
 
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/Form1.h"
-#include "ui/app/MainWindow.h"
-#include "ui/app/UiServices.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/UiServices.h"
 #include "ui/files/ConfigFiles.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "BenchWindow.h"
 #include "link/port/PortMap.h"
-#include "ui/app/MainWindow.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -12,12 +12,12 @@
 // error: STARTUP_BENCH_STEPS=1 the milliseconds of each step, STARTUP_BENCH_MAPS=1 the shared
 // objects loaded by the first paint.
 
-#include "ui/app/FontPreload.h"
-#include "ui/app/Form1.h"
-#include "ui/app/Main.h"
-#include "ui/app/MainWindow.h"
-#include "ui/app/SingleInstance.h"
-#include "ui/app/UiServices.h"
+#include "ui/base/UiServices.h"
+#include "ui/shell/FontPreload.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/Main.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/SingleInstance.h"
 
 #include <QApplication>
 #include <QEvent>

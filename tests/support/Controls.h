@@ -4,7 +4,7 @@
 // stand for exactly one control of the type asked for: several (the eight boxes of a column)
 // or none give nullptr and a warning naming it.
 
-#include "ui/app/ClickableLabel.h"
+#include "ui/base/ClickableLabel.h"
 
 #include <QAction>
 #include <QFrame>

@@ -2,7 +2,7 @@
 // A UiServices that counts beeps, records message boxes and answers them and the file
 // dialogs from scripted queues.
 
-#include "ui/app/UiServices.h"
+#include "ui/base/UiServices.h"
 
 #include <QDir>
 #include <QList>

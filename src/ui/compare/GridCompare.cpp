@@ -3,11 +3,11 @@
 #include "link/engine/LinkEngine.h"
 #include "link/files/FileStore.h"
 #include "link/local/LocalLink.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/ClickableLabel.h"
-#include "ui/app/StatusLine.h"
-#include "ui/app/UiServices.h"
-#include "ui/app/WindowParts.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/ClickableLabel.h"
+#include "ui/base/StatusLine.h"
+#include "ui/base/UiServices.h"
+#include "ui/base/WindowParts.h"
 #include "ui/compare/GridMarks.h"
 
 #include <QAction>

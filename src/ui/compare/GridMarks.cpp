@@ -1,6 +1,6 @@
 #include "ui/compare/GridMarks.h"
 
-#include "ui/app/Theme.h"
+#include "ui/base/Theme.h"
 
 #include <QEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "ui/editor/ChannelCopyPaste.h"
 
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/ClickableLabel.h"
-#include "ui/app/FormConversion.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/ClickableLabel.h"
+#include "ui/base/FormConversion.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -8,7 +8,7 @@
 // the focused control.
 
 #include "core/model/ChannelTable.h"
-#include "ui/app/WindowParts.h"
+#include "ui/base/WindowParts.h"
 
 #include <QObject>
 

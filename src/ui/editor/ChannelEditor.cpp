@@ -1,6 +1,6 @@
 #include "ui/editor/ChannelEditor.h"
 
-#include "ui/app/FormConversion.h"
+#include "ui/base/FormConversion.h"
 #include "ui/editor/ChannelCopyPaste.h"
 #include "ui/editor/FieldHelp.h"
 #include "ui/editor/FieldValidation.h"

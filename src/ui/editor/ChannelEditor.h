@@ -3,7 +3,7 @@
 // navigation, frequency entry and stepping, copy and paste of channels, field help texts
 // and service mode. (The option rules between a channel's check boxes are separate.)
 
-#include "ui/app/WindowParts.h"
+#include "ui/base/WindowParts.h"
 
 #include <QObject>
 

@@ -1,8 +1,8 @@
 #include "ui/editor/FieldHelp.h"
 
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/ClickableLabel.h"
-#include "ui/app/StatusLine.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/ClickableLabel.h"
+#include "ui/base/StatusLine.h"
 
 #include <QCheckBox>
 #include <QEvent>

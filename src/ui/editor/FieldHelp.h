@@ -3,7 +3,7 @@
 // itself there while the pointer moves over it, and so does the control that gets the keyboard
 // focus. Each control also carries its help text as its accessible description.
 
-#include "ui/app/WindowParts.h"
+#include "ui/base/WindowParts.h"
 
 #include <QHash>
 #include <QObject>

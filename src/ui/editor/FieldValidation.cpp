@@ -1,9 +1,9 @@
 #include "ui/editor/FieldValidation.h"
 
 #include "core/editor/FieldRules.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/StatusLine.h"
-#include "ui/app/UiServices.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/StatusLine.h"
+#include "ui/base/UiServices.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "ui/editor/Form4.h"
 
-#include "ui/app/FontFit.h"
-#include "ui/app/Twips.h"
+#include "ui/base/FontFit.h"
+#include "ui/base/Twips.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

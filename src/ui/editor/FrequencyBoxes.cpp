@@ -3,11 +3,11 @@
 #include "core/editor/FieldRules.h"
 #include "core/editor/FrequencyEntry.h"
 #include "link/port/TextBytes.h"
-#include "ui/app/Announcer.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/FormConversion.h"
-#include "ui/app/StatusLine.h"
-#include "ui/app/UiServices.h"
+#include "ui/base/Announcer.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/FormConversion.h"
+#include "ui/base/StatusLine.h"
+#include "ui/base/UiServices.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
 #include "ui/editor/KeyNavigation.h"
 
 #include "core/model/TextHelpers.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/ClickableLabel.h"
-#include "ui/app/StatusLine.h"
-#include "ui/app/WindowParts.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/ClickableLabel.h"
+#include "ui/base/StatusLine.h"
+#include "ui/base/WindowParts.h"
 
 #include <QAbstractButton>
 #include <QApplication>

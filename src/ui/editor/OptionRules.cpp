@@ -2,10 +2,10 @@
 
 #include "core/model/ChannelTable.h"
 #include "core/model/Codes.h"
-#include "ui/app/Announcer.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/ClickableLabel.h"
-#include "ui/app/FormConversion.h"
+#include "ui/base/Announcer.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/ClickableLabel.h"
+#include "ui/base/FormConversion.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "ui/editor/ServiceMode.h"
 
 #include "link/files/SettingsFiles.h"
-#include "ui/app/FormConversion.h"
+#include "ui/base/FormConversion.h"
 #include "ui/editor/Form4.h"
 
 #include <QCryptographicHash>

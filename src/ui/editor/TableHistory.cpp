@@ -1,9 +1,9 @@
 #include "ui/editor/TableHistory.h"
 
 #include "core/model/Defaults.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/ClickableLabel.h"
-#include "ui/app/FormConversion.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/ClickableLabel.h"
+#include "ui/base/FormConversion.h"
 #include "ui/model/ModelSelection.h"
 
 #include <QAction>

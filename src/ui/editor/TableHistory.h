@@ -11,7 +11,7 @@
 // they differ. The assembly calls record() right after each command that changes the table.
 
 #include "core/model/ChannelTable.h"
-#include "ui/app/WindowParts.h"
+#include "ui/base/WindowParts.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "core/model/ChannelTable.h"
 #include "link/engine/LinkEngine.h"
-#include "ui/app/FormConversion.h"
+#include "ui/base/FormConversion.h"
 #include "ui/editor/TableHistory.h"
 #include "ui/model/ModelSelection.h"
 

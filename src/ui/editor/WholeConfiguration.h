@@ -7,7 +7,7 @@
 // command.
 
 #include "core/files/ConfigFormat.h"
-#include "ui/app/WindowParts.h"
+#include "ui/base/WindowParts.h"
 
 #include <QObject>
 #include <QString>

@@ -4,9 +4,9 @@
 #include "core/files/ConfigFormat.h"
 #include "core/model/TextHelpers.h"
 #include "link/files/FileStore.h"
-#include "ui/app/FormConversion.h"
-#include "ui/app/StatusLine.h"
-#include "ui/app/UiServices.h"
+#include "ui/base/FormConversion.h"
+#include "ui/base/StatusLine.h"
+#include "ui/base/UiServices.h"
 #include "ui/editor/WholeConfiguration.h"
 #include "ui/model/ModelSelection.h"
 

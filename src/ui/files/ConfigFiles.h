@@ -6,7 +6,7 @@
 
 #include "core/files/ConfigFormat.h"
 #include "link/files/FileStore.h"
-#include "ui/app/WindowParts.h"
+#include "ui/base/WindowParts.h"
 
 #include <QObject>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "core/model/Defaults.h"
 #include "link/engine/LinkTransfer.h"
-#include "ui/app/UiServices.h"
+#include "ui/base/UiServices.h"
 #include "ui/editor/TableHistory.h"
 
 #include <QCoreApplication>

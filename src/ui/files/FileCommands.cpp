@@ -1,6 +1,6 @@
 #include "ui/files/FileCommands.h"
 
-#include "ui/app/UiServices.h"
+#include "ui/base/UiServices.h"
 #include "ui/files/ConfigFiles.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 // The File menu: Open, Save and Save As, with the file dialog, the extension and overwrite
 // rules and the enabling of "&Save".
 
-#include "ui/app/WindowParts.h"
+#include "ui/base/WindowParts.h"
 
 #include <QObject>
 #include <QString>

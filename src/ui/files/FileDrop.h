@@ -4,7 +4,7 @@
 // file is refused already while it is dragged over the window. Other drags (text dragged into
 // a box) are left to the controls.
 
-#include "ui/app/WindowParts.h"
+#include "ui/base/WindowParts.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "ui/history/HistoryWindow.h"
 
 #include "core/compare/ConfigCompare.h"
-#include "ui/app/ChannelGrid.h"
+#include "ui/base/ChannelGrid.h"
 
 #include <QAbstractTableModel>
 #include <QComboBox>

@@ -4,10 +4,10 @@
 #include "link/local/LocalLink.h"
 #include "link/port/SerialErrors.h"
 #include "link/port/SerialPort.h"
-#include "ui/app/FormConversion.h"
-#include "ui/app/StatusLine.h"
-#include "ui/app/UiServices.h"
-#include "ui/app/WindowParts.h"
+#include "ui/base/FormConversion.h"
+#include "ui/base/StatusLine.h"
+#include "ui/base/UiServices.h"
+#include "ui/base/WindowParts.h"
 #include "ui/link/Form2.h"
 
 #include <QLabel>

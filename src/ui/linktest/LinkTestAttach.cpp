@@ -5,9 +5,9 @@
 #include "link/linktest/LinkTestSession.h"
 #include "link/local/LocalLink.h"
 #include "link/port/SerialPort.h"
-#include "ui/app/FormConversion.h"
-#include "ui/app/StatusLine.h"
-#include "ui/app/UiServices.h"
+#include "ui/base/FormConversion.h"
+#include "ui/base/StatusLine.h"
+#include "ui/base/UiServices.h"
 #include "ui/linktest/LinkTestWizard.h"
 
 #include <QDir>

@@ -6,9 +6,9 @@
 #include "core/model/ChannelTable.h"
 #include "link/linktest/LinkTestSession.h"
 #include "link/port/TextBytes.h"
-#include "ui/app/Accessibility.h"
-#include "ui/app/Theme.h"
-#include "ui/app/Twips.h"
+#include "ui/base/Accessibility.h"
+#include "ui/base/Theme.h"
+#include "ui/base/Twips.h"
 #include "ui/linktest/LinkTestStrip.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #include "ui/linktest/LinkTestStrip.h"
 
 #include "core/linktest/LinkTestFrames.h"
-#include "ui/app/Accessibility.h"
+#include "ui/base/Accessibility.h"
 
 #include <QPainter>
 

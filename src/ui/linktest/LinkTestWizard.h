@@ -7,7 +7,7 @@
 
 #include "core/linktest/LinkTestFrames.h"
 #include "core/model/ChannelTable.h"
-#include "ui/app/WindowParts.h"
+#include "ui/base/WindowParts.h"
 #include "ui/linktest/LinkTestLink.h"
 
 #include <QObject>

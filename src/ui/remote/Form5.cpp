@@ -1,12 +1,12 @@
 #include "ui/remote/Form5.h"
 
-#include "ui/app/FontFit.h"
-#include "ui/app/Twips.h"
+#include "ui/base/FontFit.h"
+#include "ui/base/Twips.h"
 
 #include "core/model/TextHelpers.h"
 #include "core/remote/RemoteEntries.h"
 #include "link/port/TextBytes.h"
-#include "ui/app/StatusLine.h"
+#include "ui/base/StatusLine.h"
 
 #include <QEvent>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #include "ui/remote/RemoteController.h"
 
-#include "ui/app/FormConversion.h"
-#include "ui/app/StatusLine.h"
+#include "ui/base/FormConversion.h"
+#include "ui/base/StatusLine.h"
 #include "ui/remote/Form5.h"
 #include "ui/remote/RemoteProgress.h"
 

@@ -2,9 +2,9 @@
 
 #include "link/engine/LinkEngine.h"
 #include "link/history/HistoryStore.h"
-#include "ui/app/Accessibility.h"
-#include "ui/app/Theme.h"
-#include "ui/app/WindowParts.h"
+#include "ui/base/Accessibility.h"
+#include "ui/base/Theme.h"
+#include "ui/base/WindowParts.h"
 
 #include <QLabel>
 #include <QPalette>

@@ -1,7 +1,7 @@
 #include "ui/remote/RemoteProgress.h"
 
-#include "ui/app/Accessibility.h"
-#include "ui/app/WindowParts.h"
+#include "ui/base/Accessibility.h"
+#include "ui/base/WindowParts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

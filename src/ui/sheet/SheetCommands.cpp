@@ -2,7 +2,7 @@
 
 #include "link/files/FileStore.h"
 #include "sheet/SheetWriter.h"
-#include "ui/app/UiServices.h"
+#include "ui/base/UiServices.h"
 
 #include <QAction>
 #include <QDateTime>

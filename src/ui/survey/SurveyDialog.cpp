@@ -5,10 +5,10 @@
 #include "link/engine/LinkEngine.h"
 #include "link/files/FileStore.h"
 #include "link/port/TextBytes.h"
-#include "ui/app/Accessibility.h"
-#include "ui/app/Announcer.h"
-#include "ui/app/StatusLine.h"
-#include "ui/app/UiServices.h"
+#include "ui/base/Accessibility.h"
+#include "ui/base/Announcer.h"
+#include "ui/base/StatusLine.h"
+#include "ui/base/UiServices.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>

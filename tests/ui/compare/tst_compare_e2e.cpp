@@ -15,12 +15,10 @@
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
 #include "sim/ModemSimulator.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/ClickableLabel.h"
-#include "ui/app/Form1.h"
-#include "ui/app/MainWindow.h"
-#include "ui/app/StatusLine.h"
-#include "ui/app/Theme.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/ClickableLabel.h"
+#include "ui/base/StatusLine.h"
+#include "ui/base/Theme.h"
 #include "ui/compare/GridCompare.h"
 #include "ui/compare/GridMarks.h"
 #include "ui/editor/TableHistory.h"
@@ -29,6 +27,8 @@
 #include "ui/model/ModelSelection.h"
 #include "ui/remote/Form5.h"
 #include "ui/remote/RemoteIndicator.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -4,12 +4,12 @@
 
 #include "Controls.h"
 #include "FakeUi.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/Form1.h"
-#include "ui/app/MainWindow.h"
-#include "ui/app/StatusLine.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/StatusLine.h"
 #include "ui/editor/ChannelEditor.h"
 #include "ui/editor/ServiceMode.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>

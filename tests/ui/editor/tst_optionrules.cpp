@@ -4,10 +4,10 @@
 
 #include "FakeUi.h"
 #include "core/model/ChannelTable.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/ClickableLabel.h"
-#include "ui/app/Form1.h"
-#include "ui/app/MainWindow.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/ClickableLabel.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

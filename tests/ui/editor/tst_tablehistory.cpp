@@ -7,12 +7,9 @@
 #include "core/files/ConfigFormat.h"
 #include "core/model/Defaults.h"
 #include "link/keptedits/KeptEditsStore.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/ClickableLabel.h"
-#include "ui/app/Form1.h"
-#include "ui/app/FormConversion.h"
-#include "ui/app/Main.h"
-#include "ui/app/MainWindow.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/ClickableLabel.h"
+#include "ui/base/FormConversion.h"
 #include "ui/editor/ChannelCopyPaste.h"
 #include "ui/editor/ChannelEditor.h"
 #include "ui/editor/TableHistory.h"
@@ -21,6 +18,9 @@
 #include "ui/files/WindowDocument.h"
 #include "ui/link/Form2.h"
 #include "ui/model/ModelSelection.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/Main.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QAction>
 #include <QCheckBox>

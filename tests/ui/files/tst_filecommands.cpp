@@ -8,14 +8,14 @@
 #include "core/model/Defaults.h"
 #include "link/files/FileStore.h"
 #include "link/files/SettingsFiles.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/Form1.h"
-#include "ui/app/FormConversion.h"
-#include "ui/app/MainWindow.h"
-#include "ui/app/StatusLine.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/FormConversion.h"
+#include "ui/base/StatusLine.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/files/FileCommands.h"
 #include "ui/model/ModelSelection.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QAction>
 #include <QDateTime>

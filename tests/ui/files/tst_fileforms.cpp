@@ -7,13 +7,13 @@
 #include "core/files/ConfigDocument.h"
 #include "core/files/ConfigFormat.h"
 #include "core/model/Defaults.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/Form1.h"
-#include "ui/app/MainWindow.h"
+#include "ui/base/ChannelGrid.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/files/FileCommands.h"
 #include "ui/files/RecentFiles.h"
 #include "ui/model/ModelSelection.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QAction>
 #include <QFile>

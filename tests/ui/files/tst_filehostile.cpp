@@ -7,10 +7,10 @@
 #include "Controls.h"
 #include "FakeUi.h"
 #include "core/model/Defaults.h"
-#include "ui/app/Form1.h"
-#include "ui/app/MainWindow.h"
 #include "ui/compare/GridCompare.h"
 #include "ui/files/FileCommands.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>

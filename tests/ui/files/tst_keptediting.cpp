@@ -5,13 +5,13 @@
 #include "FakeUi.h"
 #include "core/model/Defaults.h"
 #include "link/keptedits/KeptEditsStore.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/Form1.h"
-#include "ui/app/Main.h"
-#include "ui/app/MainWindow.h"
+#include "ui/base/ChannelGrid.h"
 #include "ui/editor/TableHistory.h"
 #include "ui/files/EditKeeper.h"
 #include "ui/history/HistoryWindow.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/Main.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QElapsedTimer>
 #include <QFile>

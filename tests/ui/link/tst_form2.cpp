@@ -5,11 +5,11 @@
 #include "LinkFakes.h"
 
 #include "link/port/PortMap.h"
-#include "ui/app/Form1.h"
-#include "ui/app/MainWindow.h"
-#include "ui/app/StatusLine.h"
+#include "ui/base/StatusLine.h"
 #include "ui/link/Form2.h"
 #include "ui/link/LinkController.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>

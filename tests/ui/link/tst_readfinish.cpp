@@ -7,14 +7,14 @@
 #include "LinkFakes.h"
 
 #include "core/files/ConfigFormat.h"
-#include "ui/app/Announcer.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/Form1.h"
-#include "ui/app/FormConversion.h"
-#include "ui/app/MainWindow.h"
-#include "ui/app/StatusLine.h"
+#include "ui/base/Announcer.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/FormConversion.h"
+#include "ui/base/StatusLine.h"
 #include "ui/files/FileCommands.h"
 #include "ui/link/LinkController.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QApplication>
 #include <QFile>

@@ -12,13 +12,13 @@
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
 #include "sim/ModemSimulator.h"
-#include "ui/app/Form1.h"
-#include "ui/app/MainWindow.h"
-#include "ui/app/StatusLine.h"
+#include "ui/base/StatusLine.h"
 #include "ui/link/LinkController.h"
 #include "ui/linktest/LinkTestAttach.h"
 #include "ui/linktest/LinkTestStrip.h"
 #include "ui/linktest/LinkTestWizard.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QDir>
 #include <QFile>

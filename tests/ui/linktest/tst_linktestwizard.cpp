@@ -8,15 +8,15 @@
 #include "core/model/ChannelTable.h"
 #include "link/linktest/LinkTestSession.h"
 #include "link/port/SerialPort.h"
-#include "ui/app/Announcer.h"
-#include "ui/app/Form1.h"
-#include "ui/app/FormConversion.h"
-#include "ui/app/StatusLine.h"
+#include "ui/base/Announcer.h"
+#include "ui/base/FormConversion.h"
+#include "ui/base/StatusLine.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/linktest/LinkTestAttach.h"
 #include "ui/linktest/LinkTestStrip.h"
 #include "ui/linktest/LinkTestWizard.h"
 #include "ui/model/ModelSelection.h"
+#include "ui/shell/Form1.h"
 
 #include <QAccessible>
 #include <QAction>

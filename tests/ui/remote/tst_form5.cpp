@@ -3,10 +3,10 @@
 #include "FakeUi.h"
 
 #include "core/remote/RemoteEntries.h"
-#include "ui/app/Form1.h"
-#include "ui/app/MainWindow.h"
-#include "ui/app/StatusLine.h"
+#include "ui/base/StatusLine.h"
 #include "ui/remote/Form5.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QAccessible>
 #include <QApplication>

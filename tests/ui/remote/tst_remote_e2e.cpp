@@ -10,13 +10,13 @@
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
 #include "sim/ModemSimulator.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/Form1.h"
-#include "ui/app/MainWindow.h"
-#include "ui/app/StatusLine.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/StatusLine.h"
 #include "ui/link/LinkController.h"
 #include "ui/remote/Form5.h"
 #include "ui/remote/RemoteController.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QApplication>
 #include <QLineEdit>

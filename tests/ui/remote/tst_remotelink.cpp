@@ -9,14 +9,14 @@
 #include "core/model/ChannelTable.h"
 #include "core/model/Defaults.h"
 #include "core/remote/RemoteFrames.h"
-#include "ui/app/ChannelGrid.h"
-#include "ui/app/Form1.h"
-#include "ui/app/MainWindow.h"
-#include "ui/app/StatusLine.h"
+#include "ui/base/ChannelGrid.h"
+#include "ui/base/StatusLine.h"
 #include "ui/link/LinkController.h"
 #include "ui/remote/Form5.h"
 #include "ui/remote/RemoteController.h"
 #include "ui/remote/RemoteProgress.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/MainWindow.h"
 
 #include <QAction>
 #include <QApplication>

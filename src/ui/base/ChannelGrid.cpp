@@ -1,0 +1,309 @@
+#include "ui/base/ChannelGrid.h"
+
+#include "ui/base/Accessibility.h"
+#include "ui/base/ClickableLabel.h"
+#include "ui/base/Theme.h"
+
+#include <QApplication>
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char* kChannelProperty = "channel";
+
+QString rowLabel(int channel) {
+    return QStringLiteral("Channel %1").arg(channel + 1);
+}
+
+void nameControl(QWidget* control, const char* arrayName, const QString& columnName, int channel) {
+    control->setObjectName(QString::fromLatin1(arrayName));
+    control->setProperty(kChannelProperty, channel);
+    control->setAccessibleName(columnName + QStringLiteral(", ") + rowLabel(channel));
+}
+
+QLineEdit* makeTextBox(QWidget* parent, const char* arrayName, const QString& columnName,
+                       int channel, int maxLength, int width) {
+    auto* box = new QLineEdit(QStringLiteral("0"), parent);
+    nameControl(box, arrayName, columnName, channel);
+    box->setMaxLength(maxLength);
+    box->setAlignment(Qt::AlignCenter);
+    box->setFixedWidth(width);
+    return box;
+}
+
+QCheckBox* makeCheckBox(QWidget* parent, const char* arrayName, const QString& columnName,
+                        int channel) {
+    auto* box = new QCheckBox(parent);
+    nameControl(box, arrayName, columnName, channel);
+    return box;
+}
+
+ClickableLabel* makeRowLabel(QWidget* parent, const char* arrayName, int channel) {
+    auto* label = new ClickableLabel(rowLabel(channel), parent);
+    label->setObjectName(QString::fromLatin1(arrayName));
+    label->setProperty(kChannelProperty, channel);
+    label->setAccessibleName(rowLabel(channel));
+    return label;
+}
+
+QLabel* makeHeader(QWidget* parent, const QString& text) {
+    auto* header = new QLabel(text, parent);
+    header->setAlignment(Qt::AlignCenter);
+    return header;
+}
+
+// Two check boxes stacked in one grid cell (the upper one above the row line).
+QWidget* stacked(QWidget* parent, QWidget* upper, QWidget* lower) {
+    auto* cell = new QWidget(parent);
+    auto* layout = new QVBoxLayout(cell);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    upper->setParent(cell);
+    lower->setParent(cell);
+    layout->addWidget(upper, 0, Qt::AlignHCenter);
+    layout->addWidget(lower, 0, Qt::AlignHCenter);
+    return cell;
+}
+
+} // namespace
+
+ChannelGrid::ChannelGrid(QObject* parent) : QObject(parent) {
+    buildBasic();
+    buildAdvanced();
+    // The ten plain numeric columns have the desktop's colour of inactive window borders as
+    // their background (the frequency columns keep the ordinary one), also after the desktop's
+    // theme changes.
+    for (const TextColumn* column : numericColumns()) {
+        for (QLineEdit* box : *column) {
+            Theme::Follow(box, [box] {
+                QPalette palette = box->palette();
+                palette.setColor(QPalette::Base, NumericBackground(QApplication::palette()));
+                box->setPalette(palette);
+            });
+        }
+    }
+}
+
+QColor ChannelGrid::NumericBackground(const QPalette& palette) {
+    return palette.color(QPalette::Inactive, QPalette::Window);
+}
+
+std::vector<const TextColumn*> ChannelGrid::numericColumns() const {
+    return {&SysCode, &TimeDtx, &BaudDte, &BaudRadio, &ItsAdr,
+            &TarAdr,  &DigAdr,  &Repeat,  &PwSavOff,  &PwSava};
+}
+
+void ChannelGrid::buildBasic() {
+    basicPage_ = new QWidget;
+    basicPage_->setObjectName(QStringLiteral("BasicGrid"));
+    auto* grid = new QGridLayout(basicPage_);
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(6);
+    const QStringList headers{QString(),
+                              QStringLiteral("System Code"),
+                              QStringLiteral("RX Freq."),
+                              QStringLiteral("TX Freq."),
+                              QStringLiteral("Broad."),
+                              QStringLiteral("Flow\nControl"),
+                              QStringLiteral("Time DTX"),
+                              QStringLiteral("Baud Rate DTE /\nParity"),
+                              QStringLiteral("Baud Rate\nRadio")};
+    for (int col = 1; col < headers.size(); ++col) {
+        grid->addWidget(makeHeader(basicPage_, headers[col]), 0, col);
+    }
+    for (int c = 0; c < kGridChannels; ++c) {
+        const int row = c + 1;
+        LabelChan[c] = makeRowLabel(basicPage_, "LabelChan", c);
+        SysCode[c] = makeTextBox(basicPage_, "SysCode", QStringLiteral("System Code"), c, 3, 50);
+        RxFreq[c] = makeTextBox(basicPage_, "RxFreq", QStringLiteral("RX Freq."), c, 10, 100);
+        TxFreq[c] = makeTextBox(basicPage_, "TxFreq", QStringLiteral("TX Freq."), c, 10, 100);
+        Broad[c] = makeCheckBox(basicPage_, "Broad", QStringLiteral("Broad."), c);
+        Cts485[c] = makeCheckBox(basicPage_, "Cts485", QStringLiteral("Flow Control"), c);
+        TimeDtx[c] = makeTextBox(basicPage_, "TimeDtx", QStringLiteral("Time DTX"), c, 3, 50);
+        BaudDte[c] = makeTextBox(basicPage_, "BaudDte", QStringLiteral("Baud Rate DTE"), c, 5, 60);
+        ParityLabel[c] = new ClickableLabel(QStringLiteral("E"), basicPage_);
+        ParityLabel[c]->setObjectName(QStringLiteral("ParityLabel"));
+        ParityLabel[c]->setProperty(kChannelProperty, c);
+        // Its letter is spoken with its name; Space changes it as a click does.
+        MarkValueLabel(ParityLabel[c], QStringLiteral("Parity, ") + rowLabel(c), true);
+        ParityLabel[c]->setPressableByKeys(true);
+        ParityLabel[c]->setFrameShape(QFrame::Box);
+        ParityLabel[c]->setAlignment(Qt::AlignCenter);
+        ParityLabel[c]->setFixedWidth(22);
+        BaudRadio[c] =
+            makeTextBox(basicPage_, "BaudRadio", QStringLiteral("Baud Rate Radio"), c, 4, 55);
+
+        auto* dte = new QWidget(basicPage_);
+        auto* dteLayout = new QHBoxLayout(dte);
+        dteLayout->setContentsMargins(0, 0, 0, 0);
+        dteLayout->setSpacing(4);
+        BaudDte[c]->setParent(dte);
+        ParityLabel[c]->setParent(dte);
+        dteLayout->addWidget(BaudDte[c]);
+        dteLayout->addWidget(ParityLabel[c]);
+
+        grid->addWidget(LabelChan[c], row, 0);
+        grid->addWidget(SysCode[c], row, 1, Qt::AlignHCenter);
+        grid->addWidget(RxFreq[c], row, 2, Qt::AlignHCenter);
+        grid->addWidget(TxFreq[c], row, 3, Qt::AlignHCenter);
+        grid->addWidget(Broad[c], row, 4, Qt::AlignHCenter);
+        grid->addWidget(Cts485[c], row, 5, Qt::AlignHCenter);
+        grid->addWidget(TimeDtx[c], row, 6, Qt::AlignHCenter);
+        grid->addWidget(dte, row, 7, Qt::AlignHCenter);
+        grid->addWidget(BaudRadio[c], row, 8, Qt::AlignHCenter);
+    }
+    grid->setRowStretch(kGridChannels + 1, 1);
+}
+
+void ChannelGrid::buildAdvanced() {
+    advancedPage_ = new QWidget;
+    advancedPage_->setObjectName(QStringLiteral("AdvancedGrid"));
+    auto* grid = new QGridLayout(advancedPage_);
+    grid->setHorizontalSpacing(14);
+    grid->setVerticalSpacing(4);
+    const QStringList headers{QString(),
+                              QStringLiteral("Its Addr"),
+                              QStringLiteral("Target"),
+                              QStringLiteral("Digip."),
+                              QStringLiteral("ACK\nNak to Dte"),
+                              QStringLiteral("Addr to Dte\nRx Addr for Tx"),
+                              QStringLiteral("Echo\nAddr from Dte"),
+                              QStringLiteral("Repetition"),
+                              QStringLiteral("PwsavOff"),
+                              QStringLiteral("PwSava")};
+    for (int col = 1; col < headers.size(); ++col) {
+        grid->addWidget(makeHeader(advancedPage_, headers[col]), 0, col);
+    }
+    for (int c = 0; c < kGridChannels; ++c) {
+        const int row = c + 1;
+        LabelChan2[c] = makeRowLabel(advancedPage_, "LabelChan2", c);
+        ItsAdr[c] = makeTextBox(advancedPage_, "ItsAdr", QStringLiteral("Its Addr"), c, 3, 50);
+        TarAdr[c] = makeTextBox(advancedPage_, "TarAdr", QStringLiteral("Target"), c, 3, 50);
+        DigAdr[c] = makeTextBox(advancedPage_, "DigAdr", QStringLiteral("Digip."), c, 3, 50);
+        Ack[c] = makeCheckBox(advancedPage_, "Ack", QStringLiteral("ACK"), c);
+        Nak2Dte[c] = makeCheckBox(advancedPage_, "Nak2Dte", QStringLiteral("Nak to Dte"), c);
+        Add2Dte[c] = makeCheckBox(advancedPage_, "Add2Dte", QStringLiteral("Addr to Dte"), c);
+        RxAddForTx[c] =
+            makeCheckBox(advancedPage_, "RxAddForTx", QStringLiteral("Rx Addr for Tx"), c);
+        Echo[c] = makeCheckBox(advancedPage_, "Echo", QStringLiteral("Echo"), c);
+        AddFromDte[c] =
+            makeCheckBox(advancedPage_, "AddFromDte", QStringLiteral("Addr from Dte"), c);
+        Repeat[c] = makeTextBox(advancedPage_, "Repeat", QStringLiteral("Repetition"), c, 3, 50);
+        PwSavOff[c] = makeTextBox(advancedPage_, "PwSavOff", QStringLiteral("PwsavOff"), c, 3, 50);
+        PwSava[c] = makeTextBox(advancedPage_, "PwSava", QStringLiteral("PwSava"), c, 3, 50);
+
+        grid->addWidget(LabelChan2[c], row, 0);
+        grid->addWidget(ItsAdr[c], row, 1, Qt::AlignHCenter);
+        grid->addWidget(TarAdr[c], row, 2, Qt::AlignHCenter);
+        grid->addWidget(DigAdr[c], row, 3, Qt::AlignHCenter);
+        grid->addWidget(stacked(advancedPage_, Ack[c], Nak2Dte[c]), row, 4, Qt::AlignHCenter);
+        grid->addWidget(stacked(advancedPage_, Add2Dte[c], RxAddForTx[c]), row, 5,
+                        Qt::AlignHCenter);
+        grid->addWidget(stacked(advancedPage_, Echo[c], AddFromDte[c]), row, 6, Qt::AlignHCenter);
+        grid->addWidget(Repeat[c], row, 7, Qt::AlignHCenter);
+        grid->addWidget(PwSavOff[c], row, 8, Qt::AlignHCenter);
+        grid->addWidget(PwSava[c], row, 9, Qt::AlignHCenter);
+    }
+    grid->setRowStretch(kGridChannels + 1, 1);
+}
+
+std::optional<ChannelGrid::Cell> ChannelGrid::cellOf(const QObject* control) const {
+    if (!control) {
+        return std::nullopt;
+    }
+    const QVariant channel = control->property(kChannelProperty);
+    if (!channel.isValid()) {
+        return std::nullopt;
+    }
+    return Cell{control->objectName(), channel.toInt()};
+}
+
+QString ChannelGrid::ColumnTitle(const QString& column) {
+    static const std::pair<const char*, const char*> titles[] = {
+        {"SysCode", "System Code"},
+        {"RxFreq", "RX Freq."},
+        {"TxFreq", "TX Freq."},
+        {"Broad", "Broad."},
+        {"Cts485", "Flow Control"},
+        {"TimeDtx", "Time DTX"},
+        {"BaudDte", "Baud Rate DTE"},
+        {"ParityLabel", "Parity"},
+        {"BaudRadio", "Baud Rate Radio"},
+        {"ItsAdr", "Its Addr"},
+        {"TarAdr", "Target"},
+        {"DigAdr", "Digip."},
+        {"Ack", "ACK"},
+        {"Nak2Dte", "Nak to Dte"},
+        {"Add2Dte", "Addr to Dte"},
+        {"RxAddForTx", "Rx Addr for Tx"},
+        {"Echo", "Echo"},
+        {"AddFromDte", "Addr from Dte"},
+        {"Repeat", "Repetition"},
+        {"PwSavOff", "PwsavOff"},
+        {"PwSava", "PwSava"},
+        {"PwSavTicks", "Power-save ticks"},
+        {"ChannelNumber", "Channel number"},
+        {"band", "Model (band)"},
+        {"port", "Serial port"},
+    };
+    for (const auto& [name, title] : titles) {
+        if (column == QLatin1String(name)) {
+            return QString::fromLatin1(title);
+        }
+    }
+    return column;
+}
+
+const TextColumn* ChannelGrid::textColumn(const QString& name) const {
+    const std::pair<const char*, const TextColumn*> columns[] = {
+        {"SysCode", &SysCode}, {"RxFreq", &RxFreq},     {"TxFreq", &TxFreq},
+        {"TimeDtx", &TimeDtx}, {"BaudDte", &BaudDte},   {"BaudRadio", &BaudRadio},
+        {"ItsAdr", &ItsAdr},   {"TarAdr", &TarAdr},     {"DigAdr", &DigAdr},
+        {"Repeat", &Repeat},   {"PwSavOff", &PwSavOff}, {"PwSava", &PwSava},
+    };
+    for (const auto& [columnName, column] : columns) {
+        if (name == QLatin1String(columnName)) {
+            return column;
+        }
+    }
+    return nullptr;
+}
+
+const CheckColumn* ChannelGrid::checkColumn(const QString& name) const {
+    const std::pair<const char*, const CheckColumn*> columns[] = {
+        {"Broad", &Broad},     {"Cts485", &Cts485},         {"Ack", &Ack},
+        {"Nak2Dte", &Nak2Dte}, {"Add2Dte", &Add2Dte},       {"RxAddForTx", &RxAddForTx},
+        {"Echo", &Echo},       {"AddFromDte", &AddFromDte},
+    };
+    for (const auto& [columnName, column] : columns) {
+        if (name == QLatin1String(columnName)) {
+            return column;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<QWidget*> ChannelGrid::basicTabStops() const {
+    std::vector<QWidget*> stops;
+    for (int c = 0; c < kGridChannels; ++c) {
+        stops.insert(stops.end(), {SysCode[c], RxFreq[c], TxFreq[c], Broad[c], Cts485[c],
+                                   TimeDtx[c], BaudDte[c], ParityLabel[c], BaudRadio[c]});
+    }
+    return stops;
+}
+
+std::vector<QWidget*> ChannelGrid::advancedTabStops() const {
+    std::vector<QWidget*> stops;
+    for (int c = 0; c < kGridChannels; ++c) {
+        stops.insert(stops.end(),
+                     {ItsAdr[c], TarAdr[c], DigAdr[c], Ack[c], Nak2Dte[c], Add2Dte[c],
+                      RxAddForTx[c], Echo[c], AddFromDte[c], Repeat[c], PwSavOff[c], PwSava[c]});
+    }
+    return stops;
+}

@@ -1,0 +1,74 @@
+#include "ui/shell/Main.h"
+
+#include "link/files/SettingsFiles.h"
+#include "link/history/HistoryStore.h"
+#include "link/keptedits/KeptEditsStore.h"
+#include "ui/base/FocusRing.h"
+#include "ui/base/UiServices.h"
+#include "ui/shell/FileHandOver.h"
+#include "ui/shell/Form1.h"
+#include "ui/shell/IconPixels.h"
+#include "ui/shell/LightStartStyle.h"
+#include "ui/shell/MainWindow.h"
+#include "ui/shell/QuitOnSignal.h"
+#include "ui/shell/SingleInstance.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QTimer>
+
+void ConfigureApplication() {
+    LightStartStyle::Install();
+    QCoreApplication::setOrganizationName(QStringLiteral("qz4t"));
+    QCoreApplication::setApplicationName(QStringLiteral("qz4t"));
+    // The desktop entry the windows belong to (its name and icon in the shell).
+    QGuiApplication::setDesktopFileName(QStringLiteral("qz4t"));
+    // The same icon for every window, where the window system takes it from the window: the
+    // PNG files drawn from the program's SVG drawing at fixed sizes, built in as their pixels,
+    // so that no image reader (nor its look through the image-format plugins) is needed.
+    QIcon icon;
+    for (const IconPixels& pixels : kIconPixels) {
+        const QImage image(reinterpret_cast<const uchar*>(pixels.argb), pixels.size, pixels.size,
+                           QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(image));
+    }
+    QGuiApplication::setWindowIcon(icon);
+    // The keyboard focus is marked clearly, in a light theme and a dark one.
+    FocusRing::install();
+}
+
+int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& options) {
+    if (instance.anotherInstanceRunning()) {
+        // A file to open goes to the copy that runs; a plain second start is refused.
+        if (!options.fileToOpen.isEmpty() &&
+            HandOverFile(instance.handOverName(), options.fileToOpen)) {
+            return 0;
+        }
+        ui.messageBox(QStringLiteral("Program already running"), QStringLiteral("PrevInstance"),
+                      UiServices::Icon::Critical, UiServices::Buttons::Ok, UiServices::Answer::Ok);
+        return 0;
+    }
+    // What an earlier run killed while it wrote the settings left beside them.
+    SettingsFiles::removeLeftovers(SettingsFiles::settingsFile());
+    MainWindow window = CreateMainWindow(ui, options);
+    window->show();
+    FileHandOverServer handOver([&window](const QString& file) { window.openHandedOver(file); });
+    if (!instance.handOverName().isEmpty()) {
+        handOver.listen(instance.handOverName());
+    }
+    // Their boxes, if any, come over the window: first the edits kept by the last run, then
+    // the file given at start.
+    QTimer::singleShot(0, window.get(), [&window, &options] {
+        // What earlier runs, killed while they replaced the program's own files, left beside
+        // them (this is the only window, so nothing of its own is under way).
+        if (!options.keptEditsPath.isEmpty()) {
+            KeptEditsStore(options.keptEditsPath).removeLeftovers();
+        }
+        HistoryStore().removeLeftovers();
+        window.startUp(options.fileToOpen);
+    });
+    QuitOnTerminationSignals();
+    return QApplication::exec();
+}

@@ -275,9 +275,12 @@ void LinkTestWizard::frameJudged() {
     }
 }
 
-void LinkTestWizard::announceFigures() {
+void LinkTestWizard::announceFigures(const QString& before) {
     judgedSinceAnnounced_ = 0;
     QStringList figures;
+    if (!before.isEmpty()) {
+        figures << before;
+    }
     for (const LinkTestFigure* figure :
          {LTTXCounter, LTRXCounter, LTLostTotal, LTLostRecent, LTRoundTrip}) {
         figures << figure->figureName() + QLatin1Char(' ') + figure->text().trimmed();
@@ -316,8 +319,10 @@ void LinkTestWizard::testEnded() {
     LTTextInput->setReadOnly(false);
     LTCounterReset->setEnabled(true);
     LTExitRestore->setEnabled(true);
-    // Once at the end: what the test came to.
-    announceFigures();
+    // Once at the end: what the test came to, with the button's caption again. The announcer
+    // speaks only the newest of what comes close together, and a Stop Test pressed just before
+    // the last tick has announced the caption a moment ago.
+    announceFigures(LTStartTest->text());
 }
 
 void LinkTestWizard::counterResetClicked() {

@@ -178,7 +178,8 @@ private:
     void setStartCaption(std::string_view caption);
     void frameJudged();
     // The counters, the loss figures and the round trip, announced to a screen reader.
-    void announceFigures();
+    // The figures in one announcement, after `before` when it is given.
+    void announceFigures(const QString& before = QString());
     void showCounters();
     void showFigures();
     void setStartButtonColour(bool pink);

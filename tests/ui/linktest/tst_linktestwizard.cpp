@@ -857,8 +857,9 @@ private slots:
         QCOMPARE(said.value(2), QStringLiteral("Start Test"));
         echoAndTick(QByteArray()); // the last frame lost; the test ends
         QCOMPARE(said.size(), 4);
-        QVERIFY2(said[3].startsWith("Sent frame 6, Received frame 5, Frames lost, whole test "
-                                    "16.7 %, Frames lost, last 20 frames 16.7 %"),
+        // The end repeats the caption: the announcer speaks only the newest of the two.
+        QVERIFY2(said[3].startsWith("Start Test, Sent frame 6, Received frame 5, Frames lost, "
+                                    "whole test 16.7 %, Frames lost, last 20 frames 16.7 %"),
                  qPrintable(said[3]));
     }
 

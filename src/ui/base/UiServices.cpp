@@ -110,8 +110,13 @@ QFileDialog* CreateFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
     // the open dialog is always Qt's.
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setOption(QFileDialog::DontUseNativeDialog, mode == QFileDialog::AcceptOpen);
-    // The pattern first, then the JSON and CSV forms of qz4t-cli, which Open also takes.
-    dialog->setNameFilters({pattern, kJsonFilter, kCsvFilter});
+    // The pattern first, then, for configuration files, the JSON and CSV forms of qz4t-cli,
+    // which Open also takes (an exported sheet or list is of its own form only).
+    if (pattern.endsWith(QLatin1String(".rmn"))) {
+        dialog->setNameFilters({pattern, kJsonFilter, kCsvFilter});
+    } else {
+        dialog->setNameFilters({pattern});
+    }
     dialog->setDefaultSuffix(QString());
     // The save dialog leaves the overwrite question to the caller.
     dialog->setOption(QFileDialog::DontConfirmOverwrite, true);
@@ -215,4 +220,24 @@ bool QtUiServices::openUrlReporting(const QUrl& url, std::function<void()> faile
                      });
     process->start();
     return true;
+}
+
+std::optional<QString> ChooseExportName(UiServices& ui, const QString& pattern,
+                                        const QString& extension) {
+    for (;;) {
+        std::optional<QString> name = ui.saveFileName(pattern);
+        if (!name || name->isEmpty()) {
+            return std::nullopt;
+        }
+        if (QFileInfo(*name).suffix().isEmpty()) {
+            *name += extension;
+        }
+        if (!QFileInfo::exists(*name) ||
+            ui.messageBox(QStringLiteral("File Already Existing, OVERWRITE ?"),
+                          QStringLiteral("File Overwrite"), UiServices::Icon::Critical,
+                          UiServices::Buttons::YesNo,
+                          UiServices::Answer::No) == UiServices::Answer::Yes) {
+            return name;
+        }
+    }
 }

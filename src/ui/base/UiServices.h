@@ -79,3 +79,10 @@ QMessageBox* CreateMessageBox(QWidget* parent, const QString& text, const QStrin
                               UiServices::Answer defaultAnswer);
 QFileDialog* CreateFileDialog(QWidget* parent, QFileDialog::AcceptMode mode,
                               const QString& pattern);
+
+// The name a file that is not a configuration (a sheet, a list) is exported to: the save
+// dialog for `pattern` ("*.pdf"), `extension` (".pdf") added to a name typed without one, and
+// the overwrite question of Save As for a file that is there already (No asks for another
+// name). Nothing when the user cancels.
+std::optional<QString> ChooseExportName(UiServices& ui, const QString& pattern,
+                                        const QString& extension);

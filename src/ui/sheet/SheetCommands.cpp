@@ -67,12 +67,10 @@ void SheetCommands::exportPdf() {
     if (!notes) {
         return;
     }
-    std::optional<QString> name = parts_.ui.saveFileName(QStringLiteral("PDF files (*.pdf)"));
-    if (!name || name->isEmpty()) {
+    const std::optional<QString> name =
+        ChooseExportName(parts_.ui, QStringLiteral("*.pdf"), QStringLiteral(".pdf"));
+    if (!name) {
         return;
-    }
-    if (QFileInfo(*name).suffix().isEmpty()) {
-        *name += QStringLiteral(".pdf");
     }
     QString failure;
     const QByteArray pdf =

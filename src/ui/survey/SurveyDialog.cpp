@@ -292,8 +292,9 @@ void SurveyDialog::exportCsv() {
             rows.push_back({r.target, r.answered, r.band, r.replyMs});
         }
     }
-    const std::optional<QString> name = parts_.ui.saveFileName(QStringLiteral("CSV files (*.csv)"));
-    if (!name || name->isEmpty()) {
+    const std::optional<QString> name =
+        ChooseExportName(parts_.ui, QStringLiteral("*.csv"), QStringLiteral(".csv"));
+    if (!name) {
         return;
     }
     const QString failure =

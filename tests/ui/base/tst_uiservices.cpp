@@ -1,5 +1,6 @@
 // The real file dialogs of UiServices: what names they hand back.
 
+#include "FakeUi.h"
 #include "ui/base/UiServices.h"
 
 #include <QDialog>
@@ -261,6 +262,72 @@ private slots:
         QCOMPARE(second.nameBox, QStringLiteral("*.txt"));
         QCOMPARE(second.filter, QStringLiteral("*.txt"));
         QCOMPARE(second.folder, QDir(dir.path()).absolutePath());
+    }
+
+    // An exported sheet or list: its dialog lists its own form only (a JSON filter would give a
+    // PDF the name "sheet.json").
+    void anExportDialogListsItsOwnFormOnly() {
+        QTemporaryDir dir;
+        QSettings().setValue(QStringLiteral("files/folder"), dir.path());
+        QStringList filters;
+        QTimer::singleShot(50, [&filters] {
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                filters = dialog->nameFilters();
+            }
+        });
+        DialogLook look;
+        lookAtDialogThenAnswer(look, QStringLiteral("sheet.pdf"));
+        QtUiServices ui;
+        QCOMPARE(ui.saveFileName(QStringLiteral("*.pdf")),
+                 std::optional<QString>(dir.filePath(QStringLiteral("sheet.pdf"))));
+        QCOMPARE(filters, QStringList{"*.pdf"});
+        QCOMPARE(look.nameBox, QStringLiteral("*.pdf"));
+    }
+
+    // The name of an export: the extension added when none is typed, and a file already there
+    // overwritten only when the user says so (No asks for another name, cancel gives up).
+    void anExportNameAsksBeforeOverwriting_data() {
+        QTest::addColumn<QStringList>("typed");  // the dialog's answers, in turn; "" cancels
+        QTest::addColumn<QList<int>>("answers"); // the overwrite boxes' answers (1 Yes, 0 No)
+        QTest::addColumn<QString>("chosen");     // "" nothing
+        QTest::addColumn<int>("boxes");
+        QTest::newRow("new name, extension added")
+            << QStringList{"new"} << QList<int>{} << "new.pdf" << 0;
+        QTest::newRow("there, overwritten")
+            << QStringList{"there"} << QList<int>{1} << "there.pdf" << 1;
+        QTest::newRow("there, No, another")
+            << QStringList{"there.pdf", "other.pdf"} << QList<int>{0} << "other.pdf" << 1;
+        QTest::newRow("there, No, cancelled")
+            << QStringList{"there.pdf", ""} << QList<int>{0} << "" << 1;
+        QTest::newRow("cancelled") << QStringList{""} << QList<int>{} << "" << 0;
+    }
+    void anExportNameAsksBeforeOverwriting() {
+        QFETCH(QStringList, typed);
+        QFETCH(QList<int>, answers);
+        QFETCH(QString, chosen);
+        QFETCH(int, boxes);
+        QTemporaryDir dir;
+        QFile there(dir.filePath(QStringLiteral("there.pdf")));
+        QVERIFY(there.open(QIODevice::WriteOnly));
+        there.close();
+        FakeUi ui;
+        for (const QString& name : typed) {
+            ui.saveAnswers.enqueue(name.isEmpty() ? std::nullopt
+                                                  : std::optional<QString>(dir.filePath(name)));
+        }
+        for (int answer : answers) {
+            ui.answers.enqueue(answer != 0 ? UiServices::Answer::Yes : UiServices::Answer::No);
+        }
+        const std::optional<QString> got =
+            ChooseExportName(ui, QStringLiteral("*.pdf"), QStringLiteral(".pdf"));
+        QCOMPARE(got,
+                 chosen.isEmpty() ? std::nullopt : std::optional<QString>(dir.filePath(chosen)));
+        QCOMPARE(ui.boxes.size(), boxes);
+        for (const RecordedBox& box : ui.boxes) {
+            QCOMPARE(box.text, QStringLiteral("File Already Existing, OVERWRITE ?"));
+            QCOMPARE(int(box.defaultAnswer), int(UiServices::Answer::No));
+        }
+        QCOMPARE(ui.savePatterns.value(0), QStringLiteral("*.pdf"));
     }
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 // qz4t-cli link-test: what its frames carry and how its figures are printed (the command's
-// options are read with the other commands', in Cli.cpp).
+// options are read with the other link commands', in CliLinkCommands.cpp).
 
 #include "cli/Cli.h"
 

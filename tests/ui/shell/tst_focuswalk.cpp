@@ -17,6 +17,7 @@
 #include "ui/shell/Form1.h"
 #include "ui/shell/Form3.h"
 #include "ui/shell/MainWindow.h"
+#include "ui/survey/SurveyDialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -31,6 +32,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSplitter>
 #include <QTabBar>
 #include <QTabWidget>
@@ -177,6 +180,12 @@ private slots:
         QTest::newRow("Differences") << Opener([](MainWindow& w) -> QWidget* {
             w.compare().showDifferences();
             return w->findChild<QWidget*>(QStringLiteral("CompareDifferences"));
+        });
+        QTest::newRow("Find Modems")
+            << Opener([](MainWindow& w) -> QWidget* { return &w.survey(); });
+        QTest::newRow("Print") << Opener([](MainWindow& w) -> QWidget* {
+            static QPrinter printer;
+            return new QPrintDialog(&printer, w.get());
         });
         QTest::newRow("kept edits") << Opener([](MainWindow& w) -> QWidget* {
             return CreateMessageBox(w.get(), QStringLiteral("Unsaved edits of an earlier run"),

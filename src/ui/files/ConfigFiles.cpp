@@ -75,7 +75,8 @@ ConfigFiles::Form ConfigFiles::FormOf(const QString& name) {
     return Form::Rmn;
 }
 
-ConfigFiles::ConfigFiles(const Parts& parts, QObject* parent) : QObject(parent), parts_(parts) {
+ConfigFiles::ConfigFiles(const Parts& parts, DocumentName& name, QObject* parent)
+    : QObject(parent), parts_(parts), name_(name) {
     setObjectName(QStringLiteral("configFiles"));
 }
 
@@ -84,12 +85,12 @@ bool ConfigFiles::attemptSave(QString& failure) {
         // The link test keeps the table exactly as it was read from the modem: the grid,
         // just filled from it, cannot hold every combination a modem may store (a repeat
         // count without Ack), and its copy is what Step 3 writes back.
-        if (!linkTestFile_) {
+        if (!name_.lent()) {
             parts_.conversion.FormToTable();
         }
         const qz4t::ModelState& model = parts_.model;
         QByteArray bytes;
-        const Form form = linkTestFile_ ? Form::Rmn : FormOf(currentFileName_);
+        const Form form = name_.lent() ? Form::Rmn : FormOf(name_.currentFileName());
         if (form == Form::Rmn) {
             bytes = Bytes(qz4t::BuildConfigLine(model.table, model.currentBand, model.comPort)) +
                     "\r\n";
@@ -100,7 +101,7 @@ bool ConfigFiles::attemptSave(QString& failure) {
         }
 
         // The link test's own file is never written through a link.
-        failure = FileStore::save(currentFileName_, bytes, linkTestLinks());
+        failure = FileStore::save(name_.currentFileName(), bytes, linkTestLinks());
         return failure.isEmpty();
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
@@ -109,15 +110,15 @@ bool ConfigFiles::attemptSave(QString& failure) {
 }
 
 FileStore::Links ConfigFiles::linkTestLinks() const {
-    return linkTestFile_ ? FileStore::Links::Refuse : FileStore::Links::Follow;
+    return name_.lent() ? FileStore::Links::Refuse : FileStore::Links::Follow;
 }
 
 bool ConfigFiles::SaveConfigFile() {
     for (int attempt = 1; attempt <= kSaveAttempts; ++attempt) {
         QString failure;
         if (attemptSave(failure)) {
-            if (!linkTestFile_) {
-                emit saved(currentFileName_);
+            if (!name_.lent()) {
+                emit saved(name_.currentFileName());
             }
             return true;
         }
@@ -132,17 +133,18 @@ bool ConfigFiles::SaveConfigFile() {
 // The system's description is the title; the text names the file too ("No such file or
 // directory" alone does not say which).
 void ConfigFiles::reportLoadFailure(const QString& description) {
-    parts_.ui.messageBox(QLatin1Char('"') + QDir::toNativeSeparators(currentFileName_) +
+    parts_.ui.messageBox(QLatin1Char('"') + QDir::toNativeSeparators(name_.currentFileName()) +
                              QStringLiteral("\": ") + description,
                          description);
 }
 
 bool ConfigFiles::LoadConfigFile() {
-    const Form form = linkTestFile_ ? Form::Rmn : FormOf(currentFileName_);
+    const Form form = name_.lent() ? Form::Rmn : FormOf(name_.currentFileName());
     if (form != Form::Rmn) {
         return loadDocument(form);
     }
-    const FileStore::Read read = FileStore::readFirstField(currentFileName_, linkTestLinks());
+    const FileStore::Read read =
+        FileStore::readFirstField(name_.currentFileName(), linkTestLinks());
     if (!read.ok()) {
         if (read.notAFile) {
             reportNotAFile(read.failure);
@@ -181,7 +183,7 @@ bool ConfigFiles::LoadConfigFile() {
 
 bool ConfigFiles::loadDocument(Form form) {
     const FileStore::Read read =
-        FileStore::readAll(currentFileName_, FileStore::kDocumentLongest, linkTestLinks());
+        FileStore::readAll(name_.currentFileName(), FileStore::kDocumentLongest, linkTestLinks());
     if (!read.ok()) {
         if (read.notAFile) {
             reportNotAFile(read.failure);
@@ -197,7 +199,7 @@ bool ConfigFiles::loadDocument(Form form) {
     if (!parse.ok()) {
         // As a ".rmn" line of a bad format: nothing is taken and Save is disabled.
         parts_.save->setEnabled(false);
-        parts_.ui.messageBox(DescribeRefusal(currentFileName_, parse),
+        parts_.ui.messageBox(DescribeRefusal(name_.currentFileName(), parse),
                              QStringLiteral("Data File Error"));
         return false;
     }
@@ -220,9 +222,9 @@ bool ConfigFiles::take(int band, int port, const qz4t::ChannelRecords& records) 
     try {
         if (whole_ != nullptr) {
             whole_->replaceWith(band, port, records,
-                                linkTestFile_ ? QStringLiteral("Link Test")
-                                              : QStringLiteral("Open ") +
-                                                    QFileInfo(currentFileName_).fileName());
+                                name_.lent() ? QStringLiteral("Link Test")
+                                             : QStringLiteral("Open ") +
+                                                   QFileInfo(name_.currentFileName()).fileName());
         } else {
             applyConfiguration(band, port, records);
         }
@@ -230,17 +232,14 @@ bool ConfigFiles::take(int band, int port, const qz4t::ChannelRecords& records) 
         reportLoadFailure(QString::fromLocal8Bit(e.what()));
         return false;
     }
-    emit loaded(currentFileName_, linkTestFile_);
+    emit loaded(name_.currentFileName(), name_.lent());
     return true;
 }
 
 bool ConfigFiles::withLinkTestFile(const QString& path, bool (ConfigFiles::*step)()) {
-    savedFileName_ = currentFileName_;
-    currentFileName_ = path;
-    linkTestFile_ = true;
+    name_.lendTo(path);
     const bool done = (this->*step)();
-    linkTestFile_ = false;
-    currentFileName_ = savedFileName_;
+    name_.putBack();
     return done;
 }
 

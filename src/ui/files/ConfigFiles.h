@@ -7,6 +7,7 @@
 #include "core/files/ConfigFormat.h"
 #include "link/files/FileStore.h"
 #include "ui/base/WindowParts.h"
+#include "ui/files/DocumentName.h"
 
 #include <QObject>
 #include <QString>
@@ -35,22 +36,25 @@ public:
         QAction* save;
         ChannelMenu channelMenu;
     };
-    explicit ConfigFiles(const Parts& parts, QObject* parent = nullptr);
+    // `name` holds CurrentFileName and SavedFileName.
+    ConfigFiles(const Parts& parts, DocumentName& name, QObject* parent = nullptr);
 
     // The form of a file by its name's extension.
     enum class Form { Rmn, Json, Csv };
     static Form FormOf(const QString& name);
 
     // CurrentFileName: the file to save or load (empty at start-up).
-    QString CurrentFileName() const { return currentFileName_; }
-    void setCurrentFileName(const QString& name) { currentFileName_ = name; }
+    QString CurrentFileName() const { return name_.currentFileName(); }
+    void setCurrentFileName(const QString& name) { name_.setCurrentFileName(name); }
     // The user's file name: CurrentFileName, or SavedFileName while the link test's own file
     // is being written or read.
-    QString userFileName() const { return linkTestFile_ ? savedFileName_ : currentFileName_; }
+    QString userFileName() const { return name_.userFileName(); }
     // SavedFileName: the user's CurrentFileName, held aside while the link test uses its
     // temporary file; the link-test hooks put it back into CurrentFileName.
-    QString SavedFileName() const { return savedFileName_; }
-    void setSavedFileName(const QString& name) { savedFileName_ = name; }
+    QString SavedFileName() const { return name_.savedFileName(); }
+    void setSavedFileName(const QString& name) { name_.setSavedFileName(name); }
+    // Where both are held.
+    DocumentName& documentName() const { return name_; }
 
     // Takes the grid into the table and writes the line and CR LF (or the JSON or CSV form, by
     // the name) to CurrentFileName, at most three attempts, each failure with its ".  Protected
@@ -112,8 +116,6 @@ private:
     bool take(int band, int port, const qz4t::ChannelRecords& records);
 
     Parts parts_;
-    QString currentFileName_;
-    QString savedFileName_;
-    bool linkTestFile_ = false; // the link test's own save or load is running
+    DocumentName& name_;
     WholeConfiguration* whole_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include "ui/base/UiServices.h"
 #include "ui/files/ConfigFiles.h"
+#include "ui/files/DocumentName.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -65,7 +66,7 @@ void FileCommands::OpenFile(const QString& name) {
             return;
         }
     }
-    files_.setCurrentFileName(name);
+    files_.documentName().setCurrentFileName(name);
     if (!HasKnownExtension(name)) {
         ui_.messageBox(QStringLiteral("Unknow Extension"), QStringLiteral("File Error"),
                        UiServices::Icon::Critical);
@@ -79,7 +80,7 @@ void FileCommands::OpenFile(const QString& name) {
 
 void FileCommands::Save() {
     if (files_.SaveConfigFile()) {
-        emit fileTaken(files_.CurrentFileName());
+        emit fileTaken(files_.documentName().currentFileName());
     }
 }
 
@@ -109,7 +110,7 @@ void FileCommands::SaveAs() {
         }
         break;
     }
-    files_.setCurrentFileName(name);
+    files_.documentName().setCurrentFileName(name);
     const bool saved = files_.SaveConfigFile();
     actions_.save->setEnabled(true);
     if (saved) {

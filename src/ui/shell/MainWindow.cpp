@@ -23,6 +23,7 @@
 #include "ui/editor/WholeConfiguration.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/files/DocumentLabel.h"
+#include "ui/files/DocumentName.h"
 #include "ui/files/EditKeeper.h"
 #include "ui/files/FileCommands.h"
 #include "ui/files/FileDrop.h"
@@ -66,6 +67,8 @@ struct MainWindow::Parts {
     LinkTestWizard* linkTest = nullptr;
     TableHistory* history = nullptr;
     WholeConfiguration* whole = nullptr;
+    // The file names, made first: the files set them before the document is.
+    DocumentName* documentName = nullptr;
     WindowDocument* document = nullptr;
     EditKeeper* keeper = nullptr;
     UiServices* ui = nullptr;
@@ -146,7 +149,7 @@ void BuildFilesAndHelp(Parts& p, UiServices& ui) {
     const ConfigFiles::Parts files{
         *p.model, *p.conversion,           *p.modelSelection, form.statusLine(),
         ui,       form.fileActions().save, form.channelMenu()};
-    p.configFiles = new ConfigFiles(files, &form);
+    p.configFiles = new ConfigFiles(files, *p.documentName, &form);
     p.fileCommands = new FileCommands(form.fileActions(), *p.configFiles, ui, idle, &form);
     p.help = new HelpMenu(form.helpActions(), form.statusLine(), ui, idle, &form, &form);
     const LinkTestWizard::Parts wizard{form.linkTestTabs(), form.statusLine(), ui,
@@ -428,6 +431,7 @@ MainWindow CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
     window.parts_ = std::make_unique<Parts>();
     Parts& p = *window.parts_;
     p.form = std::make_unique<Form1>();
+    p.documentName = new DocumentName(p.form.get());
     // The grid's rules are in place before the start-up fill.
     BuildTable(p, ui);
     Form1& form = *p.form;

@@ -82,7 +82,7 @@ public:
             [menu] { menu.disablePaste(); }, [] { return true; }, form_.get());
         files_ = new ConfigFiles(
             {*model_, *conversion_, *selection_, form_->statusLine(), ui, ctl::save(*form_), menu},
-            form_.get());
+            *new DocumentName(form_.get()), form_.get());
         form_->modeActions().selectLocal();
         selection_->CheckBandMenu();
         conversion_->LoadDefaults();

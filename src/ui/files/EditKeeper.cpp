@@ -4,6 +4,7 @@
 #include "link/engine/LinkTransfer.h"
 #include "ui/base/UiServices.h"
 #include "ui/editor/TableHistory.h"
+#include "ui/files/DocumentName.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -51,8 +52,9 @@ QString When(const QDateTime& time) {
 
 } // namespace
 
-EditKeeper::EditKeeper(TableHistory& history, const QString& keptPath, QObject* parent)
-    : QObject(parent), history_(history) {
+EditKeeper::EditKeeper(TableHistory& history, DocumentName& name, const QString& keptPath,
+                       QObject* parent)
+    : QObject(parent), history_(history), name_(name) {
     setObjectName(QStringLiteral("editKeeper"));
     if (!keptPath.isEmpty()) {
         store_ = std::make_unique<KeptEditsStore>(keptPath);
@@ -75,12 +77,17 @@ Configuration EditKeeper::ConfigurationOf(const TableState& state) {
     return ConfigurationFromTable(state.table, state.band, state.port);
 }
 
-void EditKeeper::setBaseline(KeptEdits::Origin origin, const QString& source) {
+bool EditKeeper::modified() const {
+    return name_.modified();
+}
+
+void EditKeeper::setBaseline(KeptEdits::Origin origin, const QString& source,
+                             const std::optional<QString>& fileName) {
     baseline_ = ConfigurationOf(history_.recorded());
     origin_ = origin;
     source_ = source;
     sourceTime_ = QDateTime::currentDateTimeUtc();
-    follow();
+    followAs(fileName);
 }
 
 void EditKeeper::startedFromFill() {
@@ -88,15 +95,7 @@ void EditKeeper::startedFromFill() {
 }
 
 void EditKeeper::fromFile(const QString& fileName) {
-    fileName_ = fileName;
-    setBaseline(KeptEdits::Origin::File, fileName);
-}
-
-void EditKeeper::setFileName(const QString& fileName) {
-    if (fileName_ != fileName) {
-        fileName_ = fileName;
-        emit documentChanged();
-    }
+    setBaseline(KeptEdits::Origin::File, fileName, fileName);
 }
 
 void EditKeeper::fromModem(const QString& place) {
@@ -123,6 +122,10 @@ void EditKeeper::exchangeEnded(const LinkTransfer& transfer, const QString& plac
 }
 
 void EditKeeper::follow() {
+    followAs(std::nullopt);
+}
+
+void EditKeeper::followAs(const std::optional<QString>& fileName) {
     const Configuration now = ConfigurationOf(history_.recorded());
     const bool modified = now != baseline_;
     const bool atOnce = ReplacesMoreThanAnEdit(followed_, now);
@@ -138,8 +141,7 @@ void EditKeeper::follow() {
             }
         }
     }
-    modified_ = modified;
-    emit documentChanged();
+    name_.setState(fileName.value_or(name_.fileName()), modified);
 }
 
 void EditKeeper::keep(const Configuration& now, bool atOnce) {

@@ -8,8 +8,8 @@
 // second of typing; a step that replaces the whole configuration or changes more than one
 // channel (Open, Load Default, a paste to all channels, a model, a load from the history) is
 // kept as soon as the event loop is back, and what is waiting is kept before the program ends. At
-// the next start offerKept() asks once whether to bring the kept edits back. It also tells the file
-// name and whether the table has changed since, for the window to show.
+// the next start offerKept() asks once whether to bring the kept edits back. It sets the file
+// name and whether the table has changed since in the window's DocumentName.
 
 #include "core/files/ConfigDocument.h"
 #include "link/keptedits/KeptEditsStore.h"
@@ -21,6 +21,7 @@
 #include <memory>
 #include <optional>
 
+class DocumentName;
 class QTimer;
 class TableHistory;
 struct LinkTransfer;
@@ -30,8 +31,10 @@ struct TableState;
 class EditKeeper : public QObject {
     Q_OBJECT
 public:
-    // `keptPath` empty: nothing is kept on disk (the modified mark still works).
-    EditKeeper(TableHistory& history, const QString& keptPath, QObject* parent = nullptr);
+    // `keptPath` empty: nothing is kept on disk (the modified mark still works). `name` is
+    // where the file last opened or saved and the modified mark are set.
+    EditKeeper(TableHistory& history, DocumentName& name, const QString& keptPath,
+               QObject* parent = nullptr);
     // Keeps what is waiting.
     ~EditKeeper() override;
 
@@ -46,11 +49,7 @@ public:
     void exchangeEnded(const LinkTransfer& transfer, const QString& place);
 
     // The table holds changes that are neither saved nor written.
-    bool modified() const { return modified_; }
-    // The file last opened or saved; empty when none.
-    QString fileName() const { return fileName_; }
-    // The file an undo or redo put back with the configuration.
-    void setFileName(const QString& fileName);
+    bool modified() const;
 
     // At start: when edits were kept by an earlier run, a box tells when, from where
     // and how many fields differ from the start-up fill. "Restore" brings them back as one step of
@@ -68,23 +67,21 @@ public:
     // makes the table unchanged, is taken into account first).
     void keepSoon();
 
-signals:
-    // modified() or fileName() may have changed.
-    void documentChanged();
-
 private:
     void follow();
+    // Sets the modified mark by the table now, with the file name `fileName` when given.
+    void followAs(const std::optional<QString>& fileName);
     void keep(const qz4t::Configuration& now, bool atOnce);
-    void setBaseline(KeptEdits::Origin origin, const QString& source);
+    void setBaseline(KeptEdits::Origin origin, const QString& source,
+                     const std::optional<QString>& fileName = std::nullopt);
 
     TableHistory& history_;
+    DocumentName& name_;
     std::unique_ptr<KeptEditsStore> store_;
     qz4t::Configuration baseline_;
     KeptEdits::Origin origin_ = KeptEdits::Origin::StartupFill;
     QString source_;
     QDateTime sourceTime_;
-    QString fileName_;
-    bool modified_ = false;
     bool kept_ = false;                // a kept copy of this run is on disk
     qz4t::Configuration followed_;     // the state of the last change followed
     std::optional<KeptEdits> waiting_; // to be kept when the timer runs out

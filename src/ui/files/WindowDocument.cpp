@@ -2,15 +2,16 @@
 
 #include "core/editor/ConfigChecks.h"
 #include "core/model/ChannelTable.h"
+#include "ui/files/DocumentName.h"
 #include "ui/files/EditKeeper.h"
 
-WindowDocument::WindowDocument(TableHistory& history, EditKeeper& keeper,
+WindowDocument::WindowDocument(TableHistory& history, DocumentName& name,
                                std::function<const QObject*()> commitBox, QObject* parent)
-    : QObject(parent), history_(history), keeper_(keeper), commitBox_(std::move(commitBox)),
+    : QObject(parent), history_(history), name_(name), commitBox_(std::move(commitBox)),
       last_(history.recorded()) {
     setObjectName(QStringLiteral("document"));
     connect(&history_, &TableHistory::changed, this, &WindowDocument::follow);
-    connect(&keeper_, &EditKeeper::documentChanged, this, &WindowDocument::stateChanged);
+    connect(&name_, &DocumentName::changed, this, &WindowDocument::stateChanged);
 }
 
 void WindowDocument::commitEdit() {
@@ -32,11 +33,19 @@ qz4t::Configuration WindowDocument::shownSent() const {
 }
 
 QString WindowDocument::fileName() const {
-    return keeper_.fileName();
+    return name_.fileName();
 }
 
 bool WindowDocument::modified() const {
-    return keeper_.modified();
+    return name_.modified();
+}
+
+QString WindowDocument::userFileName() const {
+    return name_.userFileName();
+}
+
+void WindowDocument::restoreFileName(const QString& name) {
+    name_.restore(name);
 }
 
 void WindowDocument::follow() {

@@ -14,14 +14,14 @@
 
 #include <functional>
 
-class EditKeeper;
+class DocumentName;
 
 class WindowDocument : public QObject {
     Q_OBJECT
 public:
     // `commitBox` commits the grid box being edited (GridFocus::commitEdit) and gives the box
-    // committed, nullptr when none.
-    WindowDocument(TableHistory& history, EditKeeper& keeper,
+    // committed, nullptr when none. `name` holds the file and the modified mark.
+    WindowDocument(TableHistory& history, DocumentName& name,
                    std::function<const QObject*()> commitBox, QObject* parent = nullptr);
 
     // The one place the edit in progress is committed: the box's check runs as leaving it
@@ -38,8 +38,16 @@ public:
     // The configuration recorded now is where the document starts (the start-up fill).
     void start() { last_ = history_.recorded(); }
 
+    // The file last opened or saved (empty: none), and whether the configuration has changed
+    // since it was last opened, saved, read or written.
     QString fileName() const;
     bool modified() const;
+    // The user's CurrentFileName, also while the link test uses its own file.
+    QString userFileName() const;
+    // The file an undo or redo put back with the configuration.
+    void restoreFileName(const QString& name);
+    // Where both are held, for the files and the kept edits that set them.
+    DocumentName& name() const { return name_; }
 
 signals:
     // The configuration has changed (an edit, a command, an undo or redo).
@@ -47,14 +55,14 @@ signals:
     // Field `field` (1..26) of channel `channel` has changed; the band and the port are told
     // by changed() alone.
     void fieldChanged(int channel, int field);
-    // The file name or the modified state may have changed.
+    // The file name or the modified state has changed.
     void stateChanged();
 
 private:
     void follow();
 
     TableHistory& history_;
-    EditKeeper& keeper_;
+    DocumentName& name_;
     std::function<const QObject*()> commitBox_;
     TableState last_;
 };

@@ -67,7 +67,7 @@ struct MainWindow::Parts {
     LinkTestWizard* linkTest = nullptr;
     TableHistory* history = nullptr;
     WholeConfiguration* whole = nullptr;
-    // The file names, made first: the files set them before the document is.
+    // The file and the modified mark, made first: the files set them before the document is.
     DocumentName* documentName = nullptr;
     WindowDocument* document = nullptr;
     EditKeeper* keeper = nullptr;
@@ -206,11 +206,11 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     Form1& form = *p.form;
     LinkEngine& engine = p.link->engine();
     const ChannelMenu menu = form.channelMenu();
-    const auto fileName = [files = p.configFiles] { return files->userFileName(); };
+    // The document is made below, before a step is first recorded.
+    const auto fileName = [&p] { return p.document->userFileName(); };
     const auto restoreFileName = [&p](const QString& name) {
-        p.configFiles->setCurrentFileName(name);
         p.form->fileActions().save->setEnabled(!name.isEmpty());
-        p.keeper->setFileName(name);
+        p.document->restoreFileName(name);
     };
     auto* history =
         new TableHistory({*p.model, *p.conversion, *p.modelSelection, menu,
@@ -222,14 +222,15 @@ void BuildTableHistory(Parts& p, const MainWindowOptions& options) {
     p.configFiles->setWholeConfiguration(p.whole);
     p.whole->followExchanges(engine,
                              [&p] { return p.compare != nullptr && p.compare->readingModem(); });
-    p.keeper = new EditKeeper(*history, options.keptEditsPath, &form);
+    p.keeper = new EditKeeper(*history, *p.documentName, options.keptEditsPath, &form);
     QObject::connect(p.whole, &WholeConfiguration::exchangeEnded, p.keeper,
                      &EditKeeper::exchangeEnded);
     // A whole configuration replacing the window's is kept at once, however fast it follows.
     QObject::connect(p.whole, &WholeConfiguration::replaced, p.keeper, &EditKeeper::keepSoon);
     GridFocus& focus = p.editor->focus();
     p.document = new WindowDocument(
-        *history, *p.keeper, [&focus]() -> const QObject* { return focus.commitEdit(); }, &form);
+        *history, *p.documentName, [&focus]() -> const QObject* { return focus.commitEdit(); },
+        &form);
     history->watchGrid(form.grid());
     RecordChanges(p, history);
     QObject::connect(&engine, &LinkEngine::idleChanged, history, &TableHistory::updateActions);
@@ -362,7 +363,7 @@ void BuildSurveyAndSheet(Parts& p, UiServices& ui) {
             return qz4t::ConfigurationFromTable(p.conversion->GridTable(), p.model->currentBand,
                                                 p.model->comPort);
         },
-        [&p] { return p.keeper->fileName(); },
+        [&p] { return p.document->fileName(); },
         [&p](const qz4t::Configuration& config) {
             if (p.sheetPlace.known) {
                 return p.sheetPlace;

@@ -13,6 +13,7 @@
 #include "ui/base/StatusLine.h"
 #include "ui/files/ConfigFiles.h"
 #include "ui/files/FileCommands.h"
+#include "ui/files/WindowDocument.h"
 #include "ui/model/ModelSelection.h"
 #include "ui/shell/Form1.h"
 #include "ui/shell/MainWindow.h"
@@ -23,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QPushButton>
@@ -351,6 +353,28 @@ private slots:
         QCOMPARE(ctl::save(*form)->isEnabled(), saveAfter);
         QVERIFY(snapshot() == before);
         QCOMPARE(files().CurrentFileName(), path("bad.rmn"));
+    }
+
+    // A refused file is the one a Save writes, but the document's file stays the one opened
+    // before until that Save: the label, the sheet and the kept edits name it meanwhile.
+    void refusedFileIsNotTheDocumentsUntilSaved() {
+        auto* label = Control<QLabel>(form.get(), QStringLiteral("documentState"));
+        QVERIFY(label);
+        write("site-a.rmn", GoodLine(5, 2));
+        openFile("site-a.rmn");
+        QCOMPARE(label->text(), QStringLiteral("site-a.rmn"));
+        write("empty.rmn", QByteArray()); // refused, "&Save" left enabled
+        openFile("empty.rmn");
+        QCOMPARE(ui.boxes.size(), 1);
+        QCOMPARE(files().CurrentFileName(), path("empty.rmn"));
+        QCOMPARE(form.document().fileName(), path("site-a.rmn"));
+        QCOMPARE(label->text(), QStringLiteral("site-a.rmn"));
+        QVERIFY(!form.document().modified());
+
+        ctl::save(*form)->trigger();
+        QVERIFY(read("empty.rmn").startsWith(GoodLine(5, 2).left(12))); // band 5, COM 2
+        QCOMPARE(form.document().fileName(), path("empty.rmn"));
+        QCOMPARE(label->text(), QStringLiteral("empty.rmn"));
     }
 
     void openExtensionRule_data() {

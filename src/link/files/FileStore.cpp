@@ -40,12 +40,13 @@ QString LinkMessage(const QString& name) {
 
 // The system's description of a failed write. Qt does not always keep it (a failed flush
 // leaves "Unknown error"), so the error number of the failing call stands in.
-QString DescribeWriteFailure(const QFileDevice& file, int writeErrno) {
+QString DescribeWriteFailure(const QFileDevice& file, int writeErrno, int silentErrno = 0) {
     if (file.error() != QFileDevice::NoError &&
         file.errorString() != QLatin1String("Unknown error")) {
         return file.errorString();
     }
-    return writeErrno != 0 ? qt_error_string(writeErrno) : QStringLiteral("Write error");
+    const int described = writeErrno != 0 ? writeErrno : silentErrno;
+    return described != 0 ? qt_error_string(described) : QStringLiteral("Write error");
 }
 
 #ifdef Q_OS_UNIX
@@ -332,6 +333,25 @@ FileStore::Read FileStore::readInput(const QString& name, qint64 limit, Links li
     return readAll(in, limit);
 }
 
+QString FileStore::replaceWhole(const QString& name, const QByteArray& bytes, int silentErrno) {
+    QSaveFile file(name);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return file.errorString();
+    }
+    errno = 0;
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    const int writeErrno = errno;
+    if (!written) {
+        const QString failure = DescribeWriteFailure(file, writeErrno, silentErrno);
+        file.cancelWriting();
+        return failure;
+    }
+    if (!file.commit()) {
+        return file.errorString().isEmpty() ? QStringLiteral("Write error") : file.errorString();
+    }
+    return QString();
+}
+
 QString FileStore::save(const QString& name, const QByteArray& bytes, Links links) {
     // A save would put a file in place of a pipe or a device (also at the end of a link).
     QString failure = notAFileReason(name, links);
@@ -346,20 +366,9 @@ QString FileStore::save(const QString& name, const QByteArray& bytes, Links link
     // Written beside the old file and put in its place only when complete. Every step is
     // checked here: a commit after a failed flush would still put a short file in place of
     // the old one.
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    errno = 0;
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    const int writeErrno = errno;
-    if (!written) {
-        failure = DescribeWriteFailure(file, writeErrno);
-        file.cancelWriting();
+    failure = replaceWhole(name, bytes, 0);
+    if (!failure.isEmpty()) {
         return failure;
-    }
-    if (!file.commit()) {
-        return file.errorString().isEmpty() ? QStringLiteral("Write error") : file.errorString();
     }
     if (interrupted) {
         SaveNote::removeLeftovers(*interrupted);

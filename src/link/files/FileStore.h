@@ -131,6 +131,14 @@ public:
     // (six letters), regular files of this user not shared with another name, not changed in
     // the last `minimumAgeMs`. Returns how many went.
     static int removeTemporaries(const QString& path, qint64 minimumAgeMs);
+
+private:
+    // Puts `bytes` in place of the file `name` atomically: written beside it, then committed
+    // only once every step (the write and the flush) succeeded, so that a failure never puts a
+    // short file in place. Empty on success, else the system's description; `silentErrno` is
+    // the error described when a write fails and neither Qt nor the system says why (0:
+    // "Write error").
+    static QString replaceWhole(const QString& name, const QByteArray& bytes, int silentErrno);
 };
 
 // The one lock policy for files that several programs change (the history): a lock file

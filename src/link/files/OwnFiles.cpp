@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QSysInfo>
 #include <QThread>
 
@@ -134,25 +133,8 @@ QString FileStore::saveOwn(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(folder)) {
         return QStringLiteral("%1 cannot be created").arg(Native(folder));
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
-    }
-    errno = 0;
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    const int writeErrno = errno;
-    if (!written) {
-        failure =
-            file.errorString() != QLatin1String("Unknown error") && !file.errorString().isEmpty()
-                ? file.errorString()
-                : qt_error_string(writeErrno != 0 ? writeErrno : ENOSPC);
-        file.cancelWriting();
-        return failure;
-    }
-    if (!file.commit()) {
-        return file.errorString().isEmpty() ? QStringLiteral("Write error") : file.errorString();
-    }
-    return {};
+    // A full disk that Qt does not name is said as one.
+    return replaceWhole(path, bytes, ENOSPC);
 }
 
 #ifdef Q_OS_UNIX

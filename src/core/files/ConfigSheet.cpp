@@ -2,6 +2,7 @@
 
 #include "core/model/Bands.h"
 #include "core/model/RowConversion.h"
+#include "core/model/TextHelpers.h"
 
 #include <sstream>
 #include <string_view>
@@ -10,42 +11,19 @@ namespace qz4t {
 
 namespace {
 
-std::string Escaped(const std::string& text) {
-    std::string out;
-    for (const char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 void Table(std::ostringstream& html, const char* title, const Configuration& config,
            const std::vector<SheetColumn>& columns) {
     html
         << "<h2>" << title << "</h2>\n"
         << "<table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">\n<tr><th></th>";
     for (const SheetColumn& column : columns) {
-        html << "<th>" << Escaped(column.heading) << "</th>";
+        html << "<th>" << HtmlEscaped(column.heading) << "</th>";
     }
     html << "</tr>\n";
     for (int channel = 0; channel < kChannelCount; ++channel) {
         html << "<tr><th>Channel " << channel + 1 << "</th>";
         for (const SheetColumn& column : columns) {
-            html << "<td align=\"center\">" << Escaped(SheetCellText(config, channel, column))
+            html << "<td align=\"center\">" << HtmlEscaped(SheetCellText(config, channel, column))
                  << "</td>";
         }
         html << "</tr>\n";
@@ -140,15 +118,16 @@ std::string SheetHtml(const Configuration& config, const SheetInfo& info) {
     std::ostringstream html;
     html << "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>QZ4T configuration "
             "sheet: "
-         << Escaped(file) << "</title></head>\n<body>\n"
+         << HtmlEscaped(file) << "</title></head>\n<body>\n"
          << "<h1>QZ4T configuration sheet</h1>\n<table cellpadding=\"2\">\n"
-         << "<tr><td><b>File</b></td><td>" << Escaped(file) << "</td></tr>\n"
+         << "<tr><td><b>File</b></td><td>" << HtmlEscaped(file) << "</td></tr>\n"
          << "<tr><td><b>Model</b></td><td>Band " << config.band << ": "
-         << Escaped(band ? band->caption : "not supported") << "</td></tr>\n"
-         << "<tr><td><b>Date</b></td><td>" << Escaped(info.date) << "</td></tr>\n"
-         << "<tr><td><b>Modem</b></td><td>" << Escaped(SheetLinkText(info.link)) << "</td></tr>\n";
+         << HtmlEscaped(band ? band->caption : "not supported") << "</td></tr>\n"
+         << "<tr><td><b>Date</b></td><td>" << HtmlEscaped(info.date) << "</td></tr>\n"
+         << "<tr><td><b>Modem</b></td><td>" << HtmlEscaped(SheetLinkText(info.link))
+         << "</td></tr>\n";
     if (!info.notes.empty()) {
-        html << "<tr><td><b>Notes</b></td><td>" << Escaped(info.notes) << "</td></tr>\n";
+        html << "<tr><td><b>Notes</b></td><td>" << HtmlEscaped(info.notes) << "</td></tr>\n";
     }
     html << "</table>\n";
     Table(html, "Basic", config, SheetBasicColumns());

@@ -77,4 +77,27 @@ int UpperHexDigitValue(char ch) {
     return -1;
 }
 
+std::string HtmlEscaped(const std::string& text) {
+    std::string out;
+    for (const char ch : text) {
+        switch (ch) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += ch;
+        }
+    }
+    return out;
+}
+
 } // namespace qz4t

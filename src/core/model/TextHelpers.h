@@ -1,5 +1,5 @@
 #pragma once
-// The two text conventions every part of the utility shares.
+// The text conventions every part of the utility shares.
 
 #include <cstddef>
 #include <string>
@@ -26,5 +26,9 @@ std::string HexByte(unsigned value);
 // The value 0..15 of an upper-case hexadecimal digit ("0".."9", "A".."F"); -1 for any other
 // character, lower-case letters included.
 int UpperHexDigitValue(char ch);
+
+// The text as it stands in HTML: &, <, > and " written as their entities (the report and the
+// configuration sheet).
+std::string HtmlEscaped(const std::string& text);
 
 } // namespace qz4t

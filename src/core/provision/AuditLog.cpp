@@ -2,6 +2,7 @@
 
 #include "core/files/CsvText.h"
 #include "core/files/JsonValue.h"
+#include "core/model/TextHelpers.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,29 +79,6 @@ AuditRecord RecordOf(const JsonValue& object) {
         record.linkTest = linkTest;
     }
     return record;
-}
-
-std::string HtmlEscaped(const std::string& text) {
-    std::string out;
-    for (const char ch : text) {
-        switch (ch) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
-            out += ch;
-        }
-    }
-    return out;
 }
 
 const std::vector<std::string>& ReportHeadings() {

@@ -108,15 +108,8 @@ public:
         failure_.clear();
         failureNumber_ = 0;
         LinkTestSession session(engine_);
-        LinkTestRun run;
-        run.sysCode = order.sysCode;
-        run.target = static_cast<std::uint8_t>(order.target);
-        run.text = QByteArray(LinkTestText::InitialText.data(),
-                              static_cast<int>(LinkTestText::InitialText.size()));
-        run.pwSavOff = order.pwSavOff;
-        run.baudRadio = order.baudRadio;
-        run.portNumber = portNumber_;
-        run.frames = order.frames;
+        const LinkTestRun run = FirstTextRun(order.target, order.sysCode, order.pwSavOff,
+                                             order.baudRadio, portNumber_, order.frames);
         QEventLoop loop;
         QObject::connect(&session, &LinkTestSession::ended, &loop, &QEventLoop::quit);
         // Ctrl+C: the test ends at its next tick, with the figures so far.

@@ -103,15 +103,8 @@ void PortLink::linkTest(const LinkTestRequest& request, std::function<void(LinkT
         outcome.statistics = linkTest_->statistics();
         done(outcome);
     };
-    LinkTestRun run;
-    run.sysCode = request.sysCode;
-    run.target = static_cast<std::uint8_t>(request.target);
-    run.text = QByteArray(LinkTestText::InitialText.data(),
-                          static_cast<int>(LinkTestText::InitialText.size()));
-    run.pwSavOff = request.pwSavOff;
-    run.baudRadio = request.baudRadio;
-    run.portNumber = portNumber_;
-    run.frames = request.frames;
+    const LinkTestRun run = FirstTextRun(request.target, request.sysCode, request.pwSavOff,
+                                         request.baudRadio, portNumber_, request.frames);
     if (!linkTest_->start(run) && engine_->idle() && finished_) {
         // Refused before the link turned busy (the port did not open): answered all the same.
         auto finished = std::move(finished_);

@@ -22,6 +22,20 @@ std::string_view View(const QByteArray& bytes) {
 
 // While the test runs it holds the engine: the link is busy and nothing else uses the port.
 // The frames go out from Timer3's ticks; the engine only passes on what arrives, and a cancel.
+LinkTestRun FirstTextRun(int target, int sysCode, int pwSavOff, int baudRadio, int portNumber,
+                         long long frames) {
+    LinkTestRun run;
+    run.sysCode = sysCode;
+    run.target = static_cast<std::uint8_t>(target);
+    run.text = QByteArray(LinkTestText::InitialText.data(),
+                          static_cast<int>(LinkTestText::InitialText.size()));
+    run.pwSavOff = pwSavOff;
+    run.baudRadio = baudRadio;
+    run.portNumber = portNumber;
+    run.frames = frames;
+    return run;
+}
+
 class LinkTestSession::Hold : public LinkExchange {
 public:
     explicit Hold(LinkTestSession* session) : session_(session) {}

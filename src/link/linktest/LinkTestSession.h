@@ -35,6 +35,10 @@ struct LinkTestRun {
     long long frames = 0; // the frames to send before the test ends by itself; 0: until stop()
 };
 
+// The run of a test without the window (qz4t-cli): the window's first text, no digipeater.
+LinkTestRun FirstTextRun(int target, int sysCode, int pwSavOff, int baudRadio, int portNumber,
+                         long long frames);
+
 class LinkTestSession : public QObject {
     Q_OBJECT
 public:

@@ -238,29 +238,32 @@ void PaintProgressBar(QWidget* bar) {
     });
 }
 
-void PaintTargetBox(QLineEdit* box, bool empty) {
-    box->setProperty("qz4tPink", empty);
-    FollowOnce(box, "qz4tThemeTarget", [box] {
+namespace {
+
+// The control's background in `pink` while `pinkNow` (blended into a dark theme's own), its
+// text kept legible on it, both followed when the theme changes.
+void PaintPink(QWidget* widget, bool pinkNow, const char* key, const QColor& pink,
+               QPalette::ColorRole textRole, QPalette::ColorRole backgroundRole) {
+    widget->setProperty("qz4tPink", pinkNow);
+    FollowOnce(widget, key, [widget, pink, textRole, backgroundRole] {
         const QPalette desktop = Desktop();
-        const QColor ordinary = desktop.color(QPalette::Base);
+        const QColor ordinary = desktop.color(backgroundRole);
         const QColor background =
-            box->property("qz4tPink").toBool() ? Pink(kTargetPink, ordinary) : ordinary;
-        SetColours(box, QPalette::Text, Legible(desktop.color(QPalette::Text), background),
-                   QPalette::Base, background);
+            widget->property("qz4tPink").toBool() ? Pink(pink, ordinary) : ordinary;
+        SetColours(widget, textRole, Legible(desktop.color(textRole), background), backgroundRole,
+                   background);
     });
 }
 
+} // namespace
+
+void PaintTargetBox(QLineEdit* box, bool empty) {
+    PaintPink(box, empty, "qz4tThemeTarget", kTargetPink, QPalette::Text, QPalette::Base);
+}
+
 void PaintStartButton(QPushButton* button, bool pink) {
-    button->setProperty("qz4tPink", pink);
-    FollowOnce(button, "qz4tThemeStart", [button] {
-        const QPalette desktop = Desktop();
-        const QColor ordinary = desktop.color(QPalette::Button);
-        const QColor background =
-            button->property("qz4tPink").toBool() ? Pink(kStoppingPink, ordinary) : ordinary;
-        SetColours(button, QPalette::ButtonText,
-                   Legible(desktop.color(QPalette::ButtonText), background), QPalette::Button,
-                   background);
-    });
+    PaintPink(button, pink, "qz4tThemeStart", kStoppingPink, QPalette::ButtonText,
+              QPalette::Button);
 }
 
 } // namespace Theme

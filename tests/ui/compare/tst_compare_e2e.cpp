@@ -2,6 +2,7 @@
 // simulator over a real pseudo-terminal.
 
 #include "Controls.h"
+#include "EventWait.h"
 #include "FakeUi.h"
 
 #include "core/compare/ConfigCompare.h"
@@ -52,6 +53,9 @@ using namespace qz4t;
 namespace {
 
 constexpr int kTimeoutMs = 15000;
+// No test here times the link: the answer windows are half the window's own, which the
+// unpaced modem, answering at once, still fits with room for a stalled test process.
+constexpr double kTimerScale = 0.5;
 
 // Every text and tick of the grid, and the table's bytes: what a compare must leave alone.
 struct Snapshot {
@@ -96,7 +100,7 @@ class TestCompareEndToEnd : public QObject {
     GridCompare& compare() { return form_.compare(); }
 
     bool idleAgain() {
-        return QTest::qWaitFor([this] { return form_.linkIdle(); }, kTimeoutMs);
+        return RunUntil([this] { return form_.linkIdle(); }, kTimeoutMs);
     }
     bool press(QPushButton* button) {
         button->click();
@@ -156,6 +160,7 @@ private slots:
         options.makeSerialPort = [] { return MakeSystemSerialPort(); };
         options.keptEditsPath = keptPath();
         form_ = CreateMainWindow(ui_, options);
+        engine().setTimerScale(kTimerScale);
         QVERIFY(form_.modemHistory().path().startsWith(data_->path()));
     }
     void cleanup() {

@@ -3,6 +3,7 @@
 // meets them.
 
 #include "Controls.h"
+#include "EventWait.h"
 #include "FakeUi.h"
 
 #include "core/link/LinkFrames.h"
@@ -44,6 +45,11 @@ Q_DECLARE_METATYPE(ModemSimulator::Fault)
 namespace {
 
 constexpr int kExchangeTimeoutMs = 8000;
+// The answer windows of the rows whose subject is not their length: half the window's own
+// (75 ms for an answer, 125 ms for an acknowledgement). The unpaced modem answers as soon as it
+// has read the request, a few milliseconds, which leaves most of each window to a stall of the
+// busy test machine. Paced modems and late answers keep the window's own schedule.
+constexpr double kTimerScale = 0.5;
 
 // The system's serial port, counting how often it is opened; while `refuse` holds a failure
 // number, opening fails with it (what a user without the rights meets, also for root).
@@ -119,7 +125,8 @@ class TestLinkEndToEnd : public QObject {
     // thread with the window, so a stall of the test process (a busy CI machine) stalls the
     // modem too, and the answer timer fires as soon as the process runs again: unpaced, a
     // modem's whole answer is on the line as soon as it has read the request, which keeps
-    // such a stall well inside the answer windows. `paced`: at the speed of a 9600-baud line.
+    // such a stall well inside the answer windows. `paced`: at the speed of a 9600-baud line,
+    // against the window's own answer windows; unpaced, the windows are kTimerScale shorter.
     bool setUp(int band, bool paced = false, const QString& deviceLink = QString()) {
         form_.reset();
         sim_ = std::make_unique<ModemSimulator>(band);
@@ -137,6 +144,9 @@ class TestLinkEndToEnd : public QObject {
             return std::make_unique<CountingPort>(MakeSystemSerialPort(), opens_, refuseOpen_);
         };
         form_ = CreateMainWindow(ui_, options);
+        if (!paced) {
+            engine().setTimerScale(kTimerScale);
+        }
         return true;
     }
 
@@ -150,7 +160,7 @@ class TestLinkEndToEnd : public QObject {
         if (button->isEnabled()) {
             return false; // the exchange did not start (or ended at once)
         }
-        return QTest::qWaitFor([this] { return exchangeOver(); }, kExchangeTimeoutMs);
+        return RunUntil([this] { return exchangeOver(); }, kExchangeTimeoutMs);
     }
 
     // The link is idle in every respect, and Read and Write can be pressed again.
@@ -209,6 +219,26 @@ private slots:
             }
         }
         QCOMPARE(sim_->readRequestCount(), 8);
+    }
+
+    // The window's engine runs the real schedule, which the shortened windows of the other
+    // tests stand in for: the settling pause, then each frame's own window.
+    void windowKeepsTheRealAnswerWindows() {
+        QVERIFY(setUp(3, true));
+        QCOMPARE(engine().timerScale(), 1.0);
+        QCOMPARE(engine().settleTimer()->interval(), LinkEngine::kSettleMs);
+        const struct {
+            QPushButton* button;
+            int windowMs;
+        } commands[] = {{ctl::ReadData(*form_), LinkEngine::kReadAnswerMs},
+                        {ctl::WriteData(*form_), LinkEngine::kWriteAckMs}};
+        for (const auto& command : commands) {
+            command.button->click();
+            QVERIFY(RunUntil([this] { return engine().Timer1()->isActive(); }, kExchangeTimeoutMs));
+            QCOMPARE(engine().Timer1()->interval(), command.windowMs);
+            engine().cancel();
+            QVERIFY(RunUntil([this] { return exchangeOver(); }, kExchangeTimeoutMs));
+        }
     }
 
     void twoReadsOpenThePortOnce() {
@@ -287,7 +317,7 @@ private slots:
 
         ctl::WriteData(*form_)->click();
         QVERIFY(!ctl::WriteData(*form_)->isEnabled());
-        QVERIFY(QTest::qWaitFor([this] { return engine().LinkChannel() >= 2; }, 5000));
+        QVERIFY(RunUntil([this] { return engine().LinkChannel() >= 2; }, 5000));
         if (command == QLatin1String("LoadDef")) {
             ctl::LoadDef(*form_)->click();
         } else if (command == QLatin1String("LoadDef2")) {
@@ -300,7 +330,7 @@ private slots:
         } else {
             ctl::paste_to_all(*form_)->trigger();
         }
-        QVERIFY(QTest::qWaitFor([this] { return exchangeOver(); }, kExchangeTimeoutMs));
+        QVERIFY(RunUntil([this] { return exchangeOver(); }, kExchangeTimeoutMs));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         QCOMPARE(form_.model().currentBand, 3);
         QCOMPARE(int(sim_->channels().at(0, TimeDtxField)), 41);
@@ -322,7 +352,7 @@ private slots:
             box->setText(QStringLiteral("0"));
         }
         link().WriteTableToModem();
-        QVERIFY(QTest::qWaitFor([this] { return exchangeOver(); }, kExchangeTimeoutMs));
+        QVERIFY(RunUntil([this] { return exchangeOver(); }, kExchangeTimeoutMs));
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
         const QByteArray channel5 =
             QByteArray("\x03") + "35" + QByteArray(50, '0') + "0035" + "\x0D";
@@ -401,6 +431,9 @@ private slots:
             sim_->channels().set(c, SysCodeField, static_cast<std::uint8_t>(60 + c));
         }
         sim_->setFault(fault, kAt);
+        if (fault == Fault::LateAnswer) {
+            engine().setTimerScale(1.0); // an answer past the window's own end
+        }
         const ChannelTable tableBefore = form_.model().table;
         const QStringList gridBefore = GridTexts(grid());
         const bool succeeds = message.startsWith(QStringLiteral("All "));
@@ -408,7 +441,7 @@ private slots:
         if (path == Path::Table) {
             link().OpenLinkPort();
             link().WriteTableToModem();
-            QVERIFY(QTest::qWaitFor([this] { return exchangeOver(); }, kExchangeTimeoutMs));
+            QVERIFY(RunUntil([this] { return exchangeOver(); }, kExchangeTimeoutMs));
         } else {
             QVERIFY(press(path == Path::Read ? ctl::ReadData(*form_) : ctl::WriteData(*form_)));
         }
@@ -572,7 +605,7 @@ private slots:
 
         QPushButton* button = write ? ctl::WriteData(*form_) : ctl::ReadData(*form_);
         button->click();
-        QVERIFY(QTest::qWaitFor([this] { return exchangeOver(); }, kExchangeTimeoutMs));
+        QVERIFY(RunUntil([this] { return exchangeOver(); }, kExchangeTimeoutMs));
         verifyIdle();
         QCOMPARE(this->message(), message);
         QCOMPARE(ui_.beeps, 0); // a port failure: no beep
@@ -595,7 +628,7 @@ private slots:
 
         if (!whileAway.isEmpty()) {
             ctl::ReadData(*form_)->click();
-            QVERIFY(QTest::qWaitFor([this] { return exchangeOver(); }, kExchangeTimeoutMs));
+            QVERIFY(RunUntil([this] { return exchangeOver(); }, kExchangeTimeoutMs));
             QCOMPARE(this->message(), whileAway);
             verifyIdle();
         }

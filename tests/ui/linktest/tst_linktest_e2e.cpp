@@ -3,6 +3,7 @@
 // Step 3 puts the original channels back.
 
 #include "Controls.h"
+#include "EventWait.h"
 #include "FakeUi.h"
 #include "LinkTestControls.h"
 
@@ -47,6 +48,10 @@ constexpr int kTarget = 12;
 // delay and the 30 ms it waits for the line to go quiet), with room for a stalled test process.
 constexpr int kTestPeriodMs = 400;
 constexpr int kHopDelayMs = 10;
+// The reads and writes of Steps 1 and 3 are not what these tests time: their answer windows are
+// half the window's own, which the unpaced modem, answering at once, still fits with room for
+// a stalled test process.
+constexpr double kTimerScale = 0.5;
 
 } // namespace
 
@@ -98,14 +103,13 @@ class TestLinkTestEndToEnd : public QObject {
             return false;
         }
         wizard_->session().setPeriodOverride(kTestPeriodMs);
+        form_.link().engine().setTimerScale(kTimerScale);
         form_->show();
         form_->activateWindow();
         return QTest::qWaitForWindowActive(form_.get());
     }
 
-    bool waitFor(const std::function<bool()>& done) {
-        return QTest::qWaitFor(done, kStepTimeoutMs);
-    }
+    bool waitFor(const std::function<bool()>& done) { return RunUntil(done, kStepTimeoutMs); }
 
     QString message() { return form_->statusLine().errMsg1(); }
 

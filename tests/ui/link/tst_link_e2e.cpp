@@ -48,8 +48,10 @@ constexpr int kExchangeTimeoutMs = 8000;
 // The answer windows of the rows whose subject is not their length: half the window's own
 // (75 ms for an answer, 125 ms for an acknowledgement). The unpaced modem answers as soon as it
 // has read the request, a few milliseconds, which leaves most of each window to a stall of the
-// busy test machine. Paced modems and late answers keep the window's own schedule.
+// busy test machine. Paced modems and late answers keep the window's own schedule, unless
+// their rows shorten it by kPacedTimerScale (188 ms for a paced frame's 62 ms).
 constexpr double kTimerScale = 0.5;
+constexpr double kPacedTimerScale = 0.75;
 
 // The system's serial port, counting how often it is opened; while `refuse` holds a failure
 // number, opening fails with it (what a user without the rights meets, also for root).
@@ -298,6 +300,8 @@ private slots:
     void nothingReplacesTheTableDuringAWrite() {
         QFETCH(QString, command);
         QVERIFY(setUp(3, true));
+        // Not what is timed here.
+        engine().setTimerScale(kPacedTimerScale);
         grid().TimeDtx[0]->setText(QStringLiteral("41"));
         grid().TimeDtx[7]->setText(QStringLiteral("48"));
         ctl::copy(*form_)->trigger(); // channel 1 on the clipboard: Paste enabled

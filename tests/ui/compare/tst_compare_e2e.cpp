@@ -53,9 +53,9 @@ using namespace qz4t;
 namespace {
 
 constexpr int kTimeoutMs = 15000;
-// No test here times the link: the answer windows are half the window's own, which the
+// No test here times the link: the answer windows are a quarter of the window's own, which the
 // unpaced modem, answering at once, still fits with room for a stalled test process.
-constexpr double kTimerScale = 0.5;
+constexpr double kTimerScale = 0.25;
 
 // Every text and tick of the grid, and the table's bytes: what a compare must leave alone.
 struct Snapshot {

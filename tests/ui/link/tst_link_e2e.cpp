@@ -45,13 +45,26 @@ Q_DECLARE_METATYPE(ModemSimulator::Fault)
 namespace {
 
 constexpr int kExchangeTimeoutMs = 8000;
-// The answer windows of the rows whose subject is not their length: half the window's own
-// (75 ms for an answer, 125 ms for an acknowledgement). The unpaced modem answers as soon as it
-// has read the request, a few milliseconds, which leaves most of each window to a stall of the
-// busy test machine. Paced modems and late answers keep the window's own schedule, unless
-// their rows shorten it by kPacedTimerScale (188 ms for a paced frame's 62 ms).
-constexpr double kTimerScale = 0.5;
+// The answer windows of the rows whose subject is not their length: a quarter of the window's
+// own (37.5 ms for an answer, 62.5 ms for an acknowledgement). The unpaced modem answers as
+// soon as it has read the request, which leaves most of each window to a stall of the busy
+// test machine. Paced modems and late answers keep the window's own schedule, or shorten it
+// less (kPacedTimerScale: 188 ms for a paced frame's 62 ms); so does a cut-off answer, whose
+// line hangs up ModemSimulator::kHangUpDelayMs after it (20 ms in 75).
+constexpr double kTimerScale = 0.25;
 constexpr double kPacedTimerScale = 0.75;
+constexpr double kHangUpTimerScale = 0.5;
+
+double TimerScaleFor(ModemSimulator::Fault fault) {
+    switch (fault) {
+    case ModemSimulator::Fault::LateAnswer:
+        return 1.0; // an answer past the window's own end
+    case ModemSimulator::Fault::HangUp:
+        return kHangUpTimerScale;
+    default:
+        return kTimerScale;
+    }
+}
 
 // The system's serial port, counting how often it is opened; while `refuse` holds a failure
 // number, opening fails with it (what a user without the rights meets, also for root).
@@ -435,9 +448,7 @@ private slots:
             sim_->channels().set(c, SysCodeField, static_cast<std::uint8_t>(60 + c));
         }
         sim_->setFault(fault, kAt);
-        if (fault == Fault::LateAnswer) {
-            engine().setTimerScale(1.0); // an answer past the window's own end
-        }
+        engine().setTimerScale(TimerScaleFor(fault));
         const ChannelTable tableBefore = form_.model().table;
         const QStringList gridBefore = GridTexts(grid());
         const bool succeeds = message.startsWith(QStringLiteral("All "));
@@ -495,6 +506,7 @@ private slots:
     void readAfterAHangUp() {
         QVERIFY(setUp(3));
         sim_->setFault(Fault::HangUp, 2);
+        engine().setTimerScale(TimerScaleFor(Fault::HangUp));
         QVERIFY(press(ctl::ReadData(*form_)));
         QCOMPARE(message(), QStringLiteral("Device unavailable, change serial port"));
         sim_->setFault(Fault::None);
@@ -569,6 +581,7 @@ private slots:
         case PortFault::HangUp:
         case PortFault::Vanish:
             sim_->setFault(Fault::HangUp, kAt);
+            engine().setTimerScale(TimerScaleFor(Fault::HangUp));
             mend = [&] {
                 sim_->setFault(Fault::None);
                 QVERIFY(sim_->start(fault == PortFault::Vanish ? link : QString()));
@@ -695,6 +708,7 @@ private slots:
     void noiseOnTheLine() {
         QFETCH(QByteArray, noise);
         QVERIFY(setUp(3));
+        engine().setTimerScale(1.0); // as much of the noise in each window as the window sees
         sim_->setFault(Fault::Silence);
         connect(sim_.get(), &ModemSimulator::frameReceived, this,
                 [this, noise] { sim_->injectOutput(noise); });

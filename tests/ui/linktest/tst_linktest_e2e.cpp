@@ -49,9 +49,9 @@ constexpr int kTarget = 12;
 constexpr int kTestPeriodMs = 400;
 constexpr int kHopDelayMs = 10;
 // The reads and writes of Steps 1 and 3 are not what these tests time: their answer windows are
-// half the window's own, which the unpaced modem, answering at once, still fits with room for
-// a stalled test process.
-constexpr double kTimerScale = 0.5;
+// a quarter of the window's own, which the unpaced modem, answering at once, still fits with room
+// for a stalled test process.
+constexpr double kTimerScale = 0.25;
 
 } // namespace
 

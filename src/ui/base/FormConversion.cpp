@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <exception>
+#include <string>
 
 using namespace qz4t;
 
@@ -28,6 +29,14 @@ void setText(QLineEdit* box, const std::string& text) {
 }
 
 } // namespace
+
+std::vector<int> AllChannels() {
+    std::vector<int> all;
+    for (int c = 0; c < kChannelCount; ++c) {
+        all.push_back(c);
+    }
+    return all;
+}
 
 void ClearAndDisable(QCheckBox* box) {
     box->setChecked(false);
@@ -96,21 +105,32 @@ void FixAddressesForReceivedAddress(ChannelGrid& grid, int c) {
 
 FormConversion::FormConversion(ModelState& model, ChannelGrid& grid, StatusLine& status,
                                UiServices& ui, QObject* parent)
-    : QObject(parent), model_(model), grid_(grid), status_(status), ui_(ui) {}
+    : QObject(parent), model_(model), grid_(grid), status_(status), ui_(ui) {
+    // A text set by the program (a rule, a paste, a step of a frequency) is in the table at
+    // once; the user's typing when the box is left or committed.
+    for (const TextColumn* column : grid_.numericColumns()) {
+        for (int c = 0; c < kGridChannels; ++c) {
+            QLineEdit* box = (*column)[static_cast<std::size_t>(c)];
+            connect(box, &QLineEdit::textChanged, this, [this, box, c] {
+                if (!editing_ || editing_() != box) {
+                    takeRow(c);
+                }
+            });
+        }
+    }
+}
 
 QLineEdit* FormConversion::frequencyBox(Side side, int channel) const {
     return side == Side::Rx ? grid_.RxFreq[channel] : grid_.TxFreq[channel];
 }
 
 void FormConversion::TableToForm() {
-    std::vector<int> all;
-    for (int c = 0; c < kChannelCount; ++c) {
-        all.push_back(c);
-    }
-    TableToForm(all);
+    TableToForm(AllChannels());
 }
 
-void FormConversion::TableToForm(const std::vector<int>& channels) {
+void FormConversion::TableToForm(const std::vector<int>& channels, bool exact) {
+    const bool drawing = drawing_;
+    drawing_ = true;
     for (const int c : channels) {
         drawRow(c);
     }
@@ -118,6 +138,31 @@ void FormConversion::TableToForm(const std::vector<int>& channels) {
         for (const int c : channels) {
             NormalizeFrequency(side, c, LoadFrequency(model_.table, c, side, model_.currentBand));
         }
+    }
+    drawing_ = drawing;
+    if (!exact) {
+        for (const int c : channels) {
+            takeRow(c);
+        }
+    }
+}
+
+void FormConversion::takeRow(int c) {
+    if (!drawing_) {
+        RowToTable(model_.table, c, rowFromGrid(c));
+    }
+}
+
+void FormConversion::optionChanged(int c) {
+    if (!drawing_) {
+        takeEditInProgress();
+        takeRow(c);
+    }
+}
+
+void FormConversion::takeEditInProgress() {
+    if (pendingEditCheck_) {
+        pendingEditCheck_();
     }
 }
 
@@ -192,9 +237,7 @@ ChannelRow FormConversion::rowFromGrid(int c) const {
 }
 
 void FormConversion::FormToTable() {
-    if (pendingEditCheck_) {
-        pendingEditCheck_();
-    }
+    takeEditInProgress();
     for (int c = 0; c < kChannelCount; ++c) {
         RowToTable(model_.table, c, rowFromGrid(c));
         NormalizeRxFrequency(c);
@@ -202,27 +245,10 @@ void FormConversion::FormToTable() {
     }
 }
 
-ChannelTable FormConversion::GridTable() const {
-    ChannelTable table = model_.table;
-    for (int c = 0; c < kChannelCount; ++c) {
-        RowToTable(table, c, rowFromGrid(c));
-        for (Side side : {Side::Rx, Side::Tx}) {
-            try {
-                const double khz = ParseFrequencyText(latin1(frequencyBox(side, c)->text()));
-                const NormalizedFrequency result =
-                    qz4t::NormalizeFrequency(khz, model_.currentBand);
-                StoreFrequency(table, c, side, result.khz, model_.currentBand);
-            } catch (const std::exception&) {
-                // Not a frequency: FormToTable would report it and store nothing.
-            }
-        }
-    }
-    return table;
-}
-
 void FormConversion::EncodePowerSave() {
     for (int c = 0; c < kChannelCount; ++c) {
-        qz4t::EncodePowerSave(model_.table, c, latin1(grid_.PwSavOff[c]->text()));
+        // Every committed box is in the table: field 25 is what PwSavOff shows.
+        qz4t::EncodePowerSave(model_.table, c, std::to_string(model_.table.at(c, PwSavOffField)));
     }
 }
 

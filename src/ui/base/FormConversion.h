@@ -19,6 +19,8 @@ class UiServices;
 class QCheckBox;
 class QLineEdit;
 
+// Channels 0..7, in order.
+std::vector<int> AllChannels();
 // Unticks a check box (its rule runs if that changes it) and disables it.
 void ClearAndDisable(QCheckBox* box);
 // The check box of option `box` of a channel.
@@ -40,17 +42,26 @@ public:
 
     // Fills every control of every channel from the table (option rules run as the check
     // boxes change), then decodes the frequencies, which rewrites fields 2..13 canonically.
+    // The table then takes back what the rows show (see takeRow), so that it holds what the
+    // grid shows and a Write sends.
     void TableToForm();
     // The same for the rows of `channels` only (in that order), the others left as they are.
-    void TableToForm(const std::vector<int>& channels);
+    // With `exact`, the table keeps its own bytes where the grid cannot show them (a repeat
+    // count without Ack): the link test's copy of a modem's configuration goes back as it came.
+    void TableToForm(const std::vector<int>& channels, bool exact = false);
+    // The table takes what row `channel` shows into fields 14..19 and 22..26: every change of
+    // a row (a box committed, an option ticked by the user or a rule, the parity) reaches the
+    // table at once. Nothing while the grid is being filled from the table.
+    void takeRow(int channel);
+    // The edit in progress is committed, the box's check run first (see setPendingEditCheck).
+    void takeEditInProgress();
+    // An option of row `channel` (or its parity) has changed, its rules run: the edit in
+    // progress is committed first, then the row taken in. Nothing while the grid is filled.
+    void optionChanged(int channel);
     // Stores the grid into fields 2..19 and 22..26 of every channel. The box being edited is
     // checked first (see setPendingEditCheck), so its value is stored only once it passed.
     void FormToTable();
-    // What FormToTable would store, on a copy of the table: the table, the grid and the boxes'
-    // messages are left as they are and nothing beeps. A box whose text is no frequency keeps
-    // the table's bytes.
-    qz4t::ChannelTable GridTable() const;
-    // Fields 20 and 21 of every channel from field 19 and the PwSavOff boxes.
+    // Fields 20 and 21 of every channel from fields 19 and 25 (what the PwSavOff boxes show).
     void EncodePowerSave();
     // Brings the enabled states of channel c's options in line with Broad, Echo and Ack.
     void ApplyModeRules(int channel);
@@ -82,6 +93,10 @@ public:
     // would reach the table unchecked.
     void setPendingEditCheck(std::function<void()> check) { pendingEditCheck_ = std::move(check); }
 
+    // The box the user is editing (entered and not left), nullptr when none: its text reaches
+    // the table when it is committed; any other box's text as soon as it changes.
+    void setEditingBox(std::function<const QObject*()> editing) { editing_ = std::move(editing); }
+
     // Lock state of the RxFreq and TxFreq columns (read-only boxes).
     void setFrequencyLocked(bool locked);
     bool frequencyLocked() const;
@@ -90,6 +105,7 @@ private:
     QLineEdit* frequencyBox(qz4t::Side side, int channel) const;
     // Fills every control of one row but its frequencies from the table.
     void drawRow(int channel);
+    bool drawing_ = false;
     // What the row of `channel` shows, as the table takes it.
     qz4t::ChannelRow rowFromGrid(int channel) const;
 
@@ -101,4 +117,5 @@ private:
     int bandUpperKhz_ = 0;
     std::function<void(QLineEdit*)> focusRequest_;
     std::function<void()> pendingEditCheck_;
+    std::function<const QObject*()> editing_;
 };

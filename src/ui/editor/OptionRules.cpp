@@ -18,9 +18,10 @@ QString tableText(const qz4t::ChannelTable& table, int channel, int field) {
 
 } // namespace
 
-OptionRules::OptionRules(ChannelGrid& grid, const qz4t::ChannelTable& table, Announcer* announcer,
-                         QObject* parent)
-    : QObject(parent), grid_(grid), table_(table), announcer_(announcer) {
+OptionRules::OptionRules(ChannelGrid& grid, const qz4t::ChannelTable& table,
+                         std::function<void(int)> changed, Announcer* announcer, QObject* parent)
+    : QObject(parent), grid_(grid), table_(table), changed_(std::move(changed)),
+      announcer_(announcer) {
     for (int c = 0; c < kGridChannels; ++c) {
         connect(grid_.Broad[c], &QCheckBox::toggled, this,
                 [this, c](bool ticked) { broadChanged(c, ticked); });
@@ -34,6 +35,18 @@ OptionRules::OptionRules(ChannelGrid& grid, const qz4t::ChannelTable& table, Ann
                 [this, c](bool ticked) { rxAddForTxChanged(c, ticked); });
         connect(grid_.ParityLabel[c], &ClickableLabel::clicked, this,
                 [this, c] { parityClicked(c); });
+        // After the box's own rule (connected above): the row is told as the rule left it.
+        for (int bit = 0; bit < qz4t::kOptionBoxes; ++bit) {
+            connect(OptionCheckBox(grid_, c, static_cast<qz4t::OptionBox>(bit)),
+                    &QCheckBox::toggled, this, [this, c] { tell(c); });
+        }
+        connect(grid_.ParityLabel[c], &ClickableLabel::clicked, this, [this, c] { tell(c); });
+    }
+}
+
+void OptionRules::tell(int c) {
+    if (changed_) {
+        changed_(c);
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <functional>
+
 class Announcer;
 class ChannelGrid;
 namespace qz4t {
@@ -16,7 +18,9 @@ class ChannelTable;
 class OptionRules : public QObject {
     Q_OBJECT
 public:
-    OptionRules(ChannelGrid& grid, const qz4t::ChannelTable& table, Announcer* announcer = nullptr,
+    // `changed` is told a row's options or parity have changed, once their rules have run.
+    OptionRules(ChannelGrid& grid, const qz4t::ChannelTable& table,
+                std::function<void(int channel)> changed, Announcer* announcer = nullptr,
                 QObject* parent = nullptr);
 
     void broadChanged(int channel, bool ticked);
@@ -27,7 +31,10 @@ public:
     void parityClicked(int channel);
 
 private:
+    void tell(int channel);
+
     ChannelGrid& grid_;
     const qz4t::ChannelTable& table_;
+    std::function<void(int)> changed_;
     Announcer* announcer_;
 };

@@ -84,14 +84,15 @@ private slots:
                                      << "1/2/0 r0~";
         QTest::newRow("tick AddFromDte") << QStringList{"-Broad", "+AddFromDte"} << "bae.d.Fc"
                                          << "1~/2~/0~ r0~";
+        // The fixed addresses went into the table with the tick: unticking leaves them.
         QTest::newRow("untick AddFromDte shows the table")
             << QStringList{"-Broad", "+AddFromDte", "-AddFromDte"} << "bae.drfc"
-            << "11/22/33 r0~";
+            << "1/2/0 r0~";
         QTest::newRow("tick RxAddForTx") << QStringList{"-Broad", "+RxAddForTx"} << "bae.dR.c"
                                          << "1/2~/0~ r0~";
         QTest::newRow("Broad over RxAddForTx")
             << QStringList{"-Broad", "+RxAddForTx", "+Broad"} << "B.....fc"
-            << "1/22/33 r0~";
+            << "1/2/0 r0~";
         QTest::newRow("options without rules")
             << QStringList{"-Broad", "+Add2Dte", "+Cts485"} << "bae.DrfC"
             << "1/2/0 r0~";

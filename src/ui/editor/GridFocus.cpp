@@ -166,7 +166,7 @@ void GridFocus::focusOut(QLineEdit* box, const Entry& entry, Qt::FocusReason rea
 void GridFocus::leave(QLineEdit* box, const Entry& entry) {
     entry.rules->lostFocus(box, entry.channel);
     if (committed_) {
-        committed_(entry.channel);
+        committed_(box);
     }
 }
 

@@ -54,8 +54,8 @@ public:
     const QObject* editing() const;
 
     // Who takes a box's value into the table once its leave check has run (on leaving it, or
-    // committed in place): `channel` is the box's row.
-    void setCommitted(std::function<void(int channel)> committed) {
+    // committed in place).
+    void setCommitted(std::function<void(const QLineEdit*)> committed) {
         committed_ = std::move(committed);
     }
 
@@ -86,5 +86,5 @@ private:
     QPointer<QWidget> focusAtRequest_;     // the window's focus when it was asked for
     bool scheduled_ = false;
     bool inHandler_ = false;
-    std::function<void(int)> committed_;
+    std::function<void(const QLineEdit*)> committed_;
 };

@@ -94,10 +94,7 @@ void BuildTable(Parts& p, UiServices& ui) {
     Form1& form = *p.form;
     qz4t::ModelState& model = *p.model;
     p.conversion = new FormConversion(model, form.grid(), form.statusLine(), ui, &form);
-    new OptionRules(
-        form.grid(), model.table,
-        [conversion = p.conversion](int c) { conversion->optionChanged(c); },
-        &form.statusLine().announcer(), &form);
+    new OptionRules(form.grid(), *p.conversion, &form.statusLine().announcer(), &form);
     // A model picked replaces the configuration with its defaults, as one step named for it;
     // the paste rule is the replacement's.
     const auto pickModel = [&p] {

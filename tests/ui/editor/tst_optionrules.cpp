@@ -6,6 +6,7 @@
 #include "core/model/ChannelTable.h"
 #include "ui/base/ChannelGrid.h"
 #include "ui/base/ClickableLabel.h"
+#include "ui/base/FormConversion.h"
 #include "ui/shell/Form1.h"
 #include "ui/shell/MainWindow.h"
 
@@ -133,6 +134,7 @@ private slots:
         }
         QCOMPARE(seen, (QStringList{"E", "O", "N"}));
         label->setText(QStringLiteral("X"));
+        form.conversion().FormToTable(); // the caption taken into its row as it stands
         QTest::mouseClick(label, Qt::LeftButton);
         QCOMPARE(label->text(), QStringLiteral("X"));
         QCOMPARE(g().ParityLabel[4]->text(), QStringLiteral("N"));

@@ -89,7 +89,7 @@ void ChannelCopyPaste::openForKeyboard(int channel, QWidget* control) {
 }
 
 void ChannelCopyPaste::Copy() {
-    conversion_.FormToTable();
+    conversion_.takeEditInProgress();
     const ChannelTable& table = model_.table;
     for (int f = kFirstCopied; f <= kLastCopied; ++f) {
         clipboard_[static_cast<std::size_t>(f - 1)] = table.at(menuChannel_, f);
@@ -109,7 +109,7 @@ void ChannelCopyPaste::Paste() {
     if (!idle_()) {
         return; // nothing replaces the table behind an exchange
     }
-    conversion_.FormToTable();
+    conversion_.takeEditInProgress();
     pasteInto(menuChannel_);
     conversion_.TableToForm();
 }
@@ -118,7 +118,7 @@ void ChannelCopyPaste::PasteToAll() {
     if (!idle_()) {
         return;
     }
-    conversion_.FormToTable();
+    conversion_.takeEditInProgress();
     for (int c = 0; c < kChannelCount; ++c) {
         pasteInto(c);
     }

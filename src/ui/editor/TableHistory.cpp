@@ -86,7 +86,8 @@ TableHistory::TableHistory(const Parts& parts, QObject* parent)
 
 TableState TableHistory::current() const {
     TableState state;
-    state.table = parts_.conversion.GridTable();
+    // The table holds every committed change of the grid as it happens.
+    state.table = parts_.model.table;
     // The checksums are the link's business, computed as a record goes out.
     for (int c = 0; c < kChannelCount; ++c) {
         state.table.set(c, ChecksumHigh, 0);

@@ -27,10 +27,10 @@ class QMenuBar;
 class QWidget;
 class QUndoStack;
 
-// What the table holds as the grid shows it: fields 1..26 of every channel (the grid taken
-// in as FormToTable would take it), CurrentBand, ComPort and the frequency boxes' lock; and
-// the file it belongs to, which an undo or redo puts back with it (a Save after undoing an
-// Open writes to the file named before it). The file name alone is no change of the table.
+// What the table holds as the grid shows it: fields 1..26 of every channel, CurrentBand, ComPort
+// and the frequency boxes' lock; and the file it belongs to, which an undo or redo puts back with
+// it (a Save after undoing an Open writes to the file named before it). The file name alone is no
+// change of the table.
 struct TableState {
     qz4t::ChannelTable table;
     int band = 3;

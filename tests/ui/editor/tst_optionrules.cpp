@@ -6,6 +6,7 @@
 #include "core/model/ChannelTable.h"
 #include "ui/base/ChannelGrid.h"
 #include "ui/base/ClickableLabel.h"
+#include "ui/base/FormConversion.h"
 #include "ui/shell/Form1.h"
 #include "ui/shell/MainWindow.h"
 
@@ -84,14 +85,15 @@ private slots:
                                      << "1/2/0 r0~";
         QTest::newRow("tick AddFromDte") << QStringList{"-Broad", "+AddFromDte"} << "bae.d.Fc"
                                          << "1~/2~/0~ r0~";
+        // The fixed addresses went into the table with the tick: unticking leaves them.
         QTest::newRow("untick AddFromDte shows the table")
             << QStringList{"-Broad", "+AddFromDte", "-AddFromDte"} << "bae.drfc"
-            << "11/22/33 r0~";
+            << "1/2/0 r0~";
         QTest::newRow("tick RxAddForTx") << QStringList{"-Broad", "+RxAddForTx"} << "bae.dR.c"
                                          << "1/2~/0~ r0~";
         QTest::newRow("Broad over RxAddForTx")
             << QStringList{"-Broad", "+RxAddForTx", "+Broad"} << "B.....fc"
-            << "1/22/33 r0~";
+            << "1/2/0 r0~";
         QTest::newRow("options without rules")
             << QStringList{"-Broad", "+Add2Dte", "+Cts485"} << "bae.DrfC"
             << "1/2/0 r0~";
@@ -132,6 +134,7 @@ private slots:
         }
         QCOMPARE(seen, (QStringList{"E", "O", "N"}));
         label->setText(QStringLiteral("X"));
+        form.conversion().FormToTable(); // the caption taken into its row as it stands
         QTest::mouseClick(label, Qt::LeftButton);
         QCOMPARE(label->text(), QStringLiteral("X"));
         QCOMPARE(g().ParityLabel[4]->text(), QStringLiteral("N"));

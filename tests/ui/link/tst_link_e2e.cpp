@@ -8,12 +8,14 @@
 
 #include "core/link/LinkFrames.h"
 #include "core/model/ChannelTable.h"
+#include "core/model/Codes.h"
 #include "link/port/PortMap.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
 #include "sim/ModemSimulator.h"
 #include "ui/base/ChannelGrid.h"
 #include "ui/base/ClickableLabel.h"
+#include "ui/base/FormConversion.h"
 #include "ui/base/StatusLine.h"
 #include "ui/link/LinkController.h"
 #include "ui/model/ModelSelection.h"
@@ -229,8 +231,12 @@ private slots:
             QCOMPARE(grid().TimeDtx[c]->text(), QString::number(30 + c));
             QCOMPARE(grid().RxFreq[c]->text(), frequencies[c]);
             QCOMPARE(grid().TxFreq[c]->text(), frequencies[c]);
+            // The table holds what the grid shows: the modem's bytes, but no repetitions
+            // without Ack.
+            const ChannelTable& modem = sim_->channels();
             for (int f = 1; f <= kRecordFields; ++f) {
-                QCOMPARE(int(form_.model().table.at(c, f)), int(sim_->channels().at(c, f)));
+                const bool hidden = f == RepeatField && (modem.at(c, ChannelOptions) & AckBit) == 0;
+                QCOMPARE(int(form_.model().table.at(c, f)), hidden ? 0 : int(modem.at(c, f)));
             }
         }
         QCOMPARE(sim_->readRequestCount(), 8);
@@ -275,6 +281,7 @@ private slots:
             grid().PwSavOff[c]->setText(QString::number(10 * c));
         }
         grid().RxFreq[3]->setText(QStringLiteral("441.250.00"));
+        form_.conversion().NormalizeRxFrequency(3); // as leaving the box does
         QVERIFY(press(ctl::WriteData(*form_)));
         verifyIdle();
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));

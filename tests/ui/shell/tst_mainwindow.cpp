@@ -237,7 +237,9 @@ private slots:
                 QVERIFY(!box->isChecked());
                 QVERIFY(!box->isEnabled());
             }
-            QCOMPARE(form.model().table.at(c, qz4t::RepeatField), 5);
+            // The table holds what the grid shows: no repetitions without Ack (the defaults'
+            // 5 behind the disabled box is not kept).
+            QCOMPARE(form.model().table.at(c, qz4t::RepeatField), 0);
             QCOMPARE(form.model().table.at(c, qz4t::ChecksumHigh), 0);
             QCOMPARE(form.model().table.at(c, qz4t::ChecksumLow), 0);
         }

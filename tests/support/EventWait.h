@@ -9,7 +9,6 @@
 // pass, so each hop takes only the time it needs.
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
@@ -20,13 +19,13 @@ inline bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
     if (done()) {
         return true;
     }
-    const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
-    // Wakes the last wait at the deadline, whatever else the loop has to do.
+    // Wakes the last wait at the deadline, whatever else the loop has to do; once it has
+    // fired, the time is up.
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
     wake.start(timeoutMs);
-    while (!deadline.hasExpired()) {
+    while (wake.isActive()) {
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (done()) {

@@ -39,17 +39,17 @@ QCheckBox* OptionCheckBox(const ChannelGrid& grid, int c, OptionBox box) {
     case OptionBox::Broad:
         return grid.Broad[c];
     case OptionBox::Ack:
-        return grid.Ack[c];
+        return grid.Ack.built()[static_cast<std::size_t>(c)];
     case OptionBox::Echo:
-        return grid.Echo[c];
+        return grid.Echo.built()[static_cast<std::size_t>(c)];
     case OptionBox::Nak2Dte:
-        return grid.Nak2Dte[c];
+        return grid.Nak2Dte.built()[static_cast<std::size_t>(c)];
     case OptionBox::Add2Dte:
-        return grid.Add2Dte[c];
+        return grid.Add2Dte.built()[static_cast<std::size_t>(c)];
     case OptionBox::RxAddForTx:
-        return grid.RxAddForTx[c];
+        return grid.RxAddForTx.built()[static_cast<std::size_t>(c)];
     case OptionBox::AddFromDte:
-        return grid.AddFromDte[c];
+        return grid.AddFromDte.built()[static_cast<std::size_t>(c)];
     case OptionBox::Cts485:
         return grid.Cts485[c];
     }
@@ -90,17 +90,25 @@ void Paint(QLineEdit* box, const std::string& text, bool enabled) {
 FormConversion::FormConversion(ModelState& model, ChannelGrid& grid, StatusLine& status,
                                UiServices& ui, QObject* parent)
     : QObject(parent), model_(model), grid_(grid), status_(status), ui_(ui) {
+    followTexts({&grid_.SysCode, &grid_.TimeDtx, &grid_.BaudDte, &grid_.BaudRadio});
+    // The "Advanced" page's controls show the rows as soon as they are made.
+    grid_.whenAdvancedBuilt(this, [this] {
+        followTexts({&grid_.ItsAdr.built(), &grid_.TarAdr.built(), &grid_.DigAdr.built(),
+                     &grid_.Repeat.built(), &grid_.PwSavOff.built(), &grid_.PwSava.built()});
+        paintAll();
+    });
+}
+
+void FormConversion::followTexts(const std::vector<const TextColumn*>& columns) {
     // A text set by the program (a paste, a step, a test) is in the table at once; the user's
     // typing when the box is left or committed.
-    for (const TextColumn* column : grid_.numericColumns()) {
+    for (const TextColumn* column : columns) {
         for (QLineEdit* box : *column) {
-            if (box != nullptr) {
-                connect(box, &QLineEdit::textChanged, this, [this, box] {
-                    if (!editing_ || editing_() != box) {
-                        boxChanged(box);
-                    }
-                });
-            }
+            connect(box, &QLineEdit::textChanged, this, [this, box] {
+                if (!editing_ || editing_() != box) {
+                    boxChanged(box);
+                }
+            });
         }
     }
 }
@@ -183,17 +191,17 @@ void FormConversion::paintRow(int c) {
     drawing_ = true;
     const GridRow& shown = rows_[static_cast<std::size_t>(c)];
     const ChannelRow& r = shown.row;
-    const std::pair<TextColumn*, std::pair<const std::string*, bool>> boxes[] = {
+    const std::pair<const TextColumn*, std::pair<const std::string*, bool>> boxes[] = {
         {&grid_.BaudDte, {&*r.baudDte, true}},
         {&grid_.BaudRadio, {&*r.baudRadio, true}},
         {&grid_.TimeDtx, {&r.timeDtx, true}},
         {&grid_.SysCode, {&r.sysCode, shown.sysCodeEnabled}},
-        {&grid_.ItsAdr, {&r.itsAdr, true}},
-        {&grid_.TarAdr, {&r.tarAdr, shown.tarAdrEnabled}},
-        {&grid_.DigAdr, {&r.digAdr, shown.digAdrEnabled}},
-        {&grid_.Repeat, {&r.repeat, shown.repeatEnabled}},
-        {&grid_.PwSavOff, {&r.pwSavOff, true}},
-        {&grid_.PwSava, {&r.pwSava, true}}};
+        {&grid_.ItsAdr.built(), {&r.itsAdr, true}},
+        {&grid_.TarAdr.built(), {&r.tarAdr, shown.tarAdrEnabled}},
+        {&grid_.DigAdr.built(), {&r.digAdr, shown.digAdrEnabled}},
+        {&grid_.Repeat.built(), {&r.repeat, shown.repeatEnabled}},
+        {&grid_.PwSavOff.built(), {&r.pwSavOff, true}},
+        {&grid_.PwSava.built(), {&r.pwSava, true}}};
     for (const auto& [column, text] : boxes) {
         Paint((*column)[static_cast<std::size_t>(c)], *text.first, text.second);
     }
@@ -225,13 +233,13 @@ void FormConversion::readRow(int c) {
     read(grid_.BaudDte, *r.baudDte);
     read(grid_.BaudRadio, *r.baudRadio);
     read(grid_.SysCode, r.sysCode);
-    read(grid_.ItsAdr, r.itsAdr);
-    read(grid_.TarAdr, r.tarAdr);
-    read(grid_.DigAdr, r.digAdr);
+    read(grid_.ItsAdr.built(), r.itsAdr);
+    read(grid_.TarAdr.built(), r.tarAdr);
+    read(grid_.DigAdr.built(), r.digAdr);
     read(grid_.TimeDtx, r.timeDtx);
-    read(grid_.Repeat, r.repeat);
-    read(grid_.PwSavOff, r.pwSavOff);
-    read(grid_.PwSava, r.pwSava);
+    read(grid_.Repeat.built(), r.repeat);
+    read(grid_.PwSavOff.built(), r.pwSavOff);
+    read(grid_.PwSava.built(), r.pwSava);
     if (const ClickableLabel* parity = grid_.ParityLabel[c]) {
         r.parity = latin1(parity->text());
     }

@@ -107,6 +107,8 @@ public:
 private:
     QLineEdit* frequencyBox(qz4t::Side side, int channel) const;
     qz4t::RowContext context(int channel) const;
+    // Takes the texts the boxes of `columns` are given into their rows.
+    void followTexts(const std::vector<const std::array<QLineEdit*, 8>*>& columns);
     // The table takes row `channel` back (fields 14..19, 22..26).
     void takeRow(int channel);
     // Paints row `channel` into whichever of its controls are built.

@@ -14,6 +14,7 @@ OptionRules::OptionRules(ChannelGrid& grid, FormConversion& conversion, Announce
                          QObject* parent)
     : QObject(parent), grid_(grid), conversion_(conversion), announcer_(announcer) {
     attach();
+    grid_.whenAdvancedBuilt(this, [this] { attach(); });
 }
 
 void OptionRules::attach() {
@@ -35,7 +36,7 @@ void OptionRules::attach() {
         }
     }
     basicAttached_ = true;
-    advancedAttached_ = advancedAttached_ || grid_.Ack[0] != nullptr;
+    advancedAttached_ = advancedAttached_ || grid_.advancedPageBuilt();
 }
 
 void OptionRules::parityClicked(int c) {

@@ -111,6 +111,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void watchControls(const std::vector<QWidget*>& controls);
+
     Parts parts_;
     ChannelGrid* grid_ = nullptr;
     QUndoStack* stack_;

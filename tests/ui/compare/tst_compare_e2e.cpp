@@ -66,6 +66,7 @@ struct Snapshot {
     static Snapshot Of(MainWindow& window) {
         Snapshot shot;
         ChannelGrid& grid = window->grid();
+        grid.buildAdvancedPage();
         for (const Column& column : Columns()) {
             const QString name = QString::fromLatin1(column.name);
             for (int c = 0; c < kGridChannels; ++c) {

@@ -69,11 +69,11 @@ class EditorToolsTest : public QObject {
         g.Ack[c]->setChecked(true);
         g.Cts485[c]->setChecked(true);
         g.Add2Dte[c]->setChecked(true);
-        const std::pair<TextColumn*, const char*> texts[] = {
-            {&g.SysCode, "12"}, {&g.RxFreq, "433.006.25"}, {&g.TxFreq, "434.012.50"},
-            {&g.TimeDtx, "20"}, {&g.BaudDte, "19200"},     {&g.BaudRadio, "4800"},
-            {&g.ItsAdr, "7"},   {&g.TarAdr, "8"},          {&g.DigAdr, "9"},
-            {&g.Repeat, "3"},   {&g.PwSavOff, "30"},       {&g.PwSava, "4"}};
+        const std::pair<const TextColumn*, const char*> texts[] = {
+            {&g.SysCode, "12"},     {&g.RxFreq, "433.006.25"}, {&g.TxFreq, "434.012.50"},
+            {&g.TimeDtx, "20"},     {&g.BaudDte, "19200"},     {&g.BaudRadio, "4800"},
+            {&g.ItsAdr.all(), "7"}, {&g.TarAdr.all(), "8"},    {&g.DigAdr.all(), "9"},
+            {&g.Repeat.all(), "3"}, {&g.PwSavOff.all(), "30"}, {&g.PwSava.all(), "4"}};
         for (const auto& [column, text] : texts) {
             (*column)[static_cast<std::size_t>(c)]->setText(QString::fromLatin1(text));
         }

@@ -58,6 +58,7 @@ private slots:
     void init() {
         ui.reset();
         form = CreateMainWindow(ui);
+        form->grid().buildAdvancedPage();
         // Channel 2's table holds addresses that differ from what its boxes will show.
         form.model().table.set(2, SysCodeField, 11);
         form.model().table.set(2, TarAdrField, 22);

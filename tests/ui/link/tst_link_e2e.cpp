@@ -98,9 +98,10 @@ private:
 // What the grid shows, column by column.
 QStringList GridTexts(ChannelGrid& grid) {
     QStringList texts;
-    for (const TextColumn* column :
-         {&grid.SysCode, &grid.RxFreq, &grid.TxFreq, &grid.TimeDtx, &grid.BaudDte, &grid.BaudRadio,
-          &grid.ItsAdr, &grid.TarAdr, &grid.DigAdr, &grid.Repeat, &grid.PwSavOff, &grid.PwSava}) {
+    for (const TextColumn* column : std::initializer_list<const TextColumn*>{
+             &grid.SysCode, &grid.RxFreq, &grid.TxFreq, &grid.TimeDtx, &grid.BaudDte,
+             &grid.BaudRadio, &grid.ItsAdr.all(), &grid.TarAdr.all(), &grid.DigAdr.all(),
+             &grid.Repeat.all(), &grid.PwSavOff.all(), &grid.PwSava.all()}) {
         for (QLineEdit* box : *column) {
             texts << box->text();
         }
@@ -372,7 +373,7 @@ private slots:
         for (int f = 2; f <= kRecordFields; ++f) {
             table.set(5, f, 0);
         }
-        for (QLineEdit* box : grid().PwSavOff) {
+        for (QLineEdit* box : grid().PwSavOff.all()) {
             box->setText(QStringLiteral("0"));
         }
         link().WriteTableToModem();

@@ -207,7 +207,6 @@ void ChannelGrid::buildBasic() {
 
 void ChannelGrid::buildAdvanced(QWidget* page) {
     auto* grid = new QGridLayout(page);
-    grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(4);
     const QStringList headers{QString(),

@@ -17,10 +17,16 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QThreadPool>
 #include <QTimer>
 
 void ConfigureApplication() {
     LightStartStyle::Install();
+    // Qt's raster engine hands a blended fill of more than about 96 lines (the tab control's
+    // frame, say) to the global thread pool in pieces, which starts one thread per core for the
+    // first paint and keeps them for half a minute. The window's fills are small, and nothing
+    // else of the program uses that pool: one thread does them, with less start-up and memory.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QCoreApplication::setOrganizationName(QStringLiteral("qz4t"));
     QCoreApplication::setApplicationName(QStringLiteral("qz4t"));
     // The desktop entry the windows belong to (its name and icon in the shell).

@@ -33,11 +33,12 @@ void ConfigureApplication() {
     QGuiApplication::setDesktopFileName(QStringLiteral("qz4t"));
     // The same icon for every window, where the window system takes it from the window: the
     // PNG files drawn from the program's SVG drawing at fixed sizes, built in as their pixels,
-    // so that no image reader (nor its look through the image-format plugins) is needed.
+    // so that no image reader (nor its look through the image-format plugins) is needed. They
+    // are premultiplied, as a pixmap holds them, so the pixmaps take them as they stand.
     QIcon icon;
     for (const IconPixels& pixels : kIconPixels) {
-        const QImage image(reinterpret_cast<const uchar*>(pixels.argb), pixels.size, pixels.size,
-                           QImage::Format_ARGB32);
+        const QImage image(reinterpret_cast<const uchar*>(pixels.premultipliedArgb), pixels.size,
+                           pixels.size, QImage::Format_ARGB32_Premultiplied);
         icon.addPixmap(QPixmap::fromImage(image));
     }
     QGuiApplication::setWindowIcon(icon);

@@ -75,11 +75,20 @@ QWidget* stacked(QWidget* parent, QWidget* upper, QWidget* lower) {
 
 ChannelGrid::ChannelGrid(QObject* parent) : QObject(parent) {
     buildBasic();
-    buildAdvanced();
+    followNumericBackground({&SysCode, &TimeDtx, &BaudDte, &BaudRadio});
+    // The "Advanced" page is an empty page until it is first shown.
+    advancedPage_ = new QWidget;
+    advancedPage_->setObjectName(QStringLiteral("AdvancedGrid"));
+    auto* layout = new QVBoxLayout(advancedPage_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    advancedPage_->installEventFilter(this);
+}
+
+void ChannelGrid::followNumericBackground(const std::vector<const TextColumn*>& columns) {
     // The ten plain numeric columns have the desktop's colour of inactive window borders as
     // their background (the frequency columns keep the ordinary one), also after the desktop's
     // theme changes.
-    for (const TextColumn* column : numericColumns()) {
+    for (const TextColumn* column : columns) {
         for (QLineEdit* box : *column) {
             Theme::Follow(box, [box] {
                 QPalette palette = box->palette();
@@ -90,13 +99,48 @@ ChannelGrid::ChannelGrid(QObject* parent) : QObject(parent) {
     }
 }
 
+bool ChannelGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == advancedPage_ && event->type() == QEvent::Show) {
+        buildAdvancedPage();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void ChannelGrid::buildAdvancedPage() {
+    if (advancedBuilt_) {
+        return;
+    }
+    advancedBuilt_ = true;
+    advancedPage_->removeEventFilter(this);
+    auto* content = new QWidget(advancedPage_);
+    buildAdvanced(content);
+    followNumericBackground({&ItsAdr.built(), &TarAdr.built(), &DigAdr.built(), &Repeat.built(),
+                             &PwSavOff.built(), &PwSava.built()});
+    advancedPage_->layout()->addWidget(content);
+    // Those who work on the page's controls take them before it is painted.
+    emit advancedBuilt();
+    if (advancedPage_->isVisible()) {
+        content->show();
+        // Laid out at once, not at the next turn of the event loop: the page is on screen.
+        advancedPage_->layout()->activate();
+    }
+}
+
+void ChannelGrid::whenAdvancedBuilt(QObject* context, const std::function<void()>& setUp) {
+    if (advancedBuilt_) {
+        setUp();
+    } else {
+        connect(this, &ChannelGrid::advancedBuilt, context, setUp);
+    }
+}
+
 QColor ChannelGrid::NumericBackground(const QPalette& palette) {
     return palette.color(QPalette::Inactive, QPalette::Window);
 }
 
 std::vector<const TextColumn*> ChannelGrid::numericColumns() const {
-    return {&SysCode, &TimeDtx, &BaudDte, &BaudRadio, &ItsAdr,
-            &TarAdr,  &DigAdr,  &Repeat,  &PwSavOff,  &PwSava};
+    return {&SysCode,        &TimeDtx,        &BaudDte,        &BaudRadio,        &ItsAdr.built(),
+            &TarAdr.built(), &DigAdr.built(), &Repeat.built(), &PwSavOff.built(), &PwSava.built()};
 }
 
 void ChannelGrid::buildBasic() {
@@ -161,10 +205,8 @@ void ChannelGrid::buildBasic() {
     grid->setRowStretch(kGridChannels + 1, 1);
 }
 
-void ChannelGrid::buildAdvanced() {
-    advancedPage_ = new QWidget;
-    advancedPage_->setObjectName(QStringLiteral("AdvancedGrid"));
-    auto* grid = new QGridLayout(advancedPage_);
+void ChannelGrid::buildAdvanced(QWidget* page) {
+    auto* grid = new QGridLayout(page);
     grid->setHorizontalSpacing(14);
     grid->setVerticalSpacing(4);
     const QStringList headers{QString(),
@@ -178,37 +220,39 @@ void ChannelGrid::buildAdvanced() {
                               QStringLiteral("PwsavOff"),
                               QStringLiteral("PwSava")};
     for (int col = 1; col < headers.size(); ++col) {
-        grid->addWidget(makeHeader(advancedPage_, headers[col]), 0, col);
+        grid->addWidget(makeHeader(page, headers[col]), 0, col);
     }
     for (int c = 0; c < kGridChannels; ++c) {
         const int row = c + 1;
-        LabelChan2[c] = makeRowLabel(advancedPage_, "LabelChan2", c);
-        ItsAdr[c] = makeTextBox(advancedPage_, "ItsAdr", QStringLiteral("Its Addr"), c, 3, 50);
-        TarAdr[c] = makeTextBox(advancedPage_, "TarAdr", QStringLiteral("Target"), c, 3, 50);
-        DigAdr[c] = makeTextBox(advancedPage_, "DigAdr", QStringLiteral("Digip."), c, 3, 50);
-        Ack[c] = makeCheckBox(advancedPage_, "Ack", QStringLiteral("ACK"), c);
-        Nak2Dte[c] = makeCheckBox(advancedPage_, "Nak2Dte", QStringLiteral("Nak to Dte"), c);
-        Add2Dte[c] = makeCheckBox(advancedPage_, "Add2Dte", QStringLiteral("Addr to Dte"), c);
-        RxAddForTx[c] =
-            makeCheckBox(advancedPage_, "RxAddForTx", QStringLiteral("Rx Addr for Tx"), c);
-        Echo[c] = makeCheckBox(advancedPage_, "Echo", QStringLiteral("Echo"), c);
-        AddFromDte[c] =
-            makeCheckBox(advancedPage_, "AddFromDte", QStringLiteral("Addr from Dte"), c);
-        Repeat[c] = makeTextBox(advancedPage_, "Repeat", QStringLiteral("Repetition"), c, 3, 50);
-        PwSavOff[c] = makeTextBox(advancedPage_, "PwSavOff", QStringLiteral("PwsavOff"), c, 3, 50);
-        PwSava[c] = makeTextBox(advancedPage_, "PwSava", QStringLiteral("PwSava"), c, 3, 50);
+        LabelChan2.controls_[c] = makeRowLabel(page, "LabelChan2", c);
+        ItsAdr.controls_[c] = makeTextBox(page, "ItsAdr", QStringLiteral("Its Addr"), c, 3, 50);
+        TarAdr.controls_[c] = makeTextBox(page, "TarAdr", QStringLiteral("Target"), c, 3, 50);
+        DigAdr.controls_[c] = makeTextBox(page, "DigAdr", QStringLiteral("Digip."), c, 3, 50);
+        Ack.controls_[c] = makeCheckBox(page, "Ack", QStringLiteral("ACK"), c);
+        Nak2Dte.controls_[c] = makeCheckBox(page, "Nak2Dte", QStringLiteral("Nak to Dte"), c);
+        Add2Dte.controls_[c] = makeCheckBox(page, "Add2Dte", QStringLiteral("Addr to Dte"), c);
+        RxAddForTx.controls_[c] =
+            makeCheckBox(page, "RxAddForTx", QStringLiteral("Rx Addr for Tx"), c);
+        Echo.controls_[c] = makeCheckBox(page, "Echo", QStringLiteral("Echo"), c);
+        AddFromDte.controls_[c] =
+            makeCheckBox(page, "AddFromDte", QStringLiteral("Addr from Dte"), c);
+        Repeat.controls_[c] = makeTextBox(page, "Repeat", QStringLiteral("Repetition"), c, 3, 50);
+        PwSavOff.controls_[c] = makeTextBox(page, "PwSavOff", QStringLiteral("PwsavOff"), c, 3, 50);
+        PwSava.controls_[c] = makeTextBox(page, "PwSava", QStringLiteral("PwSava"), c, 3, 50);
 
-        grid->addWidget(LabelChan2[c], row, 0);
-        grid->addWidget(ItsAdr[c], row, 1, Qt::AlignHCenter);
-        grid->addWidget(TarAdr[c], row, 2, Qt::AlignHCenter);
-        grid->addWidget(DigAdr[c], row, 3, Qt::AlignHCenter);
-        grid->addWidget(stacked(advancedPage_, Ack[c], Nak2Dte[c]), row, 4, Qt::AlignHCenter);
-        grid->addWidget(stacked(advancedPage_, Add2Dte[c], RxAddForTx[c]), row, 5,
+        grid->addWidget(LabelChan2.controls_[c], row, 0);
+        grid->addWidget(ItsAdr.controls_[c], row, 1, Qt::AlignHCenter);
+        grid->addWidget(TarAdr.controls_[c], row, 2, Qt::AlignHCenter);
+        grid->addWidget(DigAdr.controls_[c], row, 3, Qt::AlignHCenter);
+        grid->addWidget(stacked(page, Ack.controls_[c], Nak2Dte.controls_[c]), row, 4,
                         Qt::AlignHCenter);
-        grid->addWidget(stacked(advancedPage_, Echo[c], AddFromDte[c]), row, 6, Qt::AlignHCenter);
-        grid->addWidget(Repeat[c], row, 7, Qt::AlignHCenter);
-        grid->addWidget(PwSavOff[c], row, 8, Qt::AlignHCenter);
-        grid->addWidget(PwSava[c], row, 9, Qt::AlignHCenter);
+        grid->addWidget(stacked(page, Add2Dte.controls_[c], RxAddForTx.controls_[c]), row, 5,
+                        Qt::AlignHCenter);
+        grid->addWidget(stacked(page, Echo.controls_[c], AddFromDte.controls_[c]), row, 6,
+                        Qt::AlignHCenter);
+        grid->addWidget(Repeat.controls_[c], row, 7, Qt::AlignHCenter);
+        grid->addWidget(PwSavOff.controls_[c], row, 8, Qt::AlignHCenter);
+        grid->addWidget(PwSava.controls_[c], row, 9, Qt::AlignHCenter);
     }
     grid->setRowStretch(kGridChannels + 1, 1);
 }
@@ -262,10 +306,18 @@ QString ChannelGrid::ColumnTitle(const QString& column) {
 
 const TextColumn* ChannelGrid::textColumn(const QString& name) const {
     const std::pair<const char*, const TextColumn*> columns[] = {
-        {"SysCode", &SysCode}, {"RxFreq", &RxFreq},     {"TxFreq", &TxFreq},
-        {"TimeDtx", &TimeDtx}, {"BaudDte", &BaudDte},   {"BaudRadio", &BaudRadio},
-        {"ItsAdr", &ItsAdr},   {"TarAdr", &TarAdr},     {"DigAdr", &DigAdr},
-        {"Repeat", &Repeat},   {"PwSavOff", &PwSavOff}, {"PwSava", &PwSava},
+        {"SysCode", &SysCode},
+        {"RxFreq", &RxFreq},
+        {"TxFreq", &TxFreq},
+        {"TimeDtx", &TimeDtx},
+        {"BaudDte", &BaudDte},
+        {"BaudRadio", &BaudRadio},
+        {"ItsAdr", &ItsAdr.built()},
+        {"TarAdr", &TarAdr.built()},
+        {"DigAdr", &DigAdr.built()},
+        {"Repeat", &Repeat.built()},
+        {"PwSavOff", &PwSavOff.built()},
+        {"PwSava", &PwSava.built()},
     };
     for (const auto& [columnName, column] : columns) {
         if (name == QLatin1String(columnName)) {
@@ -277,9 +329,14 @@ const TextColumn* ChannelGrid::textColumn(const QString& name) const {
 
 const CheckColumn* ChannelGrid::checkColumn(const QString& name) const {
     const std::pair<const char*, const CheckColumn*> columns[] = {
-        {"Broad", &Broad},     {"Cts485", &Cts485},         {"Ack", &Ack},
-        {"Nak2Dte", &Nak2Dte}, {"Add2Dte", &Add2Dte},       {"RxAddForTx", &RxAddForTx},
-        {"Echo", &Echo},       {"AddFromDte", &AddFromDte},
+        {"Broad", &Broad},
+        {"Cts485", &Cts485},
+        {"Ack", &Ack.built()},
+        {"Nak2Dte", &Nak2Dte.built()},
+        {"Add2Dte", &Add2Dte.built()},
+        {"RxAddForTx", &RxAddForTx.built()},
+        {"Echo", &Echo.built()},
+        {"AddFromDte", &AddFromDte.built()},
     };
     for (const auto& [columnName, column] : columns) {
         if (name == QLatin1String(columnName)) {
@@ -300,10 +357,14 @@ std::vector<QWidget*> ChannelGrid::basicTabStops() const {
 
 std::vector<QWidget*> ChannelGrid::advancedTabStops() const {
     std::vector<QWidget*> stops;
-    for (int c = 0; c < kGridChannels; ++c) {
-        stops.insert(stops.end(),
-                     {ItsAdr[c], TarAdr[c], DigAdr[c], Ack[c], Nak2Dte[c], Add2Dte[c],
-                      RxAddForTx[c], Echo[c], AddFromDte[c], Repeat[c], PwSavOff[c], PwSava[c]});
+    if (!advancedBuilt_) {
+        return stops;
+    }
+    for (std::size_t c = 0; c < kGridChannels; ++c) {
+        stops.insert(stops.end(), {ItsAdr.built()[c], TarAdr.built()[c], DigAdr.built()[c],
+                                   Ack.built()[c], Nak2Dte.built()[c], Add2Dte.built()[c],
+                                   RxAddForTx.built()[c], Echo.built()[c], AddFromDte.built()[c],
+                                   Repeat.built()[c], PwSavOff.built()[c], PwSava.built()[c]});
     }
     return stops;
 }

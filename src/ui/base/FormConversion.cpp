@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <exception>
+#include <string>
 
 using namespace qz4t;
 
@@ -23,15 +24,14 @@ std::string latin1(const QString& text) {
     return text.toLatin1().toStdString();
 }
 
-void setText(QLineEdit* box, const std::string& text) {
-    box->setText(QString::fromStdString(text));
-}
-
 } // namespace
 
-void ClearAndDisable(QCheckBox* box) {
-    box->setChecked(false);
-    box->setEnabled(false);
+std::vector<int> AllChannels() {
+    std::vector<int> all;
+    for (int c = 0; c < kChannelCount; ++c) {
+        all.push_back(c);
+    }
+    return all;
 }
 
 QCheckBox* OptionCheckBox(const ChannelGrid& grid, int c, OptionBox box) {
@@ -39,190 +39,231 @@ QCheckBox* OptionCheckBox(const ChannelGrid& grid, int c, OptionBox box) {
     case OptionBox::Broad:
         return grid.Broad[c];
     case OptionBox::Ack:
-        return grid.Ack[c];
+        return grid.Ack.built()[static_cast<std::size_t>(c)];
     case OptionBox::Echo:
-        return grid.Echo[c];
+        return grid.Echo.built()[static_cast<std::size_t>(c)];
     case OptionBox::Nak2Dte:
-        return grid.Nak2Dte[c];
+        return grid.Nak2Dte.built()[static_cast<std::size_t>(c)];
     case OptionBox::Add2Dte:
-        return grid.Add2Dte[c];
+        return grid.Add2Dte.built()[static_cast<std::size_t>(c)];
     case OptionBox::RxAddForTx:
-        return grid.RxAddForTx[c];
+        return grid.RxAddForTx.built()[static_cast<std::size_t>(c)];
     case OptionBox::AddFromDte:
-        return grid.AddFromDte[c];
+        return grid.AddFromDte.built()[static_cast<std::size_t>(c)];
     case OptionBox::Cts485:
         return grid.Cts485[c];
     }
     return nullptr;
 }
 
-void ApplyModeSteps(ChannelGrid& grid, int c, const std::vector<ModeStep>& steps) {
-    for (const ModeStep& step : steps) {
-        switch (step.action) {
-        case ModeStep::ClearAndDisable:
-            ClearAndDisable(OptionCheckBox(grid, c, step.box));
-            break;
-        case ModeStep::Enable:
-            OptionCheckBox(grid, c, step.box)->setEnabled(true);
-            break;
-        case ModeStep::RepeatOff:
-            grid.Repeat[c]->setText(QStringLiteral("0"));
-            grid.Repeat[c]->setEnabled(false);
-            break;
-        case ModeStep::RepeatOn:
-            grid.Repeat[c]->setEnabled(true);
-            break;
+namespace {
+
+// The text of row `row` that box column `column` shows; nullptr for the frequencies.
+std::string* RowText(GridRow& row, const QString& column) {
+    ChannelRow& r = row.row;
+    const std::pair<const char*, std::string*> texts[] = {
+        {"SysCode", &r.sysCode},     {"ItsAdr", &r.itsAdr},   {"TarAdr", &r.tarAdr},
+        {"DigAdr", &r.digAdr},       {"TimeDtx", &r.timeDtx}, {"Repeat", &r.repeat},
+        {"PwSavOff", &r.pwSavOff},   {"PwSava", &r.pwSava},   {"BaudDte", &*r.baudDte},
+        {"BaudRadio", &*r.baudRadio}};
+    for (const auto& [name, text] : texts) {
+        if (column == QLatin1String(name)) {
+            return text;
         }
     }
+    return nullptr;
 }
 
-void FixAddressesFromDte(ChannelGrid& grid, int c) {
-    ClearAndDisable(grid.RxAddForTx[c]);
-    grid.SysCode[c]->setText(QStringLiteral("1"));
-    grid.TarAdr[c]->setText(QStringLiteral("2"));
-    grid.DigAdr[c]->setText(QStringLiteral("0"));
-    grid.SysCode[c]->setEnabled(false);
-    grid.TarAdr[c]->setEnabled(false);
-    grid.DigAdr[c]->setEnabled(false);
+void Paint(QLineEdit* box, const std::string& text, bool enabled) {
+    if (box == nullptr) {
+        return;
+    }
+    const QString shown = QString::fromStdString(text);
+    if (box->text() != shown) {
+        box->setText(shown);
+    }
+    box->setEnabled(enabled);
 }
 
-void FixAddressesForReceivedAddress(ChannelGrid& grid, int c) {
-    ClearAndDisable(grid.AddFromDte[c]);
-    grid.TarAdr[c]->setText(QStringLiteral("2"));
-    grid.DigAdr[c]->setText(QStringLiteral("0"));
-    grid.TarAdr[c]->setEnabled(false);
-    grid.DigAdr[c]->setEnabled(false);
-}
+} // namespace
 
 FormConversion::FormConversion(ModelState& model, ChannelGrid& grid, StatusLine& status,
                                UiServices& ui, QObject* parent)
-    : QObject(parent), model_(model), grid_(grid), status_(status), ui_(ui) {}
+    : QObject(parent), model_(model), grid_(grid), status_(status), ui_(ui) {
+    followTexts({&grid_.SysCode, &grid_.TimeDtx, &grid_.BaudDte, &grid_.BaudRadio});
+    // The "Advanced" page's controls show the rows as soon as they are made.
+    grid_.whenAdvancedBuilt(this, [this] {
+        followTexts({&grid_.ItsAdr.built(), &grid_.TarAdr.built(), &grid_.DigAdr.built(),
+                     &grid_.Repeat.built(), &grid_.PwSavOff.built(), &grid_.PwSava.built()});
+        paintAll();
+    });
+}
+
+void FormConversion::followTexts(const std::vector<const TextColumn*>& columns) {
+    // A text set by the program (a paste, a step, a test) is in the table at once; the user's
+    // typing when the box is left or committed.
+    for (const TextColumn* column : columns) {
+        for (QLineEdit* box : *column) {
+            connect(box, &QLineEdit::textChanged, this, [this, box] {
+                if (!editing_ || editing_() != box) {
+                    boxChanged(box);
+                }
+            });
+        }
+    }
+}
 
 QLineEdit* FormConversion::frequencyBox(Side side, int channel) const {
     return side == Side::Rx ? grid_.RxFreq[channel] : grid_.TxFreq[channel];
 }
 
-void FormConversion::TableToForm() {
-    std::vector<int> all;
-    for (int c = 0; c < kChannelCount; ++c) {
-        all.push_back(c);
-    }
-    TableToForm(all);
+RowContext FormConversion::context(int c) const {
+    return RowContext{model_.table, c, serviceMode_ && serviceMode_()};
 }
 
-void FormConversion::TableToForm(const std::vector<int>& channels) {
+void FormConversion::TableToForm() {
+    TableToForm(AllChannels());
+}
+
+void FormConversion::TableToForm(const std::vector<int>& channels, bool exact) {
+    const bool drawing = drawing_;
+    drawing_ = true;
     for (const int c : channels) {
-        drawRow(c);
+        FillRow(rows_[static_cast<std::size_t>(c)], context(c));
+        paintRow(c);
     }
     for (Side side : {Side::Rx, Side::Tx}) {
         for (const int c : channels) {
             NormalizeFrequency(side, c, LoadFrequency(model_.table, c, side, model_.currentBand));
         }
     }
-}
-
-void FormConversion::drawRow(int c) {
-    const ChannelRow row = RowFromTable(model_.table, c);
-    if (row.baudDte) {
-        grid_.BaudDte[c]->setText(QString::fromStdString(*row.baudDte));
-    }
-    if (row.parity) {
-        grid_.ParityLabel[c]->setText(QString::fromStdString(*row.parity));
-    }
-    if (row.baudRadio) {
-        grid_.BaudRadio[c]->setText(QString::fromStdString(*row.baudRadio));
-    }
-    // Each box's option rule runs as soon as its value changes, before the next bit.
-    for (int bit = 0; bit < kOptionBoxes; ++bit) {
-        OptionCheckBox(grid_, c, static_cast<OptionBox>(bit))
-            ->setChecked(row.options[static_cast<std::size_t>(bit)]);
-    }
-    setText(grid_.Repeat[c], row.repeat);
-    setText(grid_.TimeDtx[c], row.timeDtx);
-    ApplyModeRules(c);
-    setText(grid_.SysCode[c], row.sysCode);
-    setText(grid_.ItsAdr[c], row.itsAdr);
-    setText(grid_.TarAdr[c], row.tarAdr);
-    setText(grid_.DigAdr[c], row.digAdr);
-    if (grid_.AddFromDte[c]->isChecked()) {
-        FixAddressesFromDte(grid_, c);
-    } else if (grid_.RxAddForTx[c]->isChecked()) {
-        FixAddressesForReceivedAddress(grid_, c);
-    } else {
-        if (grid_.Broad[c]->isChecked()) {
-            ClearAndDisable(grid_.RxAddForTx[c]);
-        } else {
-            grid_.RxAddForTx[c]->setEnabled(true);
+    drawing_ = drawing;
+    if (!exact) {
+        for (const int c : channels) {
+            takeRow(c);
         }
-        grid_.SysCode[c]->setEnabled(true);
-        grid_.TarAdr[c]->setEnabled(true);
-        grid_.DigAdr[c]->setEnabled(true);
     }
-    setText(grid_.PwSavOff[c], row.pwSavOff);
-    setText(grid_.PwSava[c], row.pwSava);
 }
 
-void FormConversion::ApplyModeRules(int c) {
-    OptionTicks ticks{};
-    for (int bit = 0; bit < kOptionBoxes; ++bit) {
-        ticks[static_cast<std::size_t>(bit)] =
-            OptionCheckBox(grid_, c, static_cast<OptionBox>(bit))->isChecked();
-    }
-    ApplyModeSteps(grid_, c, ModeRulesFor(ticks));
+void FormConversion::takeRow(int c) {
+    RowToTable(model_.table, c, rows_[static_cast<std::size_t>(c)].row);
 }
 
-ChannelRow FormConversion::rowFromGrid(int c) const {
-    ChannelRow row;
-    row.baudDte = latin1(grid_.BaudDte[c]->text());
-    row.parity = latin1(grid_.ParityLabel[c]->text());
-    row.baudRadio = latin1(grid_.BaudRadio[c]->text());
-    row.sysCode = latin1(grid_.SysCode[c]->text());
-    row.itsAdr = latin1(grid_.ItsAdr[c]->text());
-    row.tarAdr = latin1(grid_.TarAdr[c]->text());
-    row.digAdr = latin1(grid_.DigAdr[c]->text());
-    row.timeDtx = latin1(grid_.TimeDtx[c]->text());
-    row.repeat = latin1(grid_.Repeat[c]->text());
-    row.pwSavOff = latin1(grid_.PwSavOff[c]->text());
-    row.pwSava = latin1(grid_.PwSava[c]->text());
-    for (int bit = 0; bit < kOptionBoxes; ++bit) {
-        row.options[static_cast<std::size_t>(bit)] =
-            OptionCheckBox(grid_, c, static_cast<OptionBox>(bit))->isChecked();
+void FormConversion::optionSet(int c, OptionBox box, bool ticked) {
+    if (drawing_) {
+        return;
     }
-    return row;
+    takeEditInProgress();
+    SetOption(rows_[static_cast<std::size_t>(c)], box, ticked, context(c));
+    takeRow(c);
+    paintRow(c);
 }
 
-void FormConversion::FormToTable() {
+bool FormConversion::parityPressed(int c) {
+    if (drawing_ || !PressParity(rows_[static_cast<std::size_t>(c)])) {
+        return false;
+    }
+    takeRow(c);
+    paintRow(c);
+    return true;
+}
+
+void FormConversion::boxChanged(const QLineEdit* box) {
+    const auto cell = grid_.cellOf(box);
+    if (drawing_ || !cell) {
+        return;
+    }
+    std::string* text = RowText(rows_[static_cast<std::size_t>(cell->channel)], cell->column);
+    if (text != nullptr) {
+        *text = latin1(box->text());
+        takeRow(cell->channel);
+    }
+}
+
+void FormConversion::takeEditInProgress() {
     if (pendingEditCheck_) {
         pendingEditCheck_();
     }
+}
+
+void FormConversion::paintRow(int c) {
+    const bool drawing = drawing_;
+    drawing_ = true;
+    const GridRow& shown = rows_[static_cast<std::size_t>(c)];
+    const ChannelRow& r = shown.row;
+    const std::pair<const TextColumn*, std::pair<const std::string*, bool>> boxes[] = {
+        {&grid_.BaudDte, {&*r.baudDte, true}},
+        {&grid_.BaudRadio, {&*r.baudRadio, true}},
+        {&grid_.TimeDtx, {&r.timeDtx, true}},
+        {&grid_.SysCode, {&r.sysCode, shown.sysCodeEnabled}},
+        {&grid_.ItsAdr.built(), {&r.itsAdr, true}},
+        {&grid_.TarAdr.built(), {&r.tarAdr, shown.tarAdrEnabled}},
+        {&grid_.DigAdr.built(), {&r.digAdr, shown.digAdrEnabled}},
+        {&grid_.Repeat.built(), {&r.repeat, shown.repeatEnabled}},
+        {&grid_.PwSavOff.built(), {&r.pwSavOff, true}},
+        {&grid_.PwSava.built(), {&r.pwSava, true}}};
+    for (const auto& [column, text] : boxes) {
+        Paint((*column)[static_cast<std::size_t>(c)], *text.first, text.second);
+    }
+    if (ClickableLabel* parity = grid_.ParityLabel[c]) {
+        parity->setText(QString::fromStdString(*r.parity));
+    }
+    for (int bit = 0; bit < kOptionBoxes; ++bit) {
+        if (QCheckBox* box = OptionCheckBox(grid_, c, static_cast<OptionBox>(bit))) {
+            box->setChecked(r.options[static_cast<std::size_t>(bit)]);
+            box->setEnabled(shown.optionEnabled[static_cast<std::size_t>(bit)]);
+        }
+    }
+    drawing_ = drawing;
+}
+
+void FormConversion::paintAll() {
     for (int c = 0; c < kChannelCount; ++c) {
-        RowToTable(model_.table, c, rowFromGrid(c));
+        paintRow(c);
+    }
+}
+
+void FormConversion::readRow(int c) {
+    ChannelRow& r = rows_[static_cast<std::size_t>(c)].row;
+    const auto read = [c](const TextColumn& column, std::string& text) {
+        if (const QLineEdit* box = column[static_cast<std::size_t>(c)]) {
+            text = latin1(box->text());
+        }
+    };
+    read(grid_.BaudDte, *r.baudDte);
+    read(grid_.BaudRadio, *r.baudRadio);
+    read(grid_.SysCode, r.sysCode);
+    read(grid_.ItsAdr.built(), r.itsAdr);
+    read(grid_.TarAdr.built(), r.tarAdr);
+    read(grid_.DigAdr.built(), r.digAdr);
+    read(grid_.TimeDtx, r.timeDtx);
+    read(grid_.Repeat.built(), r.repeat);
+    read(grid_.PwSavOff.built(), r.pwSavOff);
+    read(grid_.PwSava.built(), r.pwSava);
+    if (const ClickableLabel* parity = grid_.ParityLabel[c]) {
+        r.parity = latin1(parity->text());
+    }
+    for (int bit = 0; bit < kOptionBoxes; ++bit) {
+        if (const QCheckBox* box = OptionCheckBox(grid_, c, static_cast<OptionBox>(bit))) {
+            r.options[static_cast<std::size_t>(bit)] = box->isChecked();
+        }
+    }
+}
+
+void FormConversion::FormToTable() {
+    takeEditInProgress();
+    for (int c = 0; c < kChannelCount; ++c) {
+        readRow(c);
+        takeRow(c);
         NormalizeRxFrequency(c);
         NormalizeTxFrequency(c);
     }
 }
 
-ChannelTable FormConversion::GridTable() const {
-    ChannelTable table = model_.table;
-    for (int c = 0; c < kChannelCount; ++c) {
-        RowToTable(table, c, rowFromGrid(c));
-        for (Side side : {Side::Rx, Side::Tx}) {
-            try {
-                const double khz = ParseFrequencyText(latin1(frequencyBox(side, c)->text()));
-                const NormalizedFrequency result =
-                    qz4t::NormalizeFrequency(khz, model_.currentBand);
-                StoreFrequency(table, c, side, result.khz, model_.currentBand);
-            } catch (const std::exception&) {
-                // Not a frequency: FormToTable would report it and store nothing.
-            }
-        }
-    }
-    return table;
-}
-
 void FormConversion::EncodePowerSave() {
     for (int c = 0; c < kChannelCount; ++c) {
-        qz4t::EncodePowerSave(model_.table, c, latin1(grid_.PwSavOff[c]->text()));
+        // Every committed box is in the table: field 25 is what PwSavOff shows.
+        qz4t::EncodePowerSave(model_.table, c, std::to_string(model_.table.at(c, PwSavOffField)));
     }
 }
 

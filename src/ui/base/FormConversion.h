@@ -1,14 +1,18 @@
 #pragma once
-// Moves data between the channel table and the grid: TableToForm, FormToTable,
-// ApplyModeRules, EncodePowerSave, the frequency normalisation of one box, LoadDefaults. The
-// widget half: what a row shows and what the table takes from it is model/RowConversion.h.
+// The grid bound to the window's table: TableToForm, FormToTable, EncodePowerSave, the
+// frequency normalisation of one box, LoadDefaults. What each row shows (its texts, ticks and
+// enabled controls) is held here as the pure row model (core/editor/GridRow.h), which every
+// change goes through: the option rules run on it, the table takes it back at once, and the
+// grid's controls only paint it. A page whose controls are not built yet is painted when it is.
 
+#include "core/editor/GridRow.h"
 #include "core/model/ChannelTable.h"
 #include "core/model/FrequencyCoding.h"
 #include "core/model/RowConversion.h"
 
 #include <QObject>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -19,18 +23,10 @@ class UiServices;
 class QCheckBox;
 class QLineEdit;
 
-// Unticks a check box (its rule runs if that changes it) and disables it.
-void ClearAndDisable(QCheckBox* box);
-// The check box of option `box` of a channel.
+// Channels 0..7, in order.
+std::vector<int> AllChannels();
+// The check box of option `box` of a channel (nullptr while its page is not built).
 QCheckBox* OptionCheckBox(const ChannelGrid& grid, int channel, qz4t::OptionBox box);
-// Carries out the steps of an option rule on channel `channel`'s row, in their order.
-void ApplyModeSteps(ChannelGrid& grid, int channel, const std::vector<qz4t::ModeStep>& steps);
-// The addresses a channel uses when the DTE sends them: RxAddForTx off, system code "1",
-// target "2", digipeater "0", all three boxes disabled.
-void FixAddressesFromDte(ChannelGrid& grid, int channel);
-// The addresses a channel uses when it answers the last sender: AddFromDte off, target "2",
-// digipeater "0", both boxes disabled.
-void FixAddressesForReceivedAddress(ChannelGrid& grid, int channel);
 
 class FormConversion : public QObject {
     Q_OBJECT
@@ -38,25 +34,43 @@ public:
     FormConversion(qz4t::ModelState& model, ChannelGrid& grid, StatusLine& status, UiServices& ui,
                    QObject* parent = nullptr);
 
-    // Fills every control of every channel from the table (option rules run as the check
-    // boxes change), then decodes the frequencies, which rewrites fields 2..13 canonically.
+    // Fills every row of the grid from the table (the option rules run as each tick is set),
+    // then decodes the frequencies, which rewrites fields 2..13 canonically. The table then
+    // takes back what the rows show, so that it holds what the grid shows and a Write sends.
     void TableToForm();
     // The same for the rows of `channels` only (in that order), the others left as they are.
-    void TableToForm(const std::vector<int>& channels);
-    // Stores the grid into fields 2..19 and 22..26 of every channel. The box being edited is
-    // checked first (see setPendingEditCheck), so its value is stored only once it passed.
+    // With `exact`, the table keeps its own bytes where the grid cannot show them (a repeat
+    // count without Ack): the link test's copy of a modem's configuration goes back as it came.
+    void TableToForm(const std::vector<int>& channels, bool exact = false);
+    // What row `channel` shows.
+    const qz4t::GridRow& row(int channel) const {
+        return rows_.at(static_cast<std::size_t>(channel));
+    }
+
+    // The changes of a row, each taken into the table at once (nothing while the grid is being
+    // filled from the table): option `box` set to `ticked` (the user's click or Space; its
+    // rules run, the edit in progress committed first), the parity pressed (true when it
+    // changed), a text box's text (left, committed, or set by the program).
+    void optionSet(int channel, qz4t::OptionBox box, bool ticked);
+    bool parityPressed(int channel);
+    void boxChanged(const QLineEdit* box);
+    // The edit in progress is committed, the box's check run first (see setPendingEditCheck).
+    void takeEditInProgress();
+    // Takes every control of the grid as it stands into the rows and the table (fields 2..19
+    // and 22..26). The box being edited is checked first (see setPendingEditCheck).
     void FormToTable();
-    // What FormToTable would store, on a copy of the table: the table, the grid and the boxes'
-    // messages are left as they are and nothing beeps. A box whose text is no frequency keeps
-    // the table's bytes.
-    qz4t::ChannelTable GridTable() const;
-    // Fields 20 and 21 of every channel from field 19 and the PwSavOff boxes.
+    // Fields 20 and 21 of every channel from fields 19 and 25 (what the PwSavOff boxes show).
     void EncodePowerSave();
-    // Brings the enabled states of channel c's options in line with Broad, Echo and Ack.
-    void ApplyModeRules(int channel);
     // The factory configuration of CurrentBand into the table and the grid; locks the
     // frequency boxes for the bands with fixed frequencies.
     void LoadDefaults();
+    // Paints the rows into the controls of the grid (a page just built).
+    void paintAll();
+
+    // Whether service mode lets the reserved system codes stand (none: it does not).
+    void setServiceMode(std::function<bool()> serviceMode) {
+        serviceMode_ = std::move(serviceMode);
+    }
 
     // NormalizeRxFrequency / NormalizeTxFrequency: clamp, snap, rewrite the box and store
     // fields 2..7 / 8..13 of the channel. The value is parsed from the box unless `presetKhz`
@@ -82,16 +96,29 @@ public:
     // would reach the table unchecked.
     void setPendingEditCheck(std::function<void()> check) { pendingEditCheck_ = std::move(check); }
 
+    // The box the user is editing (entered and not left), nullptr when none: its text reaches
+    // the table when it is committed; any other box's text as soon as it changes.
+    void setEditingBox(std::function<const QObject*()> editing) { editing_ = std::move(editing); }
+
     // Lock state of the RxFreq and TxFreq columns (read-only boxes).
     void setFrequencyLocked(bool locked);
     bool frequencyLocked() const;
 
 private:
     QLineEdit* frequencyBox(qz4t::Side side, int channel) const;
-    // Fills every control of one row but its frequencies from the table.
-    void drawRow(int channel);
-    // What the row of `channel` shows, as the table takes it.
-    qz4t::ChannelRow rowFromGrid(int channel) const;
+    qz4t::RowContext context(int channel) const;
+    // Takes the texts the boxes of `columns` are given into their rows.
+    void followTexts(const std::vector<const std::array<QLineEdit*, 8>*>& columns);
+    // The table takes row `channel` back (fields 14..19, 22..26).
+    void takeRow(int channel);
+    // Paints row `channel` into whichever of its controls are built.
+    void paintRow(int channel);
+    // Reads every built control of row `channel` into its row (FormToTable).
+    void readRow(int channel);
+
+    std::array<qz4t::GridRow, qz4t::kChannelCount> rows_{};
+    bool drawing_ = false;
+    std::function<bool()> serviceMode_;
 
     qz4t::ModelState& model_;
     ChannelGrid& grid_;
@@ -101,4 +128,5 @@ private:
     int bandUpperKhz_ = 0;
     std::function<void(QLineEdit*)> focusRequest_;
     std::function<void()> pendingEditCheck_;
+    std::function<const QObject*()> editing_;
 };

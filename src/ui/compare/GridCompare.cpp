@@ -126,17 +126,30 @@ void GridCompare::documentChanged() {
 }
 
 void GridCompare::watchGrid() {
+    watchControls(false);
+    parts_.grid.whenAdvancedBuilt(this, [this] { watchControls(true); });
+}
+
+void GridCompare::watchControls(bool advanced) {
     const auto changed = [this] { documentChanged(); };
     ChannelGrid& grid = parts_.grid;
     for (const qz4t::Column& column : qz4t::Columns()) {
         const QString name = QString::fromLatin1(column.name);
-        if (const TextColumn* boxes = grid.textColumn(name)) {
-            for (QLineEdit* box : *boxes) {
-                connect(box, &QLineEdit::textChanged, this, changed);
+        const TextColumn* boxes = grid.textColumn(name);
+        const CheckColumn* checks = grid.checkColumn(name);
+        for (int c = 0; c < kGridChannels; ++c) {
+            const auto at = static_cast<std::size_t>(c);
+            QWidget* control = boxes    ? static_cast<QWidget*>((*boxes)[at])
+                               : checks ? static_cast<QWidget*>((*checks)[at])
+                                        : nullptr;
+            // Each page's controls once: the "Advanced" page's when they are made.
+            if (control == nullptr || grid.basicPage()->isAncestorOf(control) == advanced) {
+                continue;
             }
-        } else if (const CheckColumn* checks = grid.checkColumn(name)) {
-            for (QCheckBox* check : *checks) {
-                connect(check, &QCheckBox::toggled, this, changed);
+            if (boxes) {
+                connect((*boxes)[at], &QLineEdit::textChanged, this, changed);
+            } else {
+                connect((*checks)[at], &QCheckBox::toggled, this, changed);
             }
         }
     }
@@ -148,11 +161,16 @@ QWidget* GridCompare::cell(const std::string& column, int channel) const {
     }
     const auto at = static_cast<std::size_t>(channel);
     const QString name = Text(column);
-    const ChannelGrid& grid = parts_.grid;
-    if (const TextColumn* boxes = grid.textColumn(name)) {
+    ChannelGrid& grid = parts_.grid;
+    const TextColumn* boxes = grid.textColumn(name);
+    const CheckColumn* checks = grid.checkColumn(name);
+    if ((boxes && !(*boxes)[at]) || (checks && !(*checks)[at])) {
+        grid.buildAdvancedPage(); // a difference is marked where it is, on a page not shown yet
+    }
+    if (boxes) {
         return (*boxes)[at];
     }
-    if (const CheckColumn* checks = grid.checkColumn(name)) {
+    if (checks) {
         return (*checks)[at];
     }
     if (name == QLatin1String("ParityLabel")) {

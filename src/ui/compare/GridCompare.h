@@ -96,6 +96,8 @@ signals:
 
 private:
     void watchGrid();
+    // The text and check boxes of one page (the "Advanced" one: `advanced`).
+    void watchControls(bool advanced);
     void commitEdit();
     void onTransferEnded(const LinkTransfer& transfer);
     QWidget* cell(const std::string& column, int channel) const;

@@ -22,28 +22,29 @@ ChannelCopyPaste::ChannelCopyPaste(const ChannelMenu& menu, ChannelGrid& grid,
                                    QObject* parent)
     : QObject(parent), menu_(menu), grid_(grid), model_(model), conversion_(conversion),
       idle_(std::move(idle)), checkFocusedBox_(std::move(checkFocusedBox)) {
-    for (const LabelColumn* labels : {&grid.LabelChan, &grid.LabelChan2}) {
-        for (int c = 0; c < kGridChannels; ++c) {
-            ClickableLabel* label = (*labels)[static_cast<std::size_t>(c)];
-            connect(label, &ClickableLabel::pressed, this,
-                    [this](Qt::MouseButton button, QPoint) { labelPressed(button); });
-            connect(label, &ClickableLabel::released, this,
-                    [this, c](Qt::MouseButton button, QPoint globalPos) {
-                        labelReleased(button, c, globalPos);
-                    });
-        }
-    }
-    // From the keyboard (the Menu key, Shift+F10) the menu opens for the row of the control
-    // that has the focus.
-    for (QWidget* control : grid.basicTabStops()) {
-        control->installEventFilter(this);
-    }
-    for (QWidget* control : grid.advancedTabStops()) {
-        control->installEventFilter(this);
-    }
+    watchPage(grid.LabelChan, grid.basicTabStops());
+    grid.whenAdvancedBuilt(
+        this, [this, &grid] { watchPage(grid.LabelChan2.built(), grid.advancedTabStops()); });
     connect(menu_.copy, &QAction::triggered, this, &ChannelCopyPaste::Copy);
     connect(menu_.paste, &QAction::triggered, this, &ChannelCopyPaste::Paste);
     connect(menu_.pasteToAll, &QAction::triggered, this, &ChannelCopyPaste::PasteToAll);
+}
+
+void ChannelCopyPaste::watchPage(const LabelColumn& labels, const std::vector<QWidget*>& stops) {
+    for (int c = 0; c < kGridChannels; ++c) {
+        ClickableLabel* label = labels[static_cast<std::size_t>(c)];
+        connect(label, &ClickableLabel::pressed, this,
+                [this](Qt::MouseButton button, QPoint) { labelPressed(button); });
+        connect(label, &ClickableLabel::released, this,
+                [this, c](Qt::MouseButton button, QPoint globalPos) {
+                    labelReleased(button, c, globalPos);
+                });
+    }
+    // From the keyboard (the Menu key, Shift+F10) the menu opens for the row of the control
+    // that has the focus.
+    for (QWidget* control : stops) {
+        control->installEventFilter(this);
+    }
 }
 
 void ChannelCopyPaste::labelPressed(Qt::MouseButton button) {
@@ -89,7 +90,7 @@ void ChannelCopyPaste::openForKeyboard(int channel, QWidget* control) {
 }
 
 void ChannelCopyPaste::Copy() {
-    conversion_.FormToTable();
+    conversion_.takeEditInProgress();
     const ChannelTable& table = model_.table;
     for (int f = kFirstCopied; f <= kLastCopied; ++f) {
         clipboard_[static_cast<std::size_t>(f - 1)] = table.at(menuChannel_, f);
@@ -109,7 +110,7 @@ void ChannelCopyPaste::Paste() {
     if (!idle_()) {
         return; // nothing replaces the table behind an exchange
     }
-    conversion_.FormToTable();
+    conversion_.takeEditInProgress();
     pasteInto(menuChannel_);
     conversion_.TableToForm();
 }
@@ -118,7 +119,7 @@ void ChannelCopyPaste::PasteToAll() {
     if (!idle_()) {
         return;
     }
-    conversion_.FormToTable();
+    conversion_.takeEditInProgress();
     for (int c = 0; c < kChannelCount; ++c) {
         pasteInto(c);
     }

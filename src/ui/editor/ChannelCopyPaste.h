@@ -8,6 +8,7 @@
 // the focused control.
 
 #include "core/model/ChannelTable.h"
+#include "ui/base/ChannelGrid.h"
 #include "ui/base/WindowParts.h"
 
 #include <QObject>
@@ -15,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class ChannelGrid;
 class FormConversion;
@@ -46,6 +48,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The row labels' menu and the keyboard's on the controls of one page.
+    void watchPage(const LabelColumn& labels, const std::vector<QWidget*>& stops);
     void openForKeyboard(int channel, QWidget* control);
     void labelPressed(Qt::MouseButton button);
     void labelReleased(Qt::MouseButton button, int channel, const QPoint& globalPos);

@@ -31,4 +31,9 @@ ChannelEditor::ChannelEditor(const Parts& parts, QObject* parent)
         [frequency = frequency_](QLineEdit* box) { frequency->clamped(box); });
     // Whatever takes the grid into the table first commits the edit in progress.
     parts.conversion.setPendingEditCheck([focus = focus_] { focus->commitEdit(); });
+    // A box left or committed goes into the table at once.
+    focus_->setCommitted(
+        [&conversion = parts.conversion](const QLineEdit* box) { conversion.boxChanged(box); });
+    parts.conversion.setServiceMode([mode = serviceMode_] { return mode->IsServiceMode(); });
+    parts.conversion.setEditingBox([focus = focus_] { return focus->editing(); });
 }

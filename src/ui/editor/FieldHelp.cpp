@@ -51,22 +51,29 @@ FieldHelp::FieldHelp(ChannelGrid& grid, const TabButtons& basicButtons,
     add(basicButtons.loadDefault, basic, kLoadDefaultHelp);
     add(basicButtons.exit, basic, QStringLiteral("Exit from Program"));
 
-    column(grid.LabelChan2, advanced, kRowLabelHelp);
-    column(grid.ItsAdr, advanced, QStringLiteral("Set the address of this radio modem"));
-    column(grid.TarAdr, advanced, QStringLiteral("Set target Address"));
-    column(grid.DigAdr, advanced, QStringLiteral("Set digipeater Address"));
-    column(grid.Ack, advanced, QStringLiteral("Enable Packet Acknowledge"));
-    column(grid.Nak2Dte, advanced, QStringLiteral("Send NAK to DTE when no ack received"));
-    column(grid.Add2Dte, advanced, QStringLiteral("Send the sender address to DTE"));
-    column(grid.RxAddForTx, advanced,
-           QStringLiteral("Use last received address for data trasmitting"));
-    column(grid.Echo, advanced,
-           QStringLiteral("The receiver repeats the same packet to sender (link test)"));
-    column(grid.AddFromDte, advanced,
-           QStringLiteral("Dte must send Address before data (in each frame)"));
-    column(grid.Repeat, advanced, QStringLiteral("Packet repetition number"));
-    column(grid.PwSavOff, advanced, QStringLiteral("Power Save duty cycle OFF time (Step 10 mS)"));
-    column(grid.PwSava, advanced, QStringLiteral("Power Save reactivation time (Step 100 mS)"));
+    // The "Advanced" page's controls once they are made.
+    grid.whenAdvancedBuilt(this, [this, &grid, column] {
+        column(grid.LabelChan2.built(), advanced, kRowLabelHelp);
+        column(grid.ItsAdr.built(), advanced,
+               QStringLiteral("Set the address of this radio modem"));
+        column(grid.TarAdr.built(), advanced, QStringLiteral("Set target Address"));
+        column(grid.DigAdr.built(), advanced, QStringLiteral("Set digipeater Address"));
+        column(grid.Ack.built(), advanced, QStringLiteral("Enable Packet Acknowledge"));
+        column(grid.Nak2Dte.built(), advanced,
+               QStringLiteral("Send NAK to DTE when no ack received"));
+        column(grid.Add2Dte.built(), advanced, QStringLiteral("Send the sender address to DTE"));
+        column(grid.RxAddForTx.built(), advanced,
+               QStringLiteral("Use last received address for data trasmitting"));
+        column(grid.Echo.built(), advanced,
+               QStringLiteral("The receiver repeats the same packet to sender (link test)"));
+        column(grid.AddFromDte.built(), advanced,
+               QStringLiteral("Dte must send Address before data (in each frame)"));
+        column(grid.Repeat.built(), advanced, QStringLiteral("Packet repetition number"));
+        column(grid.PwSavOff.built(), advanced,
+               QStringLiteral("Power Save duty cycle OFF time (Step 10 mS)"));
+        column(grid.PwSava.built(), advanced,
+               QStringLiteral("Power Save reactivation time (Step 100 mS)"));
+    });
     add(advancedButtons.read, advanced, kReadHelp);
     add(advancedButtons.write, advanced, kWriteHelp);
     add(advancedButtons.loadDefault, advanced, kLoadDefaultHelp);

@@ -21,18 +21,26 @@ FieldValidation::FieldValidation(ChannelGrid& grid, StatusLine& status, UiServic
                                  QObject* parent)
     : QObject(parent), grid_(grid), status_(status), ui_(ui), focus_(focus),
       isServiceMode_(std::move(isServiceMode)) {
+    attachBoxes();
+    grid_.whenAdvancedBuilt(this, [this] { attachBoxes(); });
+    for (QLineEdit* box : grid_.SysCode) {
+        // Typed or set by the editor itself (a modem read, a file, defaults): every change.
+        connect(box, &QLineEdit::textChanged, this, [this, box] { applyReservedCodeRule(box); });
+    }
+}
+
+void FieldValidation::attachBoxes() {
     for (const FieldRule& rule : qz4t::FieldRules()) {
         const TextColumn* column = grid_.textColumn(QString::fromLatin1(rule.column));
         if (column == nullptr) {
             continue;
         }
         for (int c = 0; c < kGridChannels; ++c) {
-            focus_.attach((*column)[c], c, this);
+            // The "Advanced" page's boxes once they are made (attaching again changes nothing).
+            if (QLineEdit* box = (*column)[static_cast<std::size_t>(c)]) {
+                focus_.attach(box, c, this);
+            }
         }
-    }
-    for (QLineEdit* box : grid_.SysCode) {
-        // Typed or set by the editor itself (a modem read, a file, defaults): every change.
-        connect(box, &QLineEdit::textChanged, this, [this, box] { applyReservedCodeRule(box); });
     }
 }
 

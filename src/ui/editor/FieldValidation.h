@@ -36,6 +36,8 @@ public:
     void showPendingMessage(QLineEdit* box, int channel) override;
 
 private:
+    // Puts the check of every grid box that has one on it.
+    void attachBoxes();
     int fieldNumberOf(const QLineEdit* box) const;
     void showMessage(int fieldNumber);
     void applyReservedCodeRule(QLineEdit* sysCode);

@@ -108,9 +108,12 @@ QLineEdit* GridFocus::commitEdit() {
     if (box == nullptr || it == boxes_.constEnd() || inHandler_) {
         return nullptr;
     }
+    if (box == committedInPlace_ && box->text() == committedText_) {
+        return box; // committed already, nothing typed since: its check and message stand
+    }
     const Entry entry = *it;
     Reentry guard(inHandler_);
-    entry.rules->lostFocus(box, entry.channel);
+    leave(box, entry);
     if (pending_ == box) {
         pending_ = nullptr; // it never left
     }
@@ -119,6 +122,8 @@ QLineEdit* GridFocus::commitEdit() {
     if (box->window()->focusWidget() == box) {
         box->selectAll();
         entry.rules->gotFocus(box, entry.channel);
+        committedInPlace_ = box;
+        committedText_ = box->text();
     } else {
         editing_ = nullptr;
     }
@@ -131,6 +136,7 @@ void GridFocus::focusIn(QLineEdit* box, const Entry& entry, Qt::FocusReason reas
         return;
     }
     suspended_ = nullptr;
+    committedInPlace_ = nullptr;
     if (pending_ && pending_ != box) {
         passedThrough_.insert(box);
         return;
@@ -152,8 +158,16 @@ void GridFocus::focusOut(QLineEdit* box, const Entry& entry, Qt::FocusReason rea
     if (editing_ == box) {
         editing_ = nullptr;
     }
+    committedInPlace_ = nullptr;
     Reentry guard(inHandler_);
+    leave(box, entry);
+}
+
+void GridFocus::leave(QLineEdit* box, const Entry& entry) {
     entry.rules->lostFocus(box, entry.channel);
+    if (committed_) {
+        committed_(box);
+    }
 }
 
 bool GridFocus::eventFilter(QObject* watched, QEvent* event) {
@@ -188,4 +202,8 @@ bool GridFocus::eventFilter(QObject* watched, QEvent* event) {
     default:
         return false;
     }
+}
+
+const QObject* GridFocus::editing() const {
+    return editing_.data();
 }

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QSet>
 
+#include <functional>
+
 class QKeyEvent;
 class QLineEdit;
 
@@ -48,6 +50,14 @@ public:
     // its message shown) while it is still the window's focus. Every command that uses the
     // table runs this first. The box committed; nullptr when no box was being edited.
     QLineEdit* commitEdit();
+    // The box entered and not left; nullptr when none.
+    const QObject* editing() const;
+
+    // Who takes a box's value into the table once its leave check has run (on leaving it, or
+    // committed in place).
+    void setCommitted(std::function<void(const QLineEdit*)> committed) {
+        committed_ = std::move(committed);
+    }
 
     // CheckForMouse: selects the whole text when nothing of it is selected.
     static void CheckForMouse(QLineEdit* box);
@@ -63,14 +73,18 @@ private:
     void focusIn(QLineEdit* box, const Entry& entry, Qt::FocusReason reason);
     void focusOut(QLineEdit* box, const Entry& entry, Qt::FocusReason reason);
     void executeReturn();
+    void leave(QLineEdit* box, const Entry& entry);
 
     QHash<const QObject*, Entry> boxes_;
-    QPointer<QLineEdit> pending_;        // the box that is to get the focus back
-    QSet<const QObject*> passedThrough_; // boxes entered while a return was pending
-    QPointer<QLineEdit> suspended_;      // focus lent to a pop-up or another window
-    QPointer<QLineEdit> editing_;        // the box entered and not left
-    bool fillReturn_ = false;            // the pending return was asked for outside a handler
-    QPointer<QWidget> focusAtRequest_;   // the window's focus when it was asked for
+    QPointer<QLineEdit> pending_;          // the box that is to get the focus back
+    QSet<const QObject*> passedThrough_;   // boxes entered while a return was pending
+    QPointer<QLineEdit> suspended_;        // focus lent to a pop-up or another window
+    QPointer<QLineEdit> editing_;          // the box entered and not left
+    QPointer<QLineEdit> committedInPlace_; // the box being edited, committed in place with
+    QString committedText_;                // this text
+    bool fillReturn_ = false;              // the pending return was asked for outside a handler
+    QPointer<QWidget> focusAtRequest_;     // the window's focus when it was asked for
     bool scheduled_ = false;
     bool inHandler_ = false;
+    std::function<void(const QLineEdit*)> committed_;
 };

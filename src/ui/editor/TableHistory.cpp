@@ -86,7 +86,8 @@ TableHistory::TableHistory(const Parts& parts, QObject* parent)
 
 TableState TableHistory::current() const {
     TableState state;
-    state.table = parts_.conversion.GridTable();
+    // The table holds every committed change of the grid as it happens.
+    state.table = parts_.model.table;
     // The checksums are the link's business, computed as a record goes out.
     for (int c = 0; c < kChannelCount; ++c) {
         state.table.set(c, ChecksumHigh, 0);
@@ -238,9 +239,16 @@ QString TableHistory::editName(const QObject* control) const {
 
 void TableHistory::watchGrid(ChannelGrid& grid) {
     grid_ = &grid;
-    std::vector<QWidget*> controls = grid.basicTabStops();
-    const std::vector<QWidget*> advanced = grid.advancedTabStops();
-    controls.insert(controls.end(), advanced.begin(), advanced.end());
+    watchControls(grid.basicTabStops());
+    grid.whenAdvancedBuilt(this, [this, &grid] { watchControls(grid.advancedTabStops()); });
+    for (int c = 0; c < kGridChannels; ++c) {
+        ClickableLabel* parity = grid.ParityLabel[static_cast<std::size_t>(c)];
+        connect(parity, &ClickableLabel::clicked, this,
+                [this, parity] { record(editName(parity)); });
+    }
+}
+
+void TableHistory::watchControls(const std::vector<QWidget*>& controls) {
     for (QWidget* control : controls) {
         if (auto* box = qobject_cast<QLineEdit*>(control)) {
             box->installEventFilter(this);
@@ -248,11 +256,6 @@ void TableHistory::watchGrid(ChannelGrid& grid) {
         } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
             connect(check, &QCheckBox::clicked, this, [this, check] { record(editName(check)); });
         }
-    }
-    for (int c = 0; c < kGridChannels; ++c) {
-        ClickableLabel* parity = grid.ParityLabel[static_cast<std::size_t>(c)];
-        connect(parity, &ClickableLabel::clicked, this,
-                [this, parity] { record(editName(parity)); });
     }
 }
 

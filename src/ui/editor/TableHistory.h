@@ -27,10 +27,10 @@ class QMenuBar;
 class QWidget;
 class QUndoStack;
 
-// What the table holds as the grid shows it: fields 1..26 of every channel (the grid taken
-// in as FormToTable would take it), CurrentBand, ComPort and the frequency boxes' lock; and
-// the file it belongs to, which an undo or redo puts back with it (a Save after undoing an
-// Open writes to the file named before it). The file name alone is no change of the table.
+// What the table holds as the grid shows it: fields 1..26 of every channel, CurrentBand, ComPort
+// and the frequency boxes' lock; and the file it belongs to, which an undo or redo puts back with
+// it (a Save after undoing an Open writes to the file named before it). The file name alone is no
+// change of the table.
 struct TableState {
     qz4t::ChannelTable table;
     int band = 3;
@@ -111,6 +111,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void watchControls(const std::vector<QWidget*>& controls);
+
     Parts parts_;
     ChannelGrid* grid_ = nullptr;
     QUndoStack* stack_;

@@ -1,5 +1,6 @@
 #include "ui/editor/WholeConfiguration.h"
 
+#include "core/link/LinkTestStep.h"
 #include "core/model/ChannelTable.h"
 #include "link/engine/LinkEngine.h"
 #include "ui/base/FormConversion.h"
@@ -23,13 +24,13 @@ void WholeConfiguration::follow(bool lockModelMenu) {
 }
 
 void WholeConfiguration::replaceWith(int band, int port, const qz4t::ChannelRecords& records,
-                                     const QString& stepName) {
+                                     const QString& stepName, bool exact) {
     qz4t::ModelState& model = parts_.model;
     model.currentBand = band;
     model.comPort = port;
     qz4t::ApplyRecords(model.table, records);
     follow(false);
-    parts_.conversion.TableToForm();
+    parts_.conversion.TableToForm(AllChannels(), exact);
     recordExchange(stepName);
     emit replaced();
 }
@@ -41,9 +42,9 @@ void WholeConfiguration::replaceWithDefaults(const QString& stepName, bool lockM
     emit replaced();
 }
 
-void WholeConfiguration::tookRead() {
+void WholeConfiguration::tookRead(bool exact) {
     follow(true);
-    parts_.conversion.TableToForm();
+    parts_.conversion.TableToForm(AllChannels(), exact);
 }
 
 void WholeConfiguration::recordExchange(const QString& stepName) {
@@ -64,9 +65,9 @@ QString WholeConfiguration::ModemPlace(const LinkTransfer& transfer) {
 
 void WholeConfiguration::followExchanges(LinkEngine& engine, std::function<bool()> sideRead) {
     sideRead_ = std::move(sideRead);
-    connect(&engine, &LinkEngine::readFinished, this, [this](bool) {
+    connect(&engine, &LinkEngine::readFinished, this, [this, &engine](bool) {
         if (!sideRead_ || !sideRead_()) {
-            tookRead();
+            tookRead(engine.linkTestStep() == LinkTestStep::Step1);
         }
     });
     // The modem's band adopted: its defaults, the step recorded when the write has ended.

@@ -36,9 +36,10 @@ public:
     explicit WholeConfiguration(const Parts& parts, QObject* parent = nullptr);
 
     // A configuration of band `band` and port `port` (a file, a history entry): CurrentBand,
-    // ComPort and fields 1..26 of every channel. May throw before anything is changed.
+    // ComPort and fields 1..26 of every channel. May throw before anything is changed. With
+    // `exact` the table keeps the bytes the grid cannot show (the link test's own copy).
     void replaceWith(int band, int port, const qz4t::ChannelRecords& records,
-                     const QString& stepName);
+                     const QString& stepName, bool exact = false);
     // The factory defaults of CurrentBand (Load Default; a model picked, CurrentBand set
     // first; a write that adopted the modem's band, the model menu locked after it, its step
     // recorded with recordExchange once the write has ended). An empty `stepName` records no
@@ -46,8 +47,9 @@ public:
     void replaceWithDefaults(const QString& stepName, bool lockModelMenu = false);
     // A complete read has put the modem's configuration and band into the table already: the
     // menus (locked) and the grid follow. Its step is recorded once the read has ended
-    // (recordExchange), when its place is known.
-    void tookRead();
+    // (recordExchange), when its place is known. The link test's own read (`exact`) keeps the
+    // modem's bytes as they came, for the copy it writes back.
+    void tookRead(bool exact = false);
     void recordExchange(const QString& stepName);
 
     // What the exchanges' outcomes do to the window's configuration: a complete read takes

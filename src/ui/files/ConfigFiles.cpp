@@ -82,11 +82,11 @@ ConfigFiles::ConfigFiles(const Parts& parts, DocumentName& name, QObject* parent
 
 bool ConfigFiles::attemptSave(QString& failure) {
     try {
-        // The link test keeps the table exactly as it was read from the modem: the grid,
-        // just filled from it, cannot hold every combination a modem may store (a repeat
-        // count without Ack), and its copy is what Step 3 writes back.
+        // The link test keeps the table exactly as it was read from the modem (its read
+        // leaves the bytes the grid cannot show in the table): its copy is what Step 3
+        // writes back.
         if (!name_.lent()) {
-            parts_.conversion.FormToTable();
+            parts_.conversion.takeEditInProgress();
         }
         const qz4t::ModelState& model = parts_.model;
         QByteArray bytes;
@@ -215,7 +215,7 @@ void ConfigFiles::applyConfiguration(int band, int port, const qz4t::ChannelReco
     model.comPort = port;
     qz4t::ApplyRecords(model.table, records);
     parts_.modelSelection.CheckBandMenu();
-    parts_.conversion.TableToForm();
+    parts_.conversion.TableToForm(AllChannels(), name_.lent());
 }
 
 bool ConfigFiles::take(int band, int port, const qz4t::ChannelRecords& records) {
@@ -224,7 +224,8 @@ bool ConfigFiles::take(int band, int port, const qz4t::ChannelRecords& records) 
             whole_->replaceWith(band, port, records,
                                 name_.lent() ? QStringLiteral("Link Test")
                                              : QStringLiteral("Open ") +
-                                                   QFileInfo(name_.currentFileName()).fileName());
+                                                   QFileInfo(name_.currentFileName()).fileName(),
+                                name_.lent());
         } else {
             applyConfiguration(band, port, records);
         }

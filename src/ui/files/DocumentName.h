@@ -1,7 +1,10 @@
 #pragma once
-// The file the window's configuration belongs to and whether it has changed since it was last
-// opened, saved, read or written: made before the features that set them (the files, the kept
-// edits) and read through the window's document. Every change of either is told by changed().
+// The file the window's configuration belongs to, the configuration as it was last opened,
+// saved, read or written, and whether it has changed since: made before the features that set
+// them (the files, the kept edits) and read through the window's document. Every change of the
+// name or the modified state is told by changed().
+
+#include "core/files/ConfigDocument.h"
 
 #include <QObject>
 #include <QString>
@@ -39,6 +42,11 @@ public:
     // last opened or saved.
     void restore(const QString& name);
 
+    // The configuration as it was last opened, saved, read or written (at start: the start-up
+    // fill); modified() tells whether the window's differs from it.
+    const qz4t::Configuration& baseline() const { return baseline_; }
+    void setBaseline(const qz4t::Configuration& baseline) { baseline_ = baseline; }
+
 signals:
     // fileName() or modified() has changed.
     void changed();
@@ -49,4 +57,5 @@ private:
     bool lent_ = false;
     QString fileName_;
     bool modified_ = false;
+    qz4t::Configuration baseline_;
 };

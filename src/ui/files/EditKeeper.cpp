@@ -83,7 +83,7 @@ bool EditKeeper::modified() const {
 
 void EditKeeper::setBaseline(KeptEdits::Origin origin, const QString& source,
                              const std::optional<QString>& fileName) {
-    baseline_ = ConfigurationOf(history_.recorded());
+    name_.setBaseline(ConfigurationOf(history_.recorded()));
     origin_ = origin;
     source_ = source;
     sourceTime_ = QDateTime::currentDateTimeUtc();
@@ -103,7 +103,7 @@ void EditKeeper::fromModem(const QString& place) {
 }
 
 void EditKeeper::writtenToModem(const QString& place, const Configuration& sent) {
-    baseline_ = sent;
+    name_.setBaseline(sent);
     origin_ = KeptEdits::Origin::Modem;
     source_ = place;
     sourceTime_ = QDateTime::currentDateTimeUtc();
@@ -127,7 +127,7 @@ void EditKeeper::follow() {
 
 void EditKeeper::followAs(const std::optional<QString>& fileName) {
     const Configuration now = ConfigurationOf(history_.recorded());
-    const bool modified = now != baseline_;
+    const bool modified = now != name_.baseline();
     const bool atOnce = ReplacesMoreThanAnEdit(followed_, now);
     followed_ = now;
     if (store_) {
@@ -191,7 +191,7 @@ bool EditKeeper::offerKept(UiServices& ui) {
     }
     const KeptEdits& edits = loaded.edits;
     const auto config = edits.configuration();
-    const int differing = KeptEditsStore::differingFields(edits, baseline_);
+    const int differing = KeptEditsStore::differingFields(edits, name_.baseline());
     if (!config || differing <= 0) {
         store_->remove();
         return false;

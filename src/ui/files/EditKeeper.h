@@ -9,7 +9,8 @@
 // channel (Open, Load Default, a paste to all channels, a model, a load from the history) is
 // kept as soon as the event loop is back, and what is waiting is kept before the program ends. At
 // the next start offerKept() asks once whether to bring the kept edits back. It sets the file
-// name and whether the table has changed since in the window's DocumentName.
+// name, the configuration last opened, saved, read or written, and whether the table has
+// changed since in the window's DocumentName.
 
 #include "core/files/ConfigDocument.h"
 #include "link/keptedits/KeptEditsStore.h"
@@ -78,7 +79,6 @@ private:
     TableHistory& history_;
     DocumentName& name_;
     std::unique_ptr<KeptEditsStore> store_;
-    qz4t::Configuration baseline_;
     KeptEdits::Origin origin_ = KeptEdits::Origin::StartupFill;
     QString source_;
     QDateTime sourceTime_;

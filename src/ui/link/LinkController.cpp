@@ -109,7 +109,7 @@ void LinkController::writeCommand() {
     engine_->setLinkTestStep(parts_.linkTestStep());
     // What goes out is the window's configuration as it stands now, the edit in progress
     // committed: the exchange takes the table as it is.
-    parts_.conversion.FormToTable();
+    parts_.conversion.takeEditInProgress();
     parts_.conversion.EncodePowerSave();
     StartLocalWrite(*engine_, parts_.model);
 }

@@ -64,7 +64,7 @@ void RemoteController::command(RemoteExchange::Operation operation, qz4t::ModelS
 void RemoteController::run(RemoteExchange::Operation operation, qz4t::ModelState& model) {
     if (operation == RemoteExchange::Operation::Write) {
         // Every frame of the write (a retry too) sends the configuration as it stands now.
-        conversion_.FormToTable();
+        conversion_.takeEditInProgress();
         conversion_.EncodePowerSave();
     }
     auto exchange = std::make_unique<RemoteExchange>(operation, model, state_);

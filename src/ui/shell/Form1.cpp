@@ -220,19 +220,25 @@ void Form1::buildTabs() {
 
     status_ = new StatusLine(SSTab1, errMsg_, info_, this);
 
-    // Tab order: along each channel row, then the tab's buttons; "Basic" before "Advanced".
-    std::vector<QWidget*> chain = grid_->basicTabStops();
-    chain.insert(chain.end(), {ReadData, WriteData, LoadDef, Uscita});
-    const auto advanced2 = grid_->advancedTabStops();
-    chain.insert(chain.end(), advanced2.begin(), advanced2.end());
-    chain.insert(chain.end(), {ReadData2, WriteData2, LoadDef2, Uscita2});
-    for (std::size_t i = 1; i < chain.size(); ++i) {
-        QWidget::setTabOrder(chain[i - 1], chain[i]);
-    }
+    chainTabOrder();
+    grid_->whenAdvancedBuilt(this, [this] { chainTabOrder(); });
 
     // ReadData and WriteData pass the focus on to their twins while "Advanced" is shown.
     ReadData->installEventFilter(this);
     WriteData->installEventFilter(this);
+}
+
+void Form1::chainTabOrder() {
+    // Along each channel row, then the tab's buttons; "Basic" before "Advanced" (its rows
+    // once they are made).
+    std::vector<QWidget*> chain = grid_->basicTabStops();
+    chain.insert(chain.end(), {ReadData, WriteData, LoadDef, Uscita});
+    const auto advanced = grid_->advancedTabStops();
+    chain.insert(chain.end(), advanced.begin(), advanced.end());
+    chain.insert(chain.end(), {ReadData2, WriteData2, LoadDef2, Uscita2});
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
 }
 
 QWidget* Form1::buildGridTab(WindowTab tab) {

@@ -129,6 +129,7 @@ private:
 
     void buildMenus();
     void buildTabs();
+    void chainTabOrder();
     QWidget* buildGridTab(WindowTab tab);
     QWidget* buildLinkTestTab();
     void exitNow();

@@ -94,7 +94,7 @@ void BuildTable(Parts& p, UiServices& ui) {
     Form1& form = *p.form;
     qz4t::ModelState& model = *p.model;
     p.conversion = new FormConversion(model, form.grid(), form.statusLine(), ui, &form);
-    new OptionRules(form.grid(), model.table, &form.statusLine().announcer(), &form);
+    new OptionRules(form.grid(), *p.conversion, &form.statusLine().announcer(), &form);
     // A model picked replaces the configuration with its defaults, as one step named for it;
     // the paste rule is the replacement's.
     const auto pickModel = [&p] {
@@ -357,10 +357,10 @@ void BuildSurveyAndSheet(Parts& p, UiServices& ui, const QString& printModule) {
     });
     const SheetCommands::Parts sheet{
         form.fileMenu(), form.fileExitSeparator(), ui,
-        // What FormToTable would take from the grid: the values it shows (a Repetition that
-        // Ack has switched off shows and is written as 0).
+        // The table as the grid shows it, the edit in progress taken in.
         [&p] {
-            return qz4t::ConfigurationFromTable(p.conversion->GridTable(), p.model->currentBand,
+            p.conversion->takeEditInProgress();
+            return qz4t::ConfigurationFromTable(p.model->table, p.model->currentBand,
                                                 p.model->comPort);
         },
         [&p] { return p.document->fileName(); },

@@ -137,7 +137,9 @@ private slots:
     }
 
     void theGridIsWalkedOnBothTabs() {
-        // Every grid control is reached through the window's accessible tree.
+        // Every grid control is reached through the window's accessible tree, the "Advanced"
+        // page's once it is made (as showing its tab does).
+        form->grid().buildAdvancedPage();
         QSet<QObject*> reached;
         std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
             if (node == nullptr || reached.contains(node->object())) {

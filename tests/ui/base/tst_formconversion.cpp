@@ -106,8 +106,7 @@ private slots:
         QVERIFY(!grid().DigAdr[c]->isEnabled());
         QVERIFY(!grid().RxAddForTx[c]->isChecked());
         QVERIFY(!grid().RxAddForTx[c]->isEnabled());
-        QCOMPARE(int(table().at(c, SysCodeField)), 40); // the table keeps its own values
-        form.conversion().FormToTable();
+        // The table holds what the grid shows, the fixed addresses too.
         QCOMPARE(int(table().at(c, SysCodeField)), 1);
         QCOMPARE(int(table().at(c, TarAdrField)), 2);
         QCOMPARE(int(table().at(c, DigAdrField)), 0);
@@ -169,6 +168,7 @@ private slots:
     void textsThatMatchNoCodeLeaveTheByte() {
         table().set(2, DteFormat, 0x14);
         table().set(2, BaudRadioField, 1);
+        form.conversion().TableToForm();
         grid().BaudDte[2]->setText(QStringLiteral("09600"));
         grid().ParityLabel[2]->setText(QStringLiteral("X"));
         grid().BaudRadio[2]->setText(QStringLiteral(" 3600"));
@@ -208,22 +208,27 @@ private slots:
     }
 
     void powerSaveFromTheGrid_data() {
-        QTest::addColumn<int>("radio");
+        QTest::addColumn<QString>("radio");
         QTest::addColumn<QString>("pwSavOff");
         QTest::addColumn<int>("high");
         QTest::addColumn<int>("low");
-        QTest::newRow("2400, 10") << 1 << "10" << 0 << 246;
-        QTest::newRow("3600, 10") << 2 << "10" << 1 << 64;
-        QTest::newRow("4800, 10") << 3 << "10" << 1 << 172;
-        QTest::newRow("4800, 240") << 3 << "240" << 20 << 252;
-        QTest::newRow("any, 0") << 2 << "0" << 0 << 0;
+        QTest::newRow("2400, 10") << "2400"
+                                  << "10" << 0 << 246;
+        QTest::newRow("3600, 10") << "3600"
+                                  << "10" << 1 << 64;
+        QTest::newRow("4800, 10") << "4800"
+                                  << "10" << 1 << 172;
+        QTest::newRow("4800, 240") << "4800"
+                                   << "240" << 20 << 252;
+        QTest::newRow("any, 0") << "3600"
+                                << "0" << 0 << 0;
     }
 
     void powerSaveFromTheGrid() {
-        QFETCH(int, radio);
+        QFETCH(QString, radio);
         QFETCH(QString, pwSavOff);
-        table().set(4, BaudRadioField, static_cast<std::uint8_t>(radio));
-        table().set(4, PwSavOffField, 99); // the box counts, not the field
+        // What the boxes show is in the table as soon as it is set.
+        grid().BaudRadio[4]->setText(radio);
         grid().PwSavOff[4]->setText(pwSavOff);
         form.conversion().EncodePowerSave();
         QFETCH(int, high);

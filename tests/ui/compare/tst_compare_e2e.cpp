@@ -62,6 +62,7 @@ struct Snapshot {
     static Snapshot Of(MainWindow& window) {
         Snapshot shot;
         ChannelGrid& grid = window->grid();
+        grid.buildAdvancedPage();
         for (const Column& column : Columns()) {
             const QString name = QString::fromLatin1(column.name);
             for (int c = 0; c < kGridChannels; ++c) {
@@ -178,8 +179,8 @@ private slots:
                                                                 : std::string("1"));
         // Echo's rule has unticked Broad: three fields as a Write would send them.
         QCOMPARE(DifferingFieldCount(shown, WriteForm(table)), std::size_t(3));
-        // Nothing of it reached the table.
-        QCOMPARE(ConfigurationFromTable(form_.model().table, 3, 1), table);
+        // The table holds what the grid shows.
+        QCOMPARE(WriteForm(ConfigurationFromTable(form_.model().table, 3, 1)), shown);
     }
 
     // The modem is read into a table of its own: exactly the differing cells are marked, the
@@ -261,7 +262,8 @@ private slots:
             form_.modelSelection().entry(7)->trigger();
             form_.modelSelection().entry(3)->trigger();
         }
-        QCOMPARE(form_.model().table.at(0, RepeatField), 5);
+        // The defaults' 5 behind the disabled box is not what the grid shows, nor the table.
+        QCOMPARE(form_.model().table.at(0, RepeatField), 0);
         for (int c = 0; c < kChannelCount; ++c) {
             sim_->channels().set(c, RepeatField, 5);
         }

@@ -28,6 +28,7 @@ public:
         ServicePassword::store(QString()); // the default password
         ui.reset();
         form = CreateMainWindow(ui);
+        form->grid().buildAdvancedPage(); // the editor's tests work on both pages
         editor = &form.editor();
         form->show();
         return activate() && editor != nullptr;

@@ -69,15 +69,17 @@ class EditorToolsTest : public QObject {
         g.Ack[c]->setChecked(true);
         g.Cts485[c]->setChecked(true);
         g.Add2Dte[c]->setChecked(true);
-        const std::pair<TextColumn*, const char*> texts[] = {
-            {&g.SysCode, "12"}, {&g.RxFreq, "433.006.25"}, {&g.TxFreq, "434.012.50"},
-            {&g.TimeDtx, "20"}, {&g.BaudDte, "19200"},     {&g.BaudRadio, "4800"},
-            {&g.ItsAdr, "7"},   {&g.TarAdr, "8"},          {&g.DigAdr, "9"},
-            {&g.Repeat, "3"},   {&g.PwSavOff, "30"},       {&g.PwSava, "4"}};
+        const std::pair<const TextColumn*, const char*> texts[] = {
+            {&g.SysCode, "12"},     {&g.RxFreq, "433.006.25"}, {&g.TxFreq, "434.012.50"},
+            {&g.TimeDtx, "20"},     {&g.BaudDte, "19200"},     {&g.BaudRadio, "4800"},
+            {&g.ItsAdr.all(), "7"}, {&g.TarAdr.all(), "8"},    {&g.DigAdr.all(), "9"},
+            {&g.Repeat.all(), "3"}, {&g.PwSavOff.all(), "30"}, {&g.PwSava.all(), "4"}};
         for (const auto& [column, text] : texts) {
             (*column)[static_cast<std::size_t>(c)]->setText(QString::fromLatin1(text));
         }
         g.ParityLabel[c]->setText("O");
+        // As leaving each box would: the frequencies and the parity go into the table too.
+        f.form.conversion().FormToTable();
     }
     // Every parameter of channel `to` equals that of `from`, in the table and the grid.
     void compareChannels(int from, int to) {
@@ -290,10 +292,10 @@ void EditorToolsTest::keyboardOpensTheMenuForTheFocusedRow() {
 
 void EditorToolsTest::aFrequencyClampedByTheCopyTakesTheFocus() {
     QLineEdit* rx = f.grid().RxFreq[4];
-    rx->setText("4"); // never entered, so never checked
-    f.enter(f.grid().SysCode[0]);
+    f.enter(rx);
+    rx->setText("4"); // typed, not yet left
     rightClick(label(false, 1));
-    QVERIFY(choose(ctl::copy(*f.form))); // reads the whole grid into the table
+    QVERIFY(choose(ctl::copy(*f.form))); // commits the edit in progress first
     QCOMPARE(rx->text(), QStringLiteral("430.000.00"));
     QCOMPARE(EditorFixture::focused(), rx);
     // Later channels in band empty the message line; the box shows its message on entry.

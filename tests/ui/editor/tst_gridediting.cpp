@@ -4,6 +4,7 @@
 #include "Controls.h"
 #include "EditorFixture.h"
 #include "core/model/ChannelTable.h"
+#include "core/model/Codes.h"
 #include "ui/base/Announcer.h"
 #include "ui/base/ClickableLabel.h"
 #include "ui/base/FormConversion.h"
@@ -45,6 +46,8 @@ private slots:
     void twoRefusedBoxesDoNotFightForTheFocus();
     void aMouseClickAwayFromARefusedBoxComesBack();
     void aBoxStillBeingEditedIsCheckedBeforeTheGridIsTaken();
+    void everyChangeOfARowReachesTheTableAtOnce_data();
+    void everyChangeOfARowReachesTheTableAtOnce();
     void aBoxRefusedWhileItsTabIsLeftShowsItsMessageOnTheTabShown_data();
     void aBoxRefusedWhileItsTabIsLeftShowsItsMessageOnTheTabShown();
 
@@ -289,6 +292,50 @@ void GridEditingTest::aBoxStillBeingEditedIsCheckedBeforeTheGridIsTaken() {
     QCOMPARE(int(f.form.model().table.at(2, qz4t::TimeDtxField)), 255);
     QCOMPARE(f.ui.beeps, 1);
     QCOMPARE(f.focused(), f.grid().TimeDtx[2]);
+}
+
+// The table is what the grid shows after each change, with no command run: what is typed
+// counts once its box is left; a tick counts with what its rules did to the row.
+void GridEditingTest::everyChangeOfARowReachesTheTableAtOnce_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("field");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("typed and left") << "type" << int(qz4t::TimeDtxField) << 41;
+    QTest::newRow("Ack ticked by Space: Broad unticked by its rule")
+        << "ack" << int(qz4t::ChannelOptions) << int(qz4t::AckBit);
+    QTest::newRow("parity pressed") << "parity" << int(qz4t::DteFormat) << 0x16;
+    QTest::newRow("AddFromDte ticked: the addresses it fixes")
+        << "addFromDte" << int(qz4t::TarAdrField) << 2;
+}
+
+void GridEditingTest::everyChangeOfARowReachesTheTableAtOnce() {
+    QFETCH(QString, change);
+    QFETCH(int, field);
+    QFETCH(int, stored);
+    const int c = 3;
+    qz4t::ChannelTable& table = f.form.model().table;
+    ChannelGrid& grid = f.grid();
+    table.set(c, qz4t::TarAdrField, 9);
+    f.form.conversion().TableToForm({c});
+    if (change == QLatin1String("type")) {
+        f.type(grid.TimeDtx[c], QStringLiteral("41"));
+        QCOMPARE(int(table.at(c, field)), 10); // typing alone is no change yet
+        f.press(Qt::Key_Tab);
+    } else if (change == QLatin1String("ack")) {
+        grid.Broad[c]->setChecked(false);
+        f.enter(grid.Ack[c]);
+        f.press(Qt::Key_Space);
+    } else if (change == QLatin1String("parity")) {
+        f.enter(grid.ParityLabel[c]);
+        f.press(Qt::Key_Space);
+    } else {
+        grid.Broad[c]->setChecked(false);
+        f.enter(grid.AddFromDte[c]);
+        f.press(Qt::Key_Space);
+    }
+    QCOMPARE(int(table.at(c, field)), stored);
+    // The undo history holds the same: the step just recorded is the table's state.
+    QCOMPARE(f.form.history().recorded().table.at(c, field), table.at(c, field));
 }
 
 void GridEditingTest::aMouseClickAwayFromARefusedBoxComesBack() {

@@ -1,27 +1,60 @@
 // The rules between a channel's options, as the user ticks and unticks them: what each
 // change clears, disables, enables and fixes, nested rules included, never on another
-// channel; and the parity label's cycle.
+// channel; and the parity label's cycle. Built from the grid, its rows and its rules alone.
 
 #include "FakeUi.h"
 #include "core/model/ChannelTable.h"
 #include "ui/base/ChannelGrid.h"
 #include "ui/base/ClickableLabel.h"
-#include "ui/shell/Form1.h"
-#include "ui/shell/MainWindow.h"
+#include "ui/base/FormConversion.h"
+#include "ui/base/StatusLine.h"
+#include "ui/editor/OptionRules.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
+#include <memory>
+
 using namespace qz4t;
+
+namespace {
+
+// The grid on a window of its own, with the status line its conversion reports on.
+struct RuleParts {
+    FakeUi& ui;
+    ModelState model;
+    QWidget window;
+    QTabWidget* tabs = new QTabWidget(&window);
+    std::array<ClickableLabel*, 3> errMsg{new ClickableLabel(&window), new ClickableLabel(&window),
+                                          new ClickableLabel(&window)};
+    std::array<QLabel*, 3> info{new QLabel(&window), new QLabel(&window), new QLabel(&window)};
+    StatusLine status{tabs, errMsg, info};
+    ChannelGrid grid;
+    FormConversion conversion{model, grid, status, ui};
+    OptionRules rules{grid, conversion};
+
+    explicit RuleParts(FakeUi& fake) : ui(fake) {
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(grid.basicPage());
+        layout->addWidget(grid.advancedPage());
+        grid.buildAdvancedPage();
+        conversion.LoadDefaults(); // the start-up fill: band 3
+    }
+};
+
+} // namespace
 
 class OptionRulesTest : public QObject {
     Q_OBJECT
 
 private:
     FakeUi ui;
-    MainWindow form;
-    ChannelGrid& g() { return form->grid(); }
+    std::unique_ptr<RuleParts> parts;
+    ChannelGrid& g() { return parts->grid; }
 
     // One letter per box, upper case when ticked, '.' when disabled-and-unticked, '*' when
     // disabled-and-ticked: Broad Ack Echo Nak2Dte Add2Dte RxAddForTx AddFromDte Cts485.
@@ -56,13 +89,13 @@ private:
 private slots:
     void init() {
         ui.reset();
-        form = CreateMainWindow(ui);
+        parts = std::make_unique<RuleParts>(ui);
         // Channel 2's table holds addresses that differ from what its boxes will show.
-        form.model().table.set(2, SysCodeField, 11);
-        form.model().table.set(2, TarAdrField, 22);
-        form.model().table.set(2, DigAdrField, 33);
+        parts->model.table.set(2, SysCodeField, 11);
+        parts->model.table.set(2, TarAdrField, 22);
+        parts->model.table.set(2, DigAdrField, 33);
     }
-    void cleanup() { form.reset(); }
+    void cleanup() { parts.reset(); }
 
     // Each row: clicks applied in order to channel 2 (box name, ticked or not), then the
     // expected option letters and address texts. The factory default is Broad only.
@@ -84,14 +117,15 @@ private slots:
                                      << "1/2/0 r0~";
         QTest::newRow("tick AddFromDte") << QStringList{"-Broad", "+AddFromDte"} << "bae.d.Fc"
                                          << "1~/2~/0~ r0~";
+        // The fixed addresses went into the table with the tick: unticking leaves them.
         QTest::newRow("untick AddFromDte shows the table")
             << QStringList{"-Broad", "+AddFromDte", "-AddFromDte"} << "bae.drfc"
-            << "11/22/33 r0~";
+            << "1/2/0 r0~";
         QTest::newRow("tick RxAddForTx") << QStringList{"-Broad", "+RxAddForTx"} << "bae.dR.c"
                                          << "1/2~/0~ r0~";
         QTest::newRow("Broad over RxAddForTx")
             << QStringList{"-Broad", "+RxAddForTx", "+Broad"} << "B.....fc"
-            << "1/22/33 r0~";
+            << "1/2/0 r0~";
         QTest::newRow("options without rules")
             << QStringList{"-Broad", "+Add2Dte", "+Cts485"} << "bae.DrfC"
             << "1/2/0 r0~";
@@ -132,14 +166,15 @@ private slots:
         }
         QCOMPARE(seen, (QStringList{"E", "O", "N"}));
         label->setText(QStringLiteral("X"));
+        parts->conversion.FormToTable(); // the caption taken into its row as it stands
         QTest::mouseClick(label, Qt::LeftButton);
         QCOMPARE(label->text(), QStringLiteral("X"));
         QCOMPARE(g().ParityLabel[4]->text(), QStringLiteral("N"));
     }
 
     void aRealClickRunsTheRule() {
-        form->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        parts->window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parts->window));
         QTest::mouseClick(g().Broad[6], Qt::LeftButton, {}, g().Broad[6]->rect().center());
         QVERIFY(!g().Broad[6]->isChecked());
         QVERIFY(g().Ack[6]->isEnabled());

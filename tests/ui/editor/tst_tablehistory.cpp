@@ -48,6 +48,7 @@ using Change = std::function<void(MainWindow&, FakeUi&)>;
 // What the grid shows: every box's text, every check box's tick and state, the parities.
 QStringList Shown(MainWindow& window) {
     ChannelGrid& grid = window->grid();
+    grid.buildAdvancedPage();
     QStringList shown;
     std::vector<QWidget*> controls = grid.basicTabStops();
     const std::vector<QWidget*> advanced = grid.advancedTabStops();

@@ -6,6 +6,7 @@
 #include "LinkFakes.h"
 #include "core/files/ConfigDocument.h"
 #include "core/files/ConfigFormat.h"
+#include "core/model/Codes.h"
 #include "core/model/Defaults.h"
 #include "ui/base/ChannelGrid.h"
 #include "ui/files/ConfigFiles.h"
@@ -40,6 +41,16 @@ qz4t::Configuration Band7() {
     qz4t::FillDefaults(table, 7);
     table.set(0, qz4t::SysCodeField, 77);
     return qz4t::ConfigurationFromTable(table, 7, 2);
+}
+
+// A configuration as the grid shows it, and so the window's table: no repetitions without Ack.
+qz4t::Configuration AsShown(qz4t::Configuration config) {
+    for (int c = 0; c < qz4t::kChannelCount; ++c) {
+        if ((config.at(c, qz4t::ChannelOptions) & qz4t::AckBit) == 0) {
+            config.set(c, qz4t::RepeatField, 0);
+        }
+    }
+    return config;
 }
 
 QByteArray InForm(const qz4t::Configuration& config, const QString& name) {
@@ -133,7 +144,7 @@ private slots:
         write(name, InForm(Band7(), name));
         openFile(name);
         QVERIFY(ui.boxes.isEmpty());
-        QVERIFY(shown() == Band7());
+        QVERIFY(shown() == AsShown(Band7()));
         QVERIFY(form.modelSelection().entry(7)->isChecked());
         QCOMPARE(form->grid().SysCode[0]->text(), QStringLiteral("77"));
         QVERIFY(ctl::save(*form)->isEnabled());
@@ -326,7 +337,7 @@ private slots:
         QCOMPARE(form->grid().SysCode[3]->text() == sysCode, true); // nothing typed into a box
         if (box.isEmpty()) {
             QVERIFY(ui.boxes.isEmpty());
-            QVERIFY(shown() == Band7());
+            QVERIFY(shown() == AsShown(Band7()));
             QCOMPARE(form.configFiles().CurrentFileName(), path(name));
         } else {
             QCOMPARE(ui.boxes.size(), 1);

@@ -7,12 +7,14 @@
 
 #include "core/link/LinkFrames.h"
 #include "core/model/ChannelTable.h"
+#include "core/model/Codes.h"
 #include "link/port/PortMap.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
 #include "sim/ModemSimulator.h"
 #include "ui/base/ChannelGrid.h"
 #include "ui/base/ClickableLabel.h"
+#include "ui/base/FormConversion.h"
 #include "ui/base/StatusLine.h"
 #include "ui/link/LinkController.h"
 #include "ui/model/ModelSelection.h"
@@ -75,9 +77,10 @@ private:
 // What the grid shows, column by column.
 QStringList GridTexts(ChannelGrid& grid) {
     QStringList texts;
-    for (const TextColumn* column :
-         {&grid.SysCode, &grid.RxFreq, &grid.TxFreq, &grid.TimeDtx, &grid.BaudDte, &grid.BaudRadio,
-          &grid.ItsAdr, &grid.TarAdr, &grid.DigAdr, &grid.Repeat, &grid.PwSavOff, &grid.PwSava}) {
+    for (const TextColumn* column : std::initializer_list<const TextColumn*>{
+             &grid.SysCode, &grid.RxFreq, &grid.TxFreq, &grid.TimeDtx, &grid.BaudDte,
+             &grid.BaudRadio, &grid.ItsAdr.all(), &grid.TarAdr.all(), &grid.DigAdr.all(),
+             &grid.Repeat.all(), &grid.PwSavOff.all(), &grid.PwSava.all()}) {
         for (QLineEdit* box : *column) {
             texts << box->text();
         }
@@ -204,8 +207,12 @@ private slots:
             QCOMPARE(grid().TimeDtx[c]->text(), QString::number(30 + c));
             QCOMPARE(grid().RxFreq[c]->text(), frequencies[c]);
             QCOMPARE(grid().TxFreq[c]->text(), frequencies[c]);
+            // The table holds what the grid shows: the modem's bytes, but no repetitions
+            // without Ack.
+            const ChannelTable& modem = sim_->channels();
             for (int f = 1; f <= kRecordFields; ++f) {
-                QCOMPARE(int(form_.model().table.at(c, f)), int(sim_->channels().at(c, f)));
+                const bool hidden = f == RepeatField && (modem.at(c, ChannelOptions) & AckBit) == 0;
+                QCOMPARE(int(form_.model().table.at(c, f)), hidden ? 0 : int(modem.at(c, f)));
             }
         }
         QCOMPARE(sim_->readRequestCount(), 8);
@@ -230,6 +237,7 @@ private slots:
             grid().PwSavOff[c]->setText(QString::number(10 * c));
         }
         grid().RxFreq[3]->setText(QStringLiteral("441.250.00"));
+        form_.conversion().NormalizeRxFrequency(3); // as leaving the box does
         QVERIFY(press(ctl::WriteData(*form_)));
         verifyIdle();
         QCOMPARE(message(), QStringLiteral("All channels are successfully written"));
@@ -318,7 +326,7 @@ private slots:
         for (int f = 2; f <= kRecordFields; ++f) {
             table.set(5, f, 0);
         }
-        for (QLineEdit* box : grid().PwSavOff) {
+        for (QLineEdit* box : grid().PwSavOff.all()) {
             box->setText(QStringLiteral("0"));
         }
         link().WriteTableToModem();

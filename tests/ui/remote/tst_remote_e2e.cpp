@@ -6,6 +6,7 @@
 #include "FakeUi.h"
 
 #include "core/model/ChannelTable.h"
+#include "core/model/Codes.h"
 #include "link/port/PortMap.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
@@ -98,8 +99,12 @@ private slots:
         QCOMPARE(modem->readRequests(), 1);
         QCOMPARE(form_.model().currentBand, 5);
         for (int c = 0; c < kChannelCount; ++c) {
+            // What the grid shows: the modem's bytes, no repetitions without Ack.
+            const ChannelTable& distant = modem->channels();
             for (int f = 2; f <= kRecordFields; ++f) {
-                QCOMPARE(form_.model().table.at(c, f), modem->channels().at(c, f));
+                const bool hidden =
+                    f == RepeatField && (distant.at(c, ChannelOptions) & AckBit) == 0;
+                QCOMPARE(int(form_.model().table.at(c, f)), hidden ? 0 : int(distant.at(c, f)));
             }
             QCOMPARE(form_->grid().ItsAdr[c]->text(), QStringLiteral("2"));
         }

@@ -4,10 +4,13 @@
 #include "Controls.h"
 #include "FakeUi.h"
 #include "core/model/ChannelTable.h"
+#include "core/model/Codes.h"
 #include "ui/base/ChannelGrid.h"
 #include "ui/base/ClickableLabel.h"
 #include "ui/base/FormConversion.h"
 #include "ui/base/StatusLine.h"
+#include "ui/compare/GridCompare.h"
+#include "ui/compare/GridMarks.h"
 #include "ui/linktest/LinkTestWizard.h"
 #include "ui/model/ModelSelection.h"
 #include "ui/shell/Form1.h"
@@ -67,6 +70,46 @@ private slots:
         form = CreateMainWindow(ui);
     }
     void cleanup() { form.reset(); }
+
+    // The "Advanced" page is made when its tab is first shown, and shows the table then as
+    // it would have from the start; the window keeps its size. Until then nothing of the
+    // window's work (the start-up fill, an edit on "Basic", a Load Default) makes it.
+    void advancedPageIsMadeWhenFirstShown() {
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const QSize size = form->size();
+        ChannelGrid& g = form->grid();
+        g.Broad[2]->click(); // its rule changes options of "Advanced"
+        ctl::LoadDef(*form)->click();
+        g.Broad[2]->click();
+        form.model().table.set(2, qz4t::ItsAdrField, 77);
+        form.conversion().TableToForm({2});
+        QVERIFY(!g.advancedPageBuilt());
+        QVERIFY(g.advancedTabStops().empty());
+
+        ctl::SSTab1(*form)->setCurrentIndex(1);
+        QVERIFY(g.advancedPageBuilt());
+        QCOMPARE(g.ItsAdr.built()[2]->text(), QStringLiteral("77"));
+        QVERIFY(g.ItsAdr.built()[2]->isVisible());
+        QVERIFY(g.Ack.built()[2]->isEnabled()); // Broad unticked by the click
+        QVERIFY(!g.Ack.built()[3]->isEnabled());
+        QCOMPARE(g.advancedTabStops().size(), std::size_t(8 * 12));
+        QCOMPARE(form->size(), size);
+        // A tick on the page made late runs its rules and reaches the table as any other.
+        g.Ack.built()[2]->click();
+        QCOMPARE(form.model().table.at(2, qz4t::ChannelOptions) & qz4t::AckBit, int(qz4t::AckBit));
+        QVERIFY(g.Repeat.built()[2]->isEnabled());
+    }
+
+    // A difference on the "Advanced" page is marked there though the page was never shown.
+    void aDifferenceIsMarkedOnAPageNotShownYet() {
+        qz4t::Configuration other = form.compare().gridConfiguration();
+        other.set(2, qz4t::ItsAdrField, 99);
+        QVERIFY(!form->grid().advancedPageBuilt());
+        form.compare().compareWith(other, QStringLiteral("other.json"), qz4t::Taken::AsGiven);
+        QCOMPARE(form.compare().marks().count(), 1);
+        QVERIFY(form.compare().marks().isMarked(form->grid().ItsAdr.built()[2]));
+    }
 
     // The progress frames and the message label appear and go without moving anything else or
     // repainting the grid.
@@ -237,7 +280,9 @@ private slots:
                 QVERIFY(!box->isChecked());
                 QVERIFY(!box->isEnabled());
             }
-            QCOMPARE(form.model().table.at(c, qz4t::RepeatField), 5);
+            // The table holds what the grid shows: no repetitions without Ack (the defaults'
+            // 5 behind the disabled box is not kept).
+            QCOMPARE(form.model().table.at(c, qz4t::RepeatField), 0);
             QCOMPARE(form.model().table.at(c, qz4t::ChecksumHigh), 0);
             QCOMPARE(form.model().table.at(c, qz4t::ChecksumLow), 0);
         }
@@ -301,6 +346,7 @@ private slots:
     // The ten numeric columns on the inactive-border colour; the frequencies on the plain one.
     void numericColumnsHaveTheirBackground() {
         ChannelGrid& g = form->grid();
+        g.buildAdvancedPage();
         const QColor numeric = ChannelGrid::NumericBackground(form->palette());
         QVERIFY(numeric != form->palette().color(QPalette::Base));
         QCOMPARE(g.numericColumns().size(), std::size_t(10));

@@ -431,6 +431,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("Mast B, roof")));
         QVERIFY(text.contains(QStringLiteral("Untitled")));
 
+        form_->grid().buildAdvancedPage();
         const ChannelGrid& grid = form_->grid();
         for (const auto& [table, columns] :
              {std::pair{QStringLiteral("Basic"), &SheetBasicColumns()},

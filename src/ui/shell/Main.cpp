@@ -14,11 +14,43 @@
 #include "ui/shell/SingleInstance.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 #include <QThreadPool>
 #include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs its work once the window's first paint has ended (the frame handed to the window
+// system), then goes; with the window when that never comes.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> work)
+        : QObject(&window), work_(std::move(work)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                work_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> work_;
+};
+
+} // namespace
 
 void ConfigureApplication() {
     LightStartStyle::Install();
@@ -73,9 +105,11 @@ int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& optio
         if (!options.keptEditsPath.isEmpty()) {
             KeptEditsStore(options.keptEditsPath).removeLeftovers();
         }
-        HistoryStore().removeLeftovers();
         window.startUp(options.fileToOpen);
     });
+    // The history's are looked for under its lock, which is taken with a synchronous write on
+    // the data folder's disk: after the window's first frame, which shows nothing of them.
+    new AfterFirstPaint(*window, [] { HistoryStore().removeLeftovers(); });
     QuitOnTerminationSignals();
     return QApplication::exec();
 }

@@ -113,8 +113,8 @@ for label in labels:
     quart = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else ratios * 3
     rss = statistics.median(r["rss_kib"] for r in own.values()) / 1024
     name = "bare Qt window (QLabel, 799 x 554, own binary)" if label == "bare" else label
-    extra = "" if label == "bare" else f" (bare {rss - bare_rss:+.1f})"
+    extra = "" if label == "bare" else f" (bare {rss - bare_rss:+.2f})"
     print(f"| {name} | {len(paints)} | {statistics.median(r['map_ms'] for r in own.values()):.1f} "
           f"| {statistics.median(paints):.1f} | {min(paints):.1f} | {max(paints):.1f} "
-          f"| {statistics.median(ratios):.3f} | {quart[0]:.2f}-{quart[2]:.2f} | {rss:.1f}{extra} |")
+          f"| {statistics.median(ratios):.3f} | {quart[0]:.2f}-{quart[2]:.2f} | {rss:.2f}{extra} |")
 EOF

@@ -63,13 +63,29 @@ void FixAddressesForReceivedAddress(GridRow& row, const RowContext& context) {
     row.digAdrEnabled = false;
 }
 
+// The addresses of the table, as the boxes show them: system code, target, digipeater.
+std::array<std::string, 3> TableAddresses(const RowContext& context) {
+    return {Decimal(context, SysCodeField), Decimal(context, TarAdrField),
+            Decimal(context, DigAdrField)};
+}
+
+bool AddressesFixed(const GridRow& row) {
+    return row.row.options[Index(OptionBox::AddFromDte)] ||
+           row.row.options[Index(OptionBox::RxAddForTx)];
+}
+
 void AddressRule(GridRow& row, OptionBox box, bool ticked, const RowContext& context) {
     const bool fromDte = box == OptionBox::AddFromDte;
     if (ticked) {
+        if (!row.heldAddresses) {
+            row.heldAddresses = TableAddresses(context);
+        }
         fromDte ? FixAddressesFromDte(row, context) : FixAddressesForReceivedAddress(row, context);
         return;
     }
-    // The table's values, which may differ from what the boxes showed before.
+    // The addresses the table held before they were fixed, which may differ from what the
+    // boxes showed before.
+    const std::array<std::string, 3> own = row.heldAddresses.value_or(TableAddresses(context));
     row.optionEnabled[Index(fromDte ? OptionBox::RxAddForTx : OptionBox::AddFromDte)] = true;
     if (fromDte) {
         row.sysCodeEnabled = true;
@@ -77,10 +93,13 @@ void AddressRule(GridRow& row, OptionBox box, bool ticked, const RowContext& con
     row.tarAdrEnabled = true;
     row.digAdrEnabled = true;
     if (fromDte) {
-        SetSysCode(row, Decimal(context, SysCodeField), context);
+        SetSysCode(row, own[0], context);
     }
-    row.row.tarAdr = Decimal(context, TarAdrField);
-    row.row.digAdr = Decimal(context, DigAdrField);
+    row.row.tarAdr = own[1];
+    row.row.digAdr = own[2];
+    if (!AddressesFixed(row)) {
+        row.heldAddresses.reset();
+    }
 }
 
 } // namespace
@@ -113,6 +132,7 @@ void SetOption(GridRow& row, OptionBox box, bool ticked, const RowContext& conte
 
 void FillRow(GridRow& row, const RowContext& context) {
     const ChannelRow shown = RowFromTable(context.table, context.channel);
+    row.heldAddresses.reset(); // the addresses of this table, not of the row shown before
     // A code without text leaves the box as it is.
     if (shown.baudDte) {
         row.row.baudDte = shown.baudDte;
@@ -152,6 +172,11 @@ void FillRow(GridRow& row, const RowContext& context) {
     }
     row.row.pwSavOff = shown.pwSavOff;
     row.row.pwSava = shown.pwSava;
+    // The table's own addresses, put back when the option that fixes them is unticked.
+    row.heldAddresses.reset();
+    if (AddressesFixed(row)) {
+        row.heldAddresses = TableAddresses(context);
+    }
 }
 
 bool PressParity(GridRow& row) {

@@ -8,6 +8,8 @@
 #include "core/model/ChannelTable.h"
 #include "core/model/RowConversion.h"
 
+#include <array>
+#include <optional>
 #include <string>
 
 namespace qz4t {
@@ -31,6 +33,10 @@ struct GridRow {
     bool sysCodeEnabled = true;
     bool tarAdrEnabled = true;
     bool digAdrEnabled = true;
+    // While an address option fixes the addresses: the system code, target and digipeater
+    // the table held before, which unticking it puts back. The table takes the fixed ones at
+    // once, so this is where the channel's own addresses wait.
+    std::optional<std::array<std::string, 3>> heldAddresses;
 };
 
 // What the rules may read of the window: the table (the addresses a rule puts back) and

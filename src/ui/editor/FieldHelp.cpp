@@ -52,7 +52,7 @@ FieldHelp::FieldHelp(ChannelGrid& grid, const TabButtons& basicButtons,
     add(basicButtons.exit, basic, QStringLiteral("Exit from Program"));
 
     // The "Advanced" page's controls once they are made.
-    grid.whenAdvancedBuilt(this, [this, &grid, column] {
+    grid.whenAdvancedBuilt(this, [&grid, column] {
         column(grid.LabelChan2.built(), advanced, kRowLabelHelp);
         column(grid.ItsAdr.built(), advanced,
                QStringLiteral("Set the address of this radio modem"));

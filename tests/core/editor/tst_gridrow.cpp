@@ -115,9 +115,10 @@ private slots:
         QTest::newRow("tick AddFromDte") << "-b+f"
                                          << "bae.d.Fc"
                                          << "1~/2~/0~ r0~";
-        QTest::newRow("untick AddFromDte: the table's addresses") << "-b+f-f"
-                                                                  << "bae.drfc"
-                                                                  << "11/22/33 r0~";
+        // The table took 1/2/0 with the tick: the row puts back the channel's own.
+        QTest::newRow("untick AddFromDte: the channel's addresses") << "-b+f-f"
+                                                                    << "bae.drfc"
+                                                                    << "11/22/33 r0~";
         QTest::newRow("tick RxAddForTx") << "-b+r"
                                          << "bae.dR.c"
                                          << "11/2~/0~ r0~";
@@ -147,6 +148,7 @@ private slots:
         for (int i = 0; i + 1 < clicks.size(); i += 2) {
             SetOption(row, BoxNamed(clicks[i + 1].toLatin1()), clicks[i] == QLatin1Char('+'),
                       RowContext{table, 2});
+            RowToTable(table, 2, row.row); // the window's table takes each change at once
         }
         QTEST(QString::fromStdString(Options(row)), "shownOptions");
         QTEST(QString::fromStdString(Addresses(row)), "addresses");

@@ -90,10 +90,11 @@ private slots:
     void init() {
         ui.reset();
         parts = std::make_unique<RuleParts>(ui);
-        // Channel 2's table holds addresses that differ from what its boxes will show.
+        // Channel 2 has addresses of its own.
         parts->model.table.set(2, SysCodeField, 11);
         parts->model.table.set(2, TarAdrField, 22);
         parts->model.table.set(2, DigAdrField, 33);
+        parts->conversion.TableToForm({2});
     }
     void cleanup() { parts.reset(); }
 
@@ -104,31 +105,31 @@ private slots:
         QTest::addColumn<QString>("expectedOptions");
         QTest::addColumn<QString>("expectedAddresses");
         QTest::newRow("factory default") << QStringList{} << "B.....fc"
-                                         << "1/2/0 r0~";
+                                         << "11/22/33 r0~";
         QTest::newRow("untick Broad") << QStringList{"-Broad"} << "bae.drfc"
-                                      << "1/2/0 r0~";
+                                      << "11/22/33 r0~";
         QTest::newRow("tick Ack") << QStringList{"-Broad", "+Ack"} << ".A.ndrfc"
-                                  << "1/2/0 r0";
+                                  << "11/22/33 r0";
         QTest::newRow("untick Ack") << QStringList{"-Broad", "+Ack", "-Ack"} << "bae.drfc"
-                                    << "1/2/0 r0~";
+                                    << "11/22/33 r0~";
         QTest::newRow("tick Echo") << QStringList{"-Broad", "+Echo"} << "..E.drfc"
-                                   << "1/2/0 r0~";
+                                   << "11/22/33 r0~";
         QTest::newRow("untick Echo") << QStringList{"-Broad", "+Echo", "-Echo"} << "bae.drfc"
-                                     << "1/2/0 r0~";
+                                     << "11/22/33 r0~";
         QTest::newRow("tick AddFromDte") << QStringList{"-Broad", "+AddFromDte"} << "bae.d.Fc"
                                          << "1~/2~/0~ r0~";
-        // The fixed addresses went into the table with the tick: unticking leaves them.
+        // The table takes the fixed addresses with the tick; unticking puts back its own.
         QTest::newRow("untick AddFromDte shows the table")
             << QStringList{"-Broad", "+AddFromDte", "-AddFromDte"} << "bae.drfc"
-            << "1/2/0 r0~";
+            << "11/22/33 r0~";
         QTest::newRow("tick RxAddForTx") << QStringList{"-Broad", "+RxAddForTx"} << "bae.dR.c"
-                                         << "1/2~/0~ r0~";
+                                         << "11/2~/0~ r0~";
         QTest::newRow("Broad over RxAddForTx")
             << QStringList{"-Broad", "+RxAddForTx", "+Broad"} << "B.....fc"
-            << "1/2/0 r0~";
+            << "11/22/33 r0~";
         QTest::newRow("options without rules")
             << QStringList{"-Broad", "+Add2Dte", "+Cts485"} << "bae.DrfC"
-            << "1/2/0 r0~";
+            << "11/22/33 r0~";
     }
 
     void cascades() {
@@ -145,6 +146,19 @@ private slots:
         QCOMPARE(options(c), expectedOptions);
         QCOMPARE(addresses(c), expectedAddresses);
         QCOMPARE(options(1) + options(3) + addresses(1) + addresses(3), neighboursBefore);
+    }
+
+    // A system code typed and committed is the channel's own: fixed by AddFromDte, it comes
+    // back when the box is unticked.
+    void aCommittedEditComesBackAfterTheFix() {
+        g().Broad[2]->setChecked(false);
+        g().SysCode[2]->setText(QStringLiteral("5"));
+        g().AddFromDte[2]->setChecked(true);
+        QCOMPARE(addresses(2), QStringLiteral("1~/2~/0~ r0~"));
+        QCOMPARE(int(parts->model.table.at(2, SysCodeField)), 1);
+        g().AddFromDte[2]->setChecked(false);
+        QCOMPARE(addresses(2), QStringLiteral("5/22/33 r0~"));
+        QCOMPARE(int(parts->model.table.at(2, SysCodeField)), 5);
     }
 
     void ackKeepsTheRepetitionItHad() {

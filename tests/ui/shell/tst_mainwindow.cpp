@@ -497,6 +497,7 @@ private slots:
 
     void tabOrderRunsAlongTheRows() {
         ChannelGrid& g = form->grid();
+        g.buildAdvancedPage(); // its rows join the chain when they are made
         QCOMPARE(nextStop(g.BaudRadio[0]), g.SysCode[1]);
         QCOMPARE(nextStop(g.BaudRadio[7]), ctl::ReadData(*form));
         QCOMPARE(nextStop(ctl::Uscita(*form)), g.ItsAdr[0]);

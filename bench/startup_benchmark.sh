@@ -30,8 +30,16 @@ fi
 
 # shellcheck source=bench/common.sh
 . bench/common.sh
-mkdir -p "$work/runtime" && chmod 700 "$work/runtime"
-export XDG_RUNTIME_DIR="$work/runtime"
+# The runtime folder (the instance lock, the hand-over socket) on a tmpfs, as a desktop
+# session's /run/user/UID is: on a disk the lock's synchronous write (QLockFile's fdatasync)
+# would add half a millisecond or more to every start. RUNTIME_ON_DISK=1 keeps it in the work
+# folder instead.
+runtime="$work/runtime"
+if [ -z "${RUNTIME_ON_DISK:-}" ] && [ "$(stat -f -c %T /dev/shm 2>/dev/null)" = tmpfs ]; then
+    runtime="$(mktemp -d /dev/shm/qz4t-startup.XXXXXX)"
+fi
+mkdir -p "$runtime" && chmod 700 "$runtime"
+export XDG_RUNTIME_DIR="$runtime"
 
 xvfb_pid=""
 stop_xvfb() {
@@ -39,6 +47,7 @@ stop_xvfb() {
         kill "$xvfb_pid" 2>/dev/null || true
         wait "$xvfb_pid" 2>/dev/null || true
     fi
+    case "$runtime" in /dev/shm/qz4t-startup.*) rm -rf "$runtime" ;; esac
     cleanup
 }
 trap stop_xvfb EXIT
@@ -81,7 +90,7 @@ for round in $(seq -2 "$runs"); do
 done
 load_after="$(cut -d' ' -f1-3 /proc/loadavg)"
 
-where="platform xcb"
+where="platform xcb; runtime folder on $(stat -f -c %T "$runtime")"
 [ -n "$xvfb_pid" ] && where="$where on Xvfb $DISPLAY"
 print_heading "$where; load average $load_before before, $load_after after"
 python3 - "$work/runs" "${labels[@]}" <<'EOF'
@@ -104,8 +113,8 @@ for label in labels:
     quart = statistics.quantiles(ratios, n=4) if len(ratios) > 1 else ratios * 3
     rss = statistics.median(r["rss_kib"] for r in own.values()) / 1024
     name = "bare Qt window (QLabel, 799 x 554, own binary)" if label == "bare" else label
-    extra = "" if label == "bare" else f" (bare {rss - bare_rss:+.1f})"
+    extra = "" if label == "bare" else f" (bare {rss - bare_rss:+.2f})"
     print(f"| {name} | {len(paints)} | {statistics.median(r['map_ms'] for r in own.values()):.1f} "
           f"| {statistics.median(paints):.1f} | {min(paints):.1f} | {max(paints):.1f} "
-          f"| {statistics.median(ratios):.3f} | {quart[0]:.2f}-{quart[2]:.2f} | {rss:.1f}{extra} |")
+          f"| {statistics.median(ratios):.3f} | {quart[0]:.2f}-{quart[2]:.2f} | {rss:.2f}{extra} |")
 EOF

@@ -57,6 +57,9 @@ endfunction()
 set(QZ4T_SHEET_FORBIDDEN
     "^(QtWidgets|QtPrintSupport)|^Q(Widget|Dialog|Action|Menu|Label|PushButton|Application|Printer|PrintDialog)$")
 
+# The printer and its dialogs (Qt PrintSupport), which only the printing module may use.
+set(QZ4T_PRINTER_HEADERS "^(QtPrintSupport|QPrint|QAbstractPrint|QPageSetupDialog)")
+
 # Widget and GUI headers, which neither the link layer nor the command-line tool may use.
 set(QZ4T_WIDGET_HEADERS
     "^(QtWidgets|QtGui)|^Q(Widget|Dialog|Action|Menu|Label|PushButton|Application|GuiApplication|Color|Palette|Font|Pixmap|Icon|Image|Painter)$")

@@ -1,6 +1,7 @@
 // qz4t-icon-pixels: the window icon's PNG files (packaging/icons) as decoded pixels in a C++
 // header, built into the program, so that the icon is set at start without any image reader
-// (which would look through the image-format plugins first).
+// (which would look through the image-format plugins first). They are premultiplied, as Qt
+// converts them for a pixmap: the pixmaps then use the program's own copy of them.
 //
 //   qz4t-icon-pixels OUT.h FILE.png...
 
@@ -14,13 +15,15 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: %s OUT.h FILE.png...\n", argv[0]);
         return 2;
     }
-    QByteArray out = "// Made by qz4t-icon-pixels from the window icon's PNG files; do not edit.\n"
-                     "#pragma once\n#include <cstdint>\n\n"
-                     "struct IconPixels {\n    int size;\n    const std::uint32_t* argb;\n};\n\n";
+    QByteArray out =
+        "// Made by qz4t-icon-pixels from the window icon's PNG files; do not edit.\n"
+        "#pragma once\n#include <cstdint>\n\n"
+        "struct IconPixels {\n    int size;\n    // Premultiplied ARGB, as a pixmap holds it.\n"
+        "    const std::uint32_t* premultipliedArgb;\n};\n\n";
     QByteArray table = "inline constexpr IconPixels kIconPixels[] = {\n";
     for (int i = 2; i < argc; ++i) {
-        const QImage image =
-            QImage(QString::fromLocal8Bit(argv[i])).convertToFormat(QImage::Format_ARGB32);
+        const QImage image = QImage(QString::fromLocal8Bit(argv[i]))
+                                 .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         if (image.isNull() || image.width() != image.height()) {
             std::fprintf(stderr, "%s: not a square image\n", argv[i]);
             return 1;

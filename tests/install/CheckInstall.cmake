@@ -125,6 +125,13 @@ if(NOT EXISTS "${PREFIX}/bin/${relative}/manual/index.html")
     message(FATAL_ERROR "the program looks for its manual in bin/${relative}/manual")
 endif()
 
+# ... and its printing module (File > Print...) where it loads it from.
+file(STRINGS "${BUILD_DIR}/src/generated/Version.h" line REGEX "kRelativePrintModuleDir")
+string(REGEX REPLACE ".*\"(.*)\".*" "\\1" relative "${line}")
+if(NOT EXISTS "${PREFIX}/bin/${relative}/libqz4t-print.so")
+    message(FATAL_ERROR "the program looks for its printing module in bin/${relative}")
+endif()
+
 # The installed program runs.
 execute_process(COMMAND "${PREFIX}/bin/qz4t" --version RESULT_VARIABLE result
                 OUTPUT_VARIABLE out)

@@ -8,13 +8,27 @@
 
 namespace {
 
-constexpr const char* kValueLabel = "qz4tValueLabel";
 constexpr const char* kAlertLabel = "qz4tAlertLabel";
 constexpr const char* kPressable = "qz4tPressable";
-constexpr const char* kNotification = "qz4tNotification";
 constexpr const char* kProgressMaximum = "qz4tProgressMaximum";
 constexpr const char* kProgressValue = "qz4tProgressValue";
 constexpr const char* kSummary = "qz4tSummary";
+// Which of the marks an object carries, as the bits of Mark. The factory is asked for every
+// object that makes an accessibility event (each control as it is named, at start): it looks
+// among the object's few dynamic properties for this one only, not through the class's own
+// properties by name as QObject::property() does first.
+constexpr const char* kMarks = "qz4tAccessibleMarks";
+
+enum Mark : int { kNotificationMark = 1, kValueLabelMark = 2, kSummaryMark = 4, kProgressMark = 8 };
+
+int MarksOf(const QObject* object) {
+    static const QByteArray name(kMarks);
+    return object->dynamicPropertyNames().contains(name) ? object->property(kMarks).toInt() : 0;
+}
+
+void AddMark(QObject* object, Mark mark) {
+    object->setProperty(kMarks, MarksOf(object) | mark);
+}
 
 // `name`, followed by `value` when there is one.
 QString NameWithValue(const QString& name, const QString& value) {
@@ -140,20 +154,24 @@ QAccessibleInterface* factory(const QString& className, QObject* object) {
         className != QLatin1String(object->metaObject()->className())) {
         return nullptr;
     }
-    if (object->property(kNotification).toBool()) {
+    const int marks = MarksOf(object);
+    if (marks == 0) {
+        return nullptr;
+    }
+    if ((marks & kNotificationMark) != 0) {
         if (auto* label = qobject_cast<QLabel*>(object)) {
             return new NotificationAccessible(label);
         }
     }
-    if (object->property(kValueLabel).toBool()) {
+    if ((marks & kValueLabelMark) != 0) {
         if (auto* label = qobject_cast<QLabel*>(object)) {
             return new ValueLabelAccessible(label);
         }
     }
-    if (object->property(kSummary).isValid()) {
+    if ((marks & kSummaryMark) != 0) {
         return new SummaryAccessible(static_cast<QWidget*>(object));
     }
-    if (object->property(kProgressMaximum).isValid()) {
+    if ((marks & kProgressMark) != 0) {
         if (auto* frame = qobject_cast<QFrame*>(object)) {
             return new ProgressAccessible(frame);
         }
@@ -173,7 +191,7 @@ void installFactory() {
 
 void MarkValueLabel(QLabel* label, const QString& name, bool pressable) {
     installFactory();
-    label->setProperty(kValueLabel, true);
+    AddMark(label, kValueLabelMark);
     label->setProperty(kPressable, pressable);
     label->setAccessibleName(name);
 }
@@ -185,6 +203,7 @@ void AnnounceValueLabel(QLabel* label, const QString& text) {
 void MarkSummaryIndicator(QWidget* widget, const QString& name) {
     installFactory();
     widget->setProperty(kSummary, QString());
+    AddMark(widget, kSummaryMark);
     widget->setAccessibleName(name);
 }
 
@@ -218,12 +237,13 @@ void AnnounceLabel(QLabel* label) {
 
 void MarkNotification(QLabel* label) {
     installFactory();
-    label->setProperty(kNotification, true);
+    AddMark(label, kNotificationMark);
 }
 
 void MarkProgressFrame(QFrame* frame, const QString& name, int maximum) {
     installFactory();
     frame->setProperty(kProgressMaximum, maximum);
+    AddMark(frame, kProgressMark);
     frame->setProperty(kProgressValue, 0);
     frame->setAccessibleName(name);
 }

@@ -1,16 +1,18 @@
 #include "ui/sheet/SheetCommands.h"
 
+#include "Version.h"
 #include "link/files/FileStore.h"
 #include "sheet/SheetWriter.h"
 #include "ui/base/UiServices.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLibrary>
 #include <QMenu>
-#include <QPrintDialog>
-#include <QPrinter>
 
 SheetCommands::SheetCommands(const Parts& parts, QObject* parent)
     : QObject(parent), parts_(parts), print_(new QAction(QStringLiteral("&Print..."), this)),
@@ -48,18 +50,34 @@ std::optional<QString> SheetCommands::askNotes() {
     return dialog.textValue();
 }
 
+QString SheetCommands::installedPrintModule() {
+    return QDir(QCoreApplication::applicationDirPath())
+        .filePath(QLatin1String(qz4t::kRelativePrintModuleDir) + QLatin1Char('/') +
+                  QLatin1String(kPrintModuleFile));
+}
+
+PrintSheetFunction SheetCommands::printFunction() {
+    // Once loaded, the module stays for the rest of the run (QLibrary does not unload it).
+    QLibrary module(parts_.printModule);
+    const auto function = reinterpret_cast<PrintSheetFunction>(module.resolve(kPrintSheetFunction));
+    if (function == nullptr) {
+        parts_.ui.messageBox(
+            QStringLiteral("Printing is not available: %1").arg(module.errorString()),
+            QStringLiteral("Print"), UiServices::Icon::Critical);
+    }
+    return function;
+}
+
 void SheetCommands::print() {
+    const PrintSheetFunction printWithDialog = printFunction();
+    if (printWithDialog == nullptr) {
+        return;
+    }
     const std::optional<QString> notes = askNotes();
     if (!notes) {
         return;
     }
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, parts_.window);
-    dialog.setObjectName(QStringLiteral("printDialog"));
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
-    }
-    PrintSheet(sheet(*notes), parts_.fileName(), printer);
+    printWithDialog(sheet(*notes), parts_.fileName(), parts_.window);
 }
 
 void SheetCommands::exportPdf() {

@@ -1,9 +1,11 @@
 #pragma once
 // File > Print... and File > Export PDF...: the configuration sheet of the configuration as
 // the window holds it, printed on a printer the user chooses or written as PDF (through the
-// file store). Both ask for an optional line of notes first (the dialog `sheetNotes`).
+// file store). Both ask for an optional line of notes first (the dialog `sheetNotes`). The
+// printer and its dialog are in the printing module (SheetPrinter.h).
 
 #include "core/files/ConfigSheet.h"
+#include "ui/sheet/SheetPrinter.h"
 
 #include <QObject>
 #include <QString>
@@ -29,9 +31,14 @@ public:
         std::function<QString()> fileName;
         std::function<qz4t::SheetLink(const qz4t::Configuration&)> lastPlace;
         QWidget* window;
+        // The printing module (libqz4t-print.so), loaded the first time the sheet is printed.
+        QString printModule;
     };
 
     explicit SheetCommands(const Parts& parts, QObject* parent = nullptr);
+
+    // The printing module installed with the program (in the build tree: built beside it).
+    static QString installedPrintModule();
 
     QAction* printAction() const { return print_; }
     QAction* exportPdfAction() const { return exportPdf_; }
@@ -44,6 +51,8 @@ public:
 private:
     // The notes line; nullopt when the user cancels.
     std::optional<QString> askNotes();
+    // The printing module's function; null, after a message, when it cannot be loaded.
+    PrintSheetFunction printFunction();
 
     Parts parts_;
     QAction* print_;

@@ -14,24 +14,63 @@
 #include "ui/shell/SingleInstance.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <functional>
+
+namespace {
+
+// Runs its work once the window's first paint has ended (the frame handed to the window
+// system), then goes; with the window when that never comes.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget& window, std::function<void()> work)
+        : QObject(&window), work_(std::move(work)) {
+        window.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, [this] {
+                work_();
+                deleteLater();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> work_;
+};
+
+} // namespace
 
 void ConfigureApplication() {
     LightStartStyle::Install();
+    // Qt's raster engine hands a blended fill of more than about 96 lines (the tab control's
+    // frame, say) to the global thread pool in pieces, which starts one thread per core for the
+    // first paint and keeps them for half a minute. The window's fills are small, and nothing
+    // else of the program uses that pool: one thread does them, with less start-up and memory.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     QCoreApplication::setOrganizationName(QStringLiteral("qz4t"));
     QCoreApplication::setApplicationName(QStringLiteral("qz4t"));
     // The desktop entry the windows belong to (its name and icon in the shell).
     QGuiApplication::setDesktopFileName(QStringLiteral("qz4t"));
     // The same icon for every window, where the window system takes it from the window: the
     // PNG files drawn from the program's SVG drawing at fixed sizes, built in as their pixels,
-    // so that no image reader (nor its look through the image-format plugins) is needed.
+    // so that no image reader (nor its look through the image-format plugins) is needed. They
+    // are premultiplied, as a pixmap holds them, so the pixmaps take them as they stand.
     QIcon icon;
     for (const IconPixels& pixels : kIconPixels) {
-        const QImage image(reinterpret_cast<const uchar*>(pixels.argb), pixels.size, pixels.size,
-                           QImage::Format_ARGB32);
+        const QImage image(reinterpret_cast<const uchar*>(pixels.premultipliedArgb), pixels.size,
+                           pixels.size, QImage::Format_ARGB32_Premultiplied);
         icon.addPixmap(QPixmap::fromImage(image));
     }
     QGuiApplication::setWindowIcon(icon);
@@ -66,9 +105,11 @@ int Main(UiServices& ui, InstanceQuery& instance, const MainWindowOptions& optio
         if (!options.keptEditsPath.isEmpty()) {
             KeptEditsStore(options.keptEditsPath).removeLeftovers();
         }
-        HistoryStore().removeLeftovers();
         window.startUp(options.fileToOpen);
     });
+    // The history's are looked for under its lock, which is taken with a synchronous write on
+    // the data folder's disk: after the window's first frame, which shows nothing of them.
+    new AfterFirstPaint(*window, [] { HistoryStore().removeLeftovers(); });
     QuitOnTerminationSignals();
     return QApplication::exec();
 }

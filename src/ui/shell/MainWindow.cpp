@@ -343,7 +343,7 @@ SurveyDialog& ShowableSurvey(Parts& p, UiServices& ui) {
 }
 
 // Tools > Find Modems... (the survey), File > Print... and File > Export PDF... (the sheet).
-void BuildSurveyAndSheet(Parts& p, UiServices& ui) {
+void BuildSurveyAndSheet(Parts& p, UiServices& ui, const QString& printModule) {
     Form1& form = *p.form;
     QMenu* tools = form.toolsMenu();
     QAction* find = new QAction(QStringLiteral("&Find Modems..."), tools);
@@ -371,7 +371,7 @@ void BuildSurveyAndSheet(Parts& p, UiServices& ui) {
             p.modemHistory->reload();
             return LastPlaceOf(*p.modemHistory, config);
         },
-        &form};
+        &form, printModule.isEmpty() ? SheetCommands::installedPrintModule() : printModule};
     p.sheet = new SheetCommands(sheet, &form);
     QObject::connect(p.whole, &WholeConfiguration::exchangeEnded, p.sheet,
                      [&p](const LinkTransfer& transfer, const QString&) {
@@ -456,7 +456,7 @@ MainWindow CreateMainWindow(UiServices& ui, const MainWindowOptions& options) {
     BuildTableHistory(p, options);
     p.ui = &ui;
     BuildHistoryAndCompare(p, ui);
-    BuildSurveyAndSheet(p, ui);
+    BuildSurveyAndSheet(p, ui, options.printModule);
     Load(p);
     NoticeUnrestoredLinkTest(ui, p.form->statusLine());
     return window;

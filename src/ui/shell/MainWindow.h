@@ -50,6 +50,9 @@ struct MainWindowOptions {
 
     // Where the table's unsaved edits are kept (KeptEditsStore); empty: they are not kept.
     QString keptEditsPath;
+
+    // The printing module of File > Print...; empty: the one installed with the program.
+    QString printModule;
 };
 
 // The assembled window. It owns the window (and with it the features) and the model state;

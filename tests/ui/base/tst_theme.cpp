@@ -29,6 +29,7 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -209,6 +210,19 @@ private slots:
     void cleanup() {
         form.reset();
         QApplication::setPalette(LightPalette());
+    }
+
+    // The luminance is the sRGB formula's for every channel value (its linear values are a
+    // table), weighted per channel.
+    void luminanceIsTheSrgbFormulas() {
+        for (int v = 0; v < 256; ++v) {
+            const double c = v / 255.0;
+            const double linear = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+            QVERIFY2(std::abs(Theme::RelativeLuminance(QColor(v, v, v)) - linear) < 1e-12,
+                     qPrintable(QString::number(v)));
+            QVERIFY(std::abs(Theme::RelativeLuminance(QColor(0, v, 0)) - 0.7152 * linear) < 1e-12);
+        }
+        QCOMPARE(Theme::RelativeLuminance(QColor(255, 0, 0)), 0.2126);
     }
 
     void everyTextReadsOnADarkTheme() {

@@ -8,6 +8,7 @@
 #include "core/model/Bands.h"
 #include "core/model/Defaults.h"
 #include "link/files/SettingsFiles.h"
+#include "link/history/HistoryStore.h"
 #include "ui/shell/CommandLine.h"
 #include "ui/shell/FontPreload.h"
 #include "ui/shell/Form1.h"
@@ -344,6 +345,35 @@ private slots:
         }
         QVERIFY(QFileInfo(link).isSymLink());
         QVERIFY(QFile::remove(link));
+    }
+
+    // What a history trim killed halfway left goes too, looked for once the window is painted;
+    // another name beside the history stays.
+    void startRemovesTheHistorysLeftoversOnceTheWindowIsPainted() {
+        const QString history = HistoryStore::defaultPath();
+        QVERIFY(QDir().mkpath(QFileInfo(history).absolutePath()));
+        const QString leftover = history + QStringLiteral(".AbCdEf");
+        const QString theirs = history + QStringLiteral(".abc123");
+        QVERIFY(Plant(leftover, "{\"id\":1}\n", 600));
+        QVERIFY(Plant(theirs, "theirs\n", 600));
+
+        FakeUi ui;
+        FixedInstance instance(false);
+        // Ends the run once the leftover is gone, or after 5 s.
+        QTimer poll;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!QFileInfo::exists(leftover) || clock.elapsed() > 5000) {
+                QCoreApplication::exit(0);
+            }
+        });
+        poll.start(5);
+        QCOMPARE(Main(ui, instance, MainWindowOptions()), 0);
+
+        QVERIFY(!QFileInfo::exists(leftover));
+        QVERIFY(QFileInfo::exists(theirs));
+        QVERIFY(QFile::remove(theirs));
     }
 };
 

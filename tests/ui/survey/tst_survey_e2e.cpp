@@ -98,6 +98,7 @@ private slots:
         PortMap::setOverride(1, sim_->devicePath());
         MainWindowOptions options;
         options.makeSerialPort = [] { return MakeSystemSerialPort(); };
+        options.printModule = QStringLiteral(QZ4T_PRINT_MODULE);
         form_ = CreateMainWindow(ui_, options);
         engine().setTimerScale(kTimerScale);
         form_->show();
@@ -365,6 +366,28 @@ private slots:
         const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
         QVERIFY2(text.contains(QStringLiteral("Printed notes")), qPrintable(text));
         QVERIFY(text.contains(QStringLiteral("Band 3: VX44 - VM44")));
+    }
+
+    // Without its module (a broken installation) File > Print... says why, and asks nothing.
+    void printWithoutItsModuleSaysWhy() {
+        MainWindowOptions options;
+        options.printModule = dir_.filePath(QStringLiteral("libqz4t-print.so"));
+        form_ = CreateMainWindow(ui_, options);
+        bool asked = false;
+        QTimer::singleShot(0, this, [&asked] {
+            if (QWidget* dialog = QApplication::activeModalWidget()) {
+                asked = true;
+                dialog->close();
+            }
+        });
+        ui_.boxes.clear();
+        form_.sheet().printAction()->trigger();
+        QVERIFY(!asked);
+        QCOMPARE(ui_.boxes.size(), 1);
+        QCOMPARE(ui_.boxes.front().title, QStringLiteral("Print"));
+        QVERIFY2(ui_.boxes.front().text.startsWith(QStringLiteral("Printing is not available: ")),
+                 qPrintable(ui_.boxes.front().text));
+        QVERIFY(ui_.boxes.front().text.contains(options.printModule));
     }
 
     // File > Export PDF...: the sheet of the configuration as the grid shows it (an edit not

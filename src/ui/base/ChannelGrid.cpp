@@ -29,7 +29,8 @@ void nameControl(QWidget* control, const char* arrayName, const QString& columnN
 
 QLineEdit* makeTextBox(QWidget* parent, const char* arrayName, const QString& columnName,
                        int channel, int maxLength, int width) {
-    auto* box = new QLineEdit(QStringLiteral("0"), parent);
+    // Empty until its row is painted into it, so that no text is laid out twice at start.
+    auto* box = new QLineEdit(parent);
     nameControl(box, arrayName, columnName, channel);
     box->setMaxLength(maxLength);
     box->setAlignment(Qt::AlignCenter);

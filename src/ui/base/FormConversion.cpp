@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 
+#include <array>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -58,20 +59,28 @@ QCheckBox* OptionCheckBox(const ChannelGrid& grid, int c, OptionBox box) {
 
 namespace {
 
-// The text of row `row` that box column `column` shows; nullptr for the frequencies.
-std::string* RowText(GridRow& row, const QString& column) {
+// One text-box column of the grid, frequencies apart: the text of the row it shows and whether
+// the row lets it be used.
+struct BoxText {
+    const TextColumn* column;
+    std::string* text;
+    bool enabled;
+};
+
+// The ten numeric columns, with what `row` holds for each: the one place that ties a box to its
+// text of the row (painting, reading the grid in, a box changed).
+std::array<BoxText, 10> BoxTexts(const ChannelGrid& grid, GridRow& row) {
     ChannelRow& r = row.row;
-    const std::pair<const char*, std::string*> texts[] = {
-        {"SysCode", &r.sysCode},     {"ItsAdr", &r.itsAdr},   {"TarAdr", &r.tarAdr},
-        {"DigAdr", &r.digAdr},       {"TimeDtx", &r.timeDtx}, {"Repeat", &r.repeat},
-        {"PwSavOff", &r.pwSavOff},   {"PwSava", &r.pwSava},   {"BaudDte", &*r.baudDte},
-        {"BaudRadio", &*r.baudRadio}};
-    for (const auto& [name, text] : texts) {
-        if (column == QLatin1String(name)) {
-            return text;
-        }
-    }
-    return nullptr;
+    return {{{&grid.BaudDte, &*r.baudDte, true},
+             {&grid.BaudRadio, &*r.baudRadio, true},
+             {&grid.TimeDtx, &r.timeDtx, true},
+             {&grid.SysCode, &r.sysCode, row.sysCodeEnabled},
+             {&grid.ItsAdr.built(), &r.itsAdr, true},
+             {&grid.TarAdr.built(), &r.tarAdr, row.tarAdrEnabled},
+             {&grid.DigAdr.built(), &r.digAdr, row.digAdrEnabled},
+             {&grid.Repeat.built(), &r.repeat, row.repeatEnabled},
+             {&grid.PwSavOff.built(), &r.pwSavOff, true},
+             {&grid.PwSava.built(), &r.pwSava, true}}};
 }
 
 void Paint(QLineEdit* box, const std::string& text, bool enabled) {
@@ -173,10 +182,13 @@ void FormConversion::boxChanged(const QLineEdit* box) {
     if (drawing_ || !cell) {
         return;
     }
-    std::string* text = RowText(rows_[static_cast<std::size_t>(cell->channel)], cell->column);
-    if (text != nullptr) {
-        *text = latin1(box->text());
-        takeRow(cell->channel);
+    const auto at = static_cast<std::size_t>(cell->channel);
+    for (const BoxText& entry : BoxTexts(grid_, rows_[at])) {
+        if ((*entry.column)[at] == box) {
+            *entry.text = latin1(box->text());
+            takeRow(cell->channel);
+            return;
+        }
     }
 }
 
@@ -189,21 +201,11 @@ void FormConversion::takeEditInProgress() {
 void FormConversion::paintRow(int c) {
     const bool drawing = drawing_;
     drawing_ = true;
-    const GridRow& shown = rows_[static_cast<std::size_t>(c)];
+    const auto at = static_cast<std::size_t>(c);
+    GridRow& shown = rows_[at];
     const ChannelRow& r = shown.row;
-    const std::pair<const TextColumn*, std::pair<const std::string*, bool>> boxes[] = {
-        {&grid_.BaudDte, {&*r.baudDte, true}},
-        {&grid_.BaudRadio, {&*r.baudRadio, true}},
-        {&grid_.TimeDtx, {&r.timeDtx, true}},
-        {&grid_.SysCode, {&r.sysCode, shown.sysCodeEnabled}},
-        {&grid_.ItsAdr.built(), {&r.itsAdr, true}},
-        {&grid_.TarAdr.built(), {&r.tarAdr, shown.tarAdrEnabled}},
-        {&grid_.DigAdr.built(), {&r.digAdr, shown.digAdrEnabled}},
-        {&grid_.Repeat.built(), {&r.repeat, shown.repeatEnabled}},
-        {&grid_.PwSavOff.built(), {&r.pwSavOff, true}},
-        {&grid_.PwSava.built(), {&r.pwSava, true}}};
-    for (const auto& [column, text] : boxes) {
-        Paint((*column)[static_cast<std::size_t>(c)], *text.first, text.second);
+    for (const BoxText& entry : BoxTexts(grid_, shown)) {
+        Paint((*entry.column)[at], *entry.text, entry.enabled);
     }
     if (ClickableLabel* parity = grid_.ParityLabel[c]) {
         parity->setText(QString::fromStdString(*r.parity));
@@ -224,22 +226,13 @@ void FormConversion::paintAll() {
 }
 
 void FormConversion::readRow(int c) {
-    ChannelRow& r = rows_[static_cast<std::size_t>(c)].row;
-    const auto read = [c](const TextColumn& column, std::string& text) {
-        if (const QLineEdit* box = column[static_cast<std::size_t>(c)]) {
-            text = latin1(box->text());
+    const auto at = static_cast<std::size_t>(c);
+    ChannelRow& r = rows_[at].row;
+    for (const BoxText& entry : BoxTexts(grid_, rows_[at])) {
+        if (const QLineEdit* box = (*entry.column)[at]) {
+            *entry.text = latin1(box->text());
         }
-    };
-    read(grid_.BaudDte, *r.baudDte);
-    read(grid_.BaudRadio, *r.baudRadio);
-    read(grid_.SysCode, r.sysCode);
-    read(grid_.ItsAdr.built(), r.itsAdr);
-    read(grid_.TarAdr.built(), r.tarAdr);
-    read(grid_.DigAdr.built(), r.digAdr);
-    read(grid_.TimeDtx, r.timeDtx);
-    read(grid_.Repeat.built(), r.repeat);
-    read(grid_.PwSavOff.built(), r.pwSavOff);
-    read(grid_.PwSava.built(), r.pwSava);
+    }
     if (const ClickableLabel* parity = grid_.ParityLabel[c]) {
         r.parity = latin1(parity->text());
     }

@@ -126,31 +126,19 @@ void GridCompare::documentChanged() {
 }
 
 void GridCompare::watchGrid() {
-    watchControls(false);
-    parts_.grid.whenAdvancedBuilt(this, [this] { watchControls(true); });
+    ChannelGrid& grid = parts_.grid;
+    watchControls(grid.basicTabStops());
+    grid.whenAdvancedBuilt(this, [this, &grid] { watchControls(grid.advancedTabStops()); });
 }
 
-void GridCompare::watchControls(bool advanced) {
+void GridCompare::watchControls(const std::vector<QWidget*>& controls) {
+    // Every text and check box of the grid is a column the compare marks.
     const auto changed = [this] { documentChanged(); };
-    ChannelGrid& grid = parts_.grid;
-    for (const qz4t::Column& column : qz4t::Columns()) {
-        const QString name = QString::fromLatin1(column.name);
-        const TextColumn* boxes = grid.textColumn(name);
-        const CheckColumn* checks = grid.checkColumn(name);
-        for (int c = 0; c < kGridChannels; ++c) {
-            const auto at = static_cast<std::size_t>(c);
-            QWidget* control = boxes    ? static_cast<QWidget*>((*boxes)[at])
-                               : checks ? static_cast<QWidget*>((*checks)[at])
-                                        : nullptr;
-            // Each page's controls once: the "Advanced" page's when they are made.
-            if (control == nullptr || grid.basicPage()->isAncestorOf(control) == advanced) {
-                continue;
-            }
-            if (boxes) {
-                connect((*boxes)[at], &QLineEdit::textChanged, this, changed);
-            } else {
-                connect((*checks)[at], &QCheckBox::toggled, this, changed);
-            }
+    for (QWidget* control : controls) {
+        if (auto* box = qobject_cast<QLineEdit*>(control)) {
+            connect(box, &QLineEdit::textChanged, this, changed);
+        } else if (auto* check = qobject_cast<QCheckBox*>(control)) {
+            connect(check, &QCheckBox::toggled, this, changed);
         }
     }
 }

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class ChannelGrid;
 class GridMarks;
@@ -96,8 +97,8 @@ signals:
 
 private:
     void watchGrid();
-    // The text and check boxes of one page (the "Advanced" one: `advanced`).
-    void watchControls(bool advanced);
+    // The text and check boxes among `controls` (one page's).
+    void watchControls(const std::vector<QWidget*>& controls);
     void commitEdit();
     void onTransferEnded(const LinkTransfer& transfer);
     QWidget* cell(const std::string& column, int channel) const;

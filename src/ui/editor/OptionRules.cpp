@@ -13,30 +13,25 @@ using qz4t::OptionBox;
 OptionRules::OptionRules(ChannelGrid& grid, FormConversion& conversion, Announcer* announcer,
                          QObject* parent)
     : QObject(parent), grid_(grid), conversion_(conversion), announcer_(announcer) {
-    attach();
-    grid_.whenAdvancedBuilt(this, [this] { attach(); });
+    for (int c = 0; c < kGridChannels; ++c) {
+        connect(grid_.ParityLabel[c], &ClickableLabel::clicked, this,
+                [this, c] { parityClicked(c); });
+    }
+    attach({OptionBox::Broad, OptionBox::Cts485});
+    grid_.whenAdvancedBuilt(this, [this] {
+        attach({OptionBox::Ack, OptionBox::Echo, OptionBox::Nak2Dte, OptionBox::Add2Dte,
+                OptionBox::RxAddForTx, OptionBox::AddFromDte});
+    });
 }
 
-void OptionRules::attach() {
+void OptionRules::attach(std::initializer_list<OptionBox> boxes) {
     for (int c = 0; c < kGridChannels; ++c) {
-        for (int bit = 0; bit < qz4t::kOptionBoxes; ++bit) {
-            const auto box = static_cast<OptionBox>(bit);
-            QCheckBox* check = OptionCheckBox(grid_, c, box);
-            const bool basic = box == OptionBox::Broad || box == OptionBox::Cts485;
-            if (check == nullptr || (basic ? basicAttached_ : advancedAttached_)) {
-                continue;
-            }
+        for (const OptionBox box : boxes) {
             // The row's own painting changes boxes too: the rows ignore those.
-            connect(check, &QCheckBox::toggled, this,
+            connect(OptionCheckBox(grid_, c, box), &QCheckBox::toggled, this,
                     [this, c, box](bool ticked) { conversion_.optionSet(c, box, ticked); });
         }
-        if (!basicAttached_) {
-            connect(grid_.ParityLabel[c], &ClickableLabel::clicked, this,
-                    [this, c] { parityClicked(c); });
-        }
     }
-    basicAttached_ = true;
-    advancedAttached_ = advancedAttached_ || grid_.advancedPageBuilt();
 }
 
 void OptionRules::parityClicked(int c) {

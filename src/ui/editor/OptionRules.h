@@ -5,7 +5,11 @@
 // addresses the channel uses), and the parity label cycles N, E, O when clicked or pressed by
 // Space, telling a screen reader its new letter through `announcer` (when given).
 
+#include "core/model/RowConversion.h"
+
 #include <QObject>
+
+#include <initializer_list>
 
 class Announcer;
 class ChannelGrid;
@@ -17,16 +21,12 @@ public:
     OptionRules(ChannelGrid& grid, FormConversion& conversion, Announcer* announcer = nullptr,
                 QObject* parent = nullptr);
 
-    // Connects the controls of the rows built since (a page built when first shown).
-    void attach();
-
 private:
+    // Tells the rows the ticks of these option boxes, on every channel.
+    void attach(std::initializer_list<qz4t::OptionBox> boxes);
     void parityClicked(int channel);
 
     ChannelGrid& grid_;
     FormConversion& conversion_;
     Announcer* announcer_;
-    // Per channel, whether the Basic and the Advanced controls are connected.
-    bool basicAttached_ = false;
-    bool advancedAttached_ = false;
 };

@@ -4,9 +4,9 @@
 #include "Controls.h"
 #include "FakeUi.h"
 #include "LinkFakes.h"
+#include "ShownTable.h"
 #include "core/files/ConfigDocument.h"
 #include "core/files/ConfigFormat.h"
-#include "core/model/Codes.h"
 #include "core/model/Defaults.h"
 #include "ui/base/ChannelGrid.h"
 #include "ui/files/ConfigFiles.h"
@@ -41,16 +41,6 @@ qz4t::Configuration Band7() {
     qz4t::FillDefaults(table, 7);
     table.set(0, qz4t::SysCodeField, 77);
     return qz4t::ConfigurationFromTable(table, 7, 2);
-}
-
-// A configuration as the grid shows it, and so the window's table: no repetitions without Ack.
-qz4t::Configuration AsShown(qz4t::Configuration config) {
-    for (int c = 0; c < qz4t::kChannelCount; ++c) {
-        if ((config.at(c, qz4t::ChannelOptions) & qz4t::AckBit) == 0) {
-            config.set(c, qz4t::RepeatField, 0);
-        }
-    }
-    return config;
 }
 
 QByteArray InForm(const qz4t::Configuration& config, const QString& name) {

@@ -5,10 +5,10 @@
 #include "Controls.h"
 #include "EventWait.h"
 #include "FakeUi.h"
+#include "ShownTable.h"
 
 #include "core/link/LinkFrames.h"
 #include "core/model/ChannelTable.h"
-#include "core/model/Codes.h"
 #include "link/port/PortMap.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
@@ -232,12 +232,8 @@ private slots:
             QCOMPARE(grid().TimeDtx[c]->text(), QString::number(30 + c));
             QCOMPARE(grid().RxFreq[c]->text(), frequencies[c]);
             QCOMPARE(grid().TxFreq[c]->text(), frequencies[c]);
-            // The table holds what the grid shows: the modem's bytes, but no repetitions
-            // without Ack.
-            const ChannelTable& modem = sim_->channels();
             for (int f = 1; f <= kRecordFields; ++f) {
-                const bool hidden = f == RepeatField && (modem.at(c, ChannelOptions) & AckBit) == 0;
-                QCOMPARE(int(form_.model().table.at(c, f)), hidden ? 0 : int(modem.at(c, f)));
+                QCOMPARE(int(form_.model().table.at(c, f)), ShownByte(sim_->channels(), c, f));
             }
         }
         QCOMPARE(sim_->readRequestCount(), 8);

@@ -4,9 +4,9 @@
 
 #include "Controls.h"
 #include "FakeUi.h"
+#include "ShownTable.h"
 
 #include "core/model/ChannelTable.h"
-#include "core/model/Codes.h"
 #include "link/port/PortMap.h"
 #include "link/port/SerialPort.h"
 #include "link/port/SystemSerialPort.h"
@@ -99,12 +99,8 @@ private slots:
         QCOMPARE(modem->readRequests(), 1);
         QCOMPARE(form_.model().currentBand, 5);
         for (int c = 0; c < kChannelCount; ++c) {
-            // What the grid shows: the modem's bytes, no repetitions without Ack.
-            const ChannelTable& distant = modem->channels();
             for (int f = 2; f <= kRecordFields; ++f) {
-                const bool hidden =
-                    f == RepeatField && (distant.at(c, ChannelOptions) & AckBit) == 0;
-                QCOMPARE(int(form_.model().table.at(c, f)), hidden ? 0 : int(distant.at(c, f)));
+                QCOMPARE(int(form_.model().table.at(c, f)), ShownByte(modem->channels(), c, f));
             }
             QCOMPARE(form_->grid().ItsAdr[c]->text(), QStringLiteral("2"));
         }

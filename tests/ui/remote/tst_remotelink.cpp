@@ -5,9 +5,9 @@
 #include "Controls.h"
 #include "FakeUi.h"
 #include "LinkFakes.h"
+#include "ShownTable.h"
 
 #include "core/model/ChannelTable.h"
-#include "core/model/Codes.h"
 #include "core/model/Defaults.h"
 #include "core/remote/RemoteFrames.h"
 #include "ui/base/ChannelGrid.h"
@@ -171,11 +171,8 @@ private slots:
         QCOMPARE(form_.model().modemBand, 5);
         for (int c = 0; c < kChannelCount; ++c) {
             QCOMPARE(int(form_.model().table.at(c, ChannelNumber)), c);
-            // What the grid shows: the distant modem's bytes, no repetitions without Ack.
             for (int f = 2; f <= kRecordFields; ++f) {
-                const bool hidden =
-                    f == RepeatField && (distant.at(c, ChannelOptions) & AckBit) == 0;
-                QCOMPARE(int(form_.model().table.at(c, f)), hidden ? 0 : int(distant.at(c, f)));
+                QCOMPARE(int(form_.model().table.at(c, f)), ShownByte(distant, c, f));
             }
             QCOMPARE(form_->grid().ItsAdr[c]->text(), QString::number(20 + c));
         }

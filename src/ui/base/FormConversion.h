@@ -42,10 +42,6 @@ public:
     // With `exact`, the table keeps its own bytes where the grid cannot show them (a repeat
     // count without Ack): the link test's copy of a modem's configuration goes back as it came.
     void TableToForm(const std::vector<int>& channels, bool exact = false);
-    // What row `channel` shows.
-    const qz4t::GridRow& row(int channel) const {
-        return rows_.at(static_cast<std::size_t>(channel));
-    }
 
     // The changes of a row, each taken into the table at once (nothing while the grid is being
     // filled from the table): option `box` set to `ticked` (the user's click or Space; its
@@ -64,8 +60,6 @@ public:
     // The factory configuration of CurrentBand into the table and the grid; locks the
     // frequency boxes for the bands with fixed frequencies.
     void LoadDefaults();
-    // Paints the rows into the controls of the grid (a page just built).
-    void paintAll();
 
     // Whether service mode lets the reserved system codes stand (none: it does not).
     void setServiceMode(std::function<bool()> serviceMode) {
@@ -111,8 +105,10 @@ private:
     void followTexts(const std::vector<const std::array<QLineEdit*, 8>*>& columns);
     // The table takes row `channel` back (fields 14..19, 22..26).
     void takeRow(int channel);
-    // Paints row `channel` into whichever of its controls are built.
+    // Paints row `channel` into whichever of its controls are built; every row (a page just
+    // built).
     void paintRow(int channel);
+    void paintAll();
     // Reads every built control of row `channel` into its row (FormToTable).
     void readRow(int channel);
 
